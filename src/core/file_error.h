@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+// A failure of a file operation, in the classic file-error numbering the
+// error report speaks (53 file not found, 68 device unavailable, 70 permission
+// denied, 75 path/file access error, 76 path not found, ...), with the
+// system's own description for the codes the report has no text of its own.
+struct FileError {
+  int code = 0;
+  QString description;
+  explicit operator bool() const { return code != 0; }
+};
+
+// Codes outside the five the report explains.
+inline constexpr int kErrorBadRecordNumber = 63;
+inline constexpr int kErrorDeviceIO = 57;
+inline constexpr int kErrorDiskFull = 61;
+inline constexpr int kErrorBadFileFormat = 321;
+
+// Maps an errno value from a failed call on `path` onto the classic codes.
+// A missing file inside a missing directory is "path not found" (76), not
+// "file not found" (53).
+FileError FileErrorFromErrno(int err, const QString& path);

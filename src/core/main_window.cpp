@@ -1,0 +1,251 @@
+#include "core/main_window.h"
+
+#include <QCloseEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "core/twips.h"
+#include "platform/waiter.h"
+
+namespace {
+
+struct ButtonPlace {
+  const char* caption;
+  int left;
+  int width;
+};
+// Positions in twips inside the top bar.
+constexpr ButtonPlace kButtons[9] = {
+    {"", 0, 0},
+    {"お知らせタイマー", 3120, 1710},
+    {"おくすり登録", 4890, 1710},
+    {"残薬管理", 6660, 1710},
+    {"服薬実績", 8430, 1710},
+    {"各種設定", 10200, 1710},
+    {"ユーザーヘルプ", 13290, 1710},
+    {"最小化", 15060, 1350},
+    {"終了", 16470, 1170},
+};
+constexpr int kTop = 650, kHeight = 660, kRaisedTop = 600, kRaisedHeight = 900;
+constexpr int kBarHeight = 1620;
+
+const char* const kSystemHover[3] = {"ユーザーマニュアルを起動します。", "このアプリをタスクバーに収納し最小化します。",
+                                     "このアプリを終了します。"};
+
+// The top bar's background: our own picture, drawn rather than shipped.
+class TopBar : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, height());
+    sky.setColorAt(0, QColor(214, 238, 238));
+    sky.setColorAt(1, QColor(150, 204, 204));
+    p.fillRect(rect(), sky);
+    // A quiet row of capsules along the left end, behind the help line.
+    for (int i = 0; i < 3; ++i) {
+      p.save();
+      p.translate(Twips(700 + i * 650), Twips(1000));
+      p.rotate(-30);
+      QPainterPath capsule;
+      capsule.addRoundedRect(QRectF(-Twips(300), -Twips(110), Twips(600), Twips(220)), Twips(110), Twips(110));
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(255, 255, 255, 150));
+      p.drawPath(capsule);
+      p.setClipRect(QRectF(0, -Twips(200), Twips(400), Twips(400)));
+      p.setBrush(QColor(90, 160, 190, 150));
+      p.drawPath(capsule);
+      p.restore();
+    }
+    p.setPen(QColor(100, 150, 150));
+    p.drawLine(0, height() - 1, width(), height() - 1);
+  }
+};
+
+}  // namespace
+
+MainWindow::MainWindow(Waiter& waiter, QWidget* parent) : QWidget(parent), waiter_(waiter) {
+  setObjectName(QStringLiteral("MDIForm1"));
+  setWindowTitle(QStringLiteral("ヤクトキ"));
+  setMouseTracking(true);
+
+  bar_ = new TopBar(this);
+  bar_->setObjectName(QStringLiteral("TopBar"));
+  bar_->setMouseTracking(true);
+  bar_->installEventFilter(this);
+
+  hover_ = new QLabel(bar_);
+  hover_->setObjectName(QStringLiteral("HoverHelp"));
+  hover_->setAccessibleName(QStringLiteral("ヘルプ"));
+  hover_->setGeometry(Twips(300), Twips(120), Twips(16815), Twips(315));
+  hover_->setMouseTracking(true);
+  hover_->installEventFilter(this);
+
+  close_hint_ = new QLabel(QStringLiteral("アプリ終了はこの下の終了をクリック"), bar_);
+  close_hint_->setObjectName(QStringLiteral("CloseHint"));
+  close_hint_->setStyleSheet(QStringLiteral("color: rgb(200,0,0); font-weight: bold;"));
+  close_hint_->adjustSize();
+  close_hint_->move(Twips(16470 + 1170) - close_hint_->width(), Twips(400));
+  close_hint_->hide();
+
+  version_ = new QLabel(bar_);
+  version_->setObjectName(QStringLiteral("VersionLabel"));
+  version_->move(Twips(300), Twips(1250));
+  version_->hide();
+
+  for (int k = 1; k <= 8; ++k) {
+    auto* b = new QPushButton(QString::fromUtf8(kButtons[k].caption), bar_);
+    b->setObjectName(QStringLiteral("Command1_%1").arg(k));
+    b->setGeometry(Twips(kButtons[k].left), Twips(kTop), Twips(kButtons[k].width), Twips(kHeight));
+    b->setMouseTracking(true);
+    b->setFocusPolicy(Qt::TabFocus);
+    b->installEventFilter(this);
+    buttons_[static_cast<size_t>(k)] = b;
+    // Keyboard users press the focused button with space: same as a mouse down.
+    // (mouse presses are taken in the event filter and never become clicks).
+    connect(b, &QPushButton::clicked, this, [this, k] {
+      if (k <= 5) Q_EMIT MenuButtonPressed(k);
+      else Q_EMIT SystemButtonPressed(k);
+    });
+  }
+
+  content_ = new QWidget(this);
+  content_->setObjectName(QStringLiteral("ContentArea"));
+  content_->setMouseTracking(true);
+  content_->installEventFilter(this);
+  resize(Twips(18000), Twips(11000));
+}
+
+void MainWindow::AddScreen(QWidget* screen) {
+  screen->setParent(content_);
+  screen->setGeometry(content_->rect());
+  screen->hide();
+  screens_.push_back(screen);
+}
+
+void MainWindow::ShowScreenMaximised(QWidget* screen) {
+  screen->setGeometry(content_->rect());
+  screen->show();
+  screen->raise();
+}
+
+void MainWindow::SetButtonsEnabled(bool enabled) {
+  for (int k = 1; k <= 8; ++k) Button(k)->setEnabled(enabled);
+}
+
+void MainWindow::RaiseMenuButton(int k) {
+  for (int i = 1; i <= 5; ++i) {
+    const bool raised = i == k;
+    Button(i)->setGeometry(Twips(kButtons[i].left), Twips(raised ? kRaisedTop : kTop), Twips(kButtons[i].width),
+                           Twips(raised ? kRaisedHeight : kHeight));
+  }
+}
+
+namespace {
+void SetBold(QPushButton* b, bool bold) {
+  QFont f = b->font();
+  if (f.bold() == bold) return;
+  f.setBold(bold);
+  b->setFont(f);
+}
+}  // namespace
+
+void MainWindow::HighlightMenuButton(int k) {
+  for (int i = 1; i <= 5; ++i) SetBold(Button(i), i == k);
+}
+
+void MainWindow::HighlightSystemButton(int k) {
+  for (int i = 6; i <= 8; ++i) SetBold(Button(i), i == k);
+}
+
+void MainWindow::ShowHoverHelp(const QString& text) {
+  if (hover_->text() != text) hover_->setText(text);
+}
+
+void MainWindow::ShowVersion(const QString& text) {
+  version_->setText(text);
+  version_->adjustSize();
+  version_->show();
+}
+
+QString MainWindow::MenuHoverText(int k) {
+  switch (k) {
+    case 1: return QStringLiteral("服薬実績の一覧および記念日、ゴミ収集日および１行日記のメイン画面を表示します。");
+    case 2:
+      return QStringLiteral(
+          "薬DBから処方された薬を読み込み、自分の「おくすりリスト」を作成。詳細をリストに登録します。服薬数や服薬時間の設定をします。");
+    case 3:
+      return QStringLiteral(
+          "残薬数と次回および次々回の診察日を入力することで必要処方数を計算します。　残薬がゼロになる日の計算もできます。");
+    case 4: return QStringLiteral("服薬実績を「週ごと」に表示します。飲み忘れ防止ワンポイントアドバイスの表示をします。");
+    case 5: return QStringLiteral("スタートアップへのアプリ登録／解除、イベント登録／修正などができます。");
+    case 6:
+    case 7:
+    case 8: return QString::fromUtf8(kSystemHover[k - 6]);
+  }
+  return {};
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseMove) {
+    if (watched == bar_ || watched == hover_) {
+      HighlightMenuButton(0);
+      ShowHoverHelp(QString());
+    } else if (watched == content_) {
+      ShowHoverHelp(QString());
+    } else {
+      for (int k = 1; k <= 8; ++k) {
+        if (watched != Button(k)) continue;
+        if (k <= 5) HighlightMenuButton(k);
+        else HighlightSystemButton(k);
+        ShowHoverHelp(MenuHoverText(k));
+        // A button ignores moves, which would pass them on to the bar and
+        // clear the help line again.
+        return true;
+      }
+    }
+  } else if (event->type() == QEvent::MouseButtonPress) {
+    for (int k = 1; k <= 8; ++k) {
+      QPushButton* b = Button(k);
+      if (watched != b || !b->isEnabled()) continue;
+      // The action runs on mouse down; the press never becomes a click.
+      if (k <= 5) Q_EMIT MenuButtonPressed(k);
+      else Q_EMIT SystemButtonPressed(k);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent* event) {
+  ShowHoverHelp(QString());
+  QWidget::mouseMoveEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (close_allowed_ && close_allowed_()) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  close_hint_->show();
+  WaitWithEvents(waiter_, 0.5);
+  close_hint_->hide();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayOutContent();
+}
+
+void MainWindow::LayOutContent() {
+  const int bar_height = Twips(kBarHeight);
+  bar_->setGeometry(0, 0, width(), bar_height);
+  content_->setGeometry(0, bar_height, width(), std::max(0, height() - bar_height));
+  for (QWidget* s : screens_) s->setGeometry(content_->rect());
+}

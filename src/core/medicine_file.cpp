@@ -1,0 +1,94 @@
+#include "core/medicine_file.h"
+
+#include <QDir>
+#include <QtEndian>
+
+#include "core/sjis.h"
+
+namespace {
+
+// Walks a record field by field; the same order serves reading and writing.
+struct Cursor {
+  QByteArrayView bytes;
+  qsizetype pos = 0;
+  QString Text(int width) {
+    QString t = ReadFixedText(bytes.sliced(pos, width));
+    pos += width;
+    return t;
+  }
+  qint32 Int32() {
+    const qint32 v = qFromLittleEndian<qint32>(bytes.data() + pos);
+    pos += 4;
+    return v;
+  }
+};
+
+void PutInt32(QByteArray& out, qint32 v) {
+  char buf[4];
+  qToLittleEndian<qint32>(v, buf);
+  out.append(buf, 4);
+}
+
+}  // namespace
+
+QByteArray MedicineRecord::Encode() const {
+  QByteArray out;
+  out.reserve(kSize);
+  out += FixedField(MedName, kMedName);
+  out += FixedField(Comment, kComment);
+  out += FixedField(CountMorning, kCount);
+  out += FixedField(CountNoon, kCount);
+  out += FixedField(CountEvening, kCount);
+  out += FixedField(CountFree, kCount);
+  out += FixedField(Price, kPrice);
+  out += FixedField(Remarks, kRemarks);
+  out += FixedField(RegDate, kRegDate);
+  out += FixedField(ImageFile, kImageFile);
+  out += FixedField(SiteUrl, kSiteUrl);
+  out += FixedField(Hospital, kHospital);
+  out += FixedField(Status, kStatus);
+  out += FixedField(RemainCount, kRemainCount);
+  PutInt32(out, OwnRec);
+  Q_ASSERT(out.size() == kSize);
+  return out;
+}
+
+MedicineRecord MedicineRecord::Decode(QByteArrayView bytes) {
+  MedicineRecord r;
+  if (bytes.size() < kSize) return r;
+  Cursor c{bytes};
+  r.MedName = c.Text(kMedName);
+  r.Comment = c.Text(kComment);
+  r.CountMorning = c.Text(kCount);
+  r.CountNoon = c.Text(kCount);
+  r.CountEvening = c.Text(kCount);
+  r.CountFree = c.Text(kCount);
+  r.Price = c.Text(kPrice);
+  r.Remarks = c.Text(kRemarks);
+  r.RegDate = c.Text(kRegDate);
+  r.ImageFile = c.Text(kImageFile);
+  r.SiteUrl = c.Text(kSiteUrl);
+  r.Hospital = c.Text(kHospital);
+  r.Status = c.Text(kStatus);
+  r.RemainCount = c.Text(kRemainCount);
+  r.OwnRec = c.Int32();
+  return r;
+}
+
+QString MedicineRecord::UnstorableCharacters() const {
+  return ::UnstorableCharacters(MedName + Comment + CountMorning + CountNoon + CountEvening + CountFree +
+                                Price + Remarks + RegDate + ImageFile + SiteUrl + Hospital + Status +
+                                RemainCount);
+}
+
+MedicineFile::MedicineFile(const QString& data_dir)
+    : file_(QDir(data_dir).filePath(QString::fromUtf8(kMedicineFileName)), MedicineRecord::kSize) {}
+
+FileError MedicineFile::Read(int n, MedicineRecord* record) const {
+  QByteArray bytes;
+  if (FileError e = file_.Read(n, &bytes)) return e;
+  *record = MedicineRecord::Decode(bytes);
+  return {};
+}
+
+FileError MedicineFile::Write(int n, const MedicineRecord& record) { return file_.Write(n, record.Encode()); }

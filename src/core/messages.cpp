@@ -1,0 +1,54 @@
+#include "core/messages.h"
+
+#include "platform/dialogs.h"
+
+void MessageLines::Set(std::initializer_list<QString> lines) {
+  int n = 1;
+  for (const QString& line : lines) {
+    if (n > kCount) return;
+    (*this)[n++] = line;
+  }
+  if (n <= kCount) (*this)[n] = QStringLiteral("*");
+}
+
+QString BuildMessage(const MessageLines& lines) {
+  static const QString spacer = QStringLiteral("\r  \r");
+  QString text;
+  for (int n = 1; n <= MessageLines::kCount; ++n) {
+    if (lines[n] == QStringLiteral("*")) break;
+    text += lines[n];
+    text += spacer;
+  }
+  return text;
+}
+
+MessageLines ErrorReportLines(const QString& place, const FileError& error) {
+  QString description = error.description;
+  QString advice;
+  switch (error.code) {
+    case 53: description = QStringLiteral("指定のファイルが見つかりません。"); break;
+    case 68: description = QStringLiteral("指定のドライブは存在しないようです。"); break;
+    case 70:
+      description = QStringLiteral("ファイルが使われています。");
+      advice = QStringLiteral("ファイルを終了させて　再度プログラムを実行してください。");
+      break;
+    case 75:
+      description = QStringLiteral("パス名が無効です。");
+      advice = QStringLiteral("ファイルを開いている場合は閉じてから実行して下さい。");
+      break;
+    case 76: description = QStringLiteral("指定のディレクトリは見当たりません。"); break;
+  }
+  MessageLines lines;
+  lines.Set({QStringLiteral("===== Subroutine　Error ===="),
+             QStringLiteral("エラーの場所： ") + place,
+             QStringLiteral("　エラー番号： ") + QString::number(error.code),
+             QStringLiteral("　エラー内容： ") + description,
+             QStringLiteral("　エラー処置： ") + advice,
+             QStringLiteral("操作で復旧出来ない場合は プログラムの再起動をお願いします。"),
+             QString()});
+  return lines;
+}
+
+void ReportError(Dialogs& dialogs, const QString& place, const FileError& error) {
+  dialogs.Tell(BuildMessage(ErrorReportLines(place, error)), Dialogs::Icon::kInformation, kErrorReportTitle);
+}

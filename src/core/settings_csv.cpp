@@ -1,0 +1,182 @@
+#include "core/settings_csv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <cerrno>
+#include <cmath>
+
+#include "core/sjis.h"
+#include "core/text_rules.h"
+
+double CsvValue::Number() const { return Val(text); }
+
+bool CsvValue::IsInt16() const {
+  if (!ReadsAsNumber(text)) return false;
+  const double v = Val(text);
+  return v == std::floor(v) && v >= -32768 && v <= 32767;
+}
+
+QByteArray FormatCsvLine(const QList<CsvField>& values) {
+  QString line;
+  for (qsizetype i = 0; i < values.size(); ++i) {
+    if (i > 0) line += u',';
+    const CsvField& v = values[i];
+    if (const auto* n = std::get_if<qint64>(&v)) {
+      line += QString::number(*n);
+    } else if (const auto* d = std::get_if<double>(&v)) {
+      line += QString::number(*d, 'g', 15);
+    } else {
+      QString text = std::get<QString>(v);
+      text.replace(u'"', QStringLiteral("\"\""));
+      line += u'"' + text + u'"';
+    }
+  }
+  QByteArray bytes = EncodeSjis(line).bytes;
+  bytes += "\r\n";
+  return bytes;
+}
+
+QList<CsvLine> ParseCsv(QByteArrayView bytes) {
+  const QString text = DecodeSjis(bytes);
+  QList<CsvLine> lines;
+  CsvLine line;
+  QString value;
+  bool quoted = false;     // the current value began with a quote
+  bool in_quotes = false;  // inside its quotes now
+  bool any = false;        // something was seen on this line
+  auto end_value = [&] {
+    CsvValue v;
+    v.quoted = quoted;
+    v.text = quoted ? value : value.trimmed();
+    line.append(v);
+    value.clear();
+    quoted = false;
+  };
+  auto end_line = [&] {
+    if (any) {
+      end_value();
+      lines.append(line);
+    }
+    line.clear();
+    value.clear();
+    quoted = false;
+    any = false;
+  };
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (in_quotes) {
+      if (c == u'"') {
+        if (i + 1 < text.size() && text[i + 1] == u'"') {
+          value += u'"';
+          ++i;
+        } else {
+          in_quotes = false;
+        }
+      } else if (c == u'\r' || c == u'\n') {
+        // An unterminated quote ends with its line rather than swallowing the file.
+        in_quotes = false;
+        end_line();
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+      } else {
+        value += c;
+      }
+      continue;
+    }
+    if (c == u'"' && value.trimmed().isEmpty() && !quoted) {
+      quoted = true;
+      in_quotes = true;
+      value.clear();
+      any = true;
+    } else if (c == u',') {
+      any = true;
+      end_value();
+    } else if (c == u'\r' || c == u'\n') {
+      end_line();
+      if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    } else if (c == QChar(0)) {
+      // NUL bytes are noise from a damaged file, never part of a value.
+    } else if (!quoted) {
+      value += c;
+      if (!c.isSpace()) any = true;
+    }
+  }
+  end_line();
+  return lines;
+}
+
+FileError ReadCsvFile(const QString& path, QList<CsvLine>* lines) {
+  QFile file(path);
+  errno = 0;
+  if (!file.open(QIODevice::ReadOnly)) return FileErrorFromErrno(errno ? errno : ENOENT, path);
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) return FileErrorFromErrno(errno ? errno : EIO, path);
+  *lines = ParseCsv(bytes);
+  return {};
+}
+
+FileError WriteWholeFile(const QString& path, const QByteArray& content) {
+  QSaveFile file(path);
+  errno = 0;
+  if (!file.open(QIODevice::WriteOnly)) return FileErrorFromErrno(errno ? errno : EACCES, path);
+  if (file.write(content) != content.size()) {
+    const int err = errno ? errno : EIO;
+    file.cancelWriting();
+    return FileErrorFromErrno(err, path);
+  }
+  errno = 0;
+  if (!file.commit()) return FileErrorFromErrno(errno ? errno : EIO, path);
+  return {};
+}
+
+namespace {
+
+const QString kWrite = QStringLiteral("書込み");
+const QString kRead = QStringLiteral("読込み");
+
+FileError SingleValueSetting(const QString& mode, const QString& path, qint16 default_value, qint16& value) {
+  if (mode == kWrite) return WriteWholeFile(path, FormatCsvLine({qint64{value}}));
+  if (mode != kRead) return {};
+  if (!QFile::exists(path)) {
+    if (FileError e = WriteWholeFile(path, FormatCsvLine({qint64{default_value}}))) {
+      value = default_value;
+      return e;
+    }
+  }
+  QList<CsvLine> lines;
+  FileError e = ReadCsvFile(path, &lines);
+  if (!e && !lines.isEmpty() && !lines.first().isEmpty() && lines.first().first().IsInt16()) {
+    value = static_cast<qint16>(lines.first().first().Number());
+  } else {
+    value = default_value;
+  }
+  return e;
+}
+
+}  // namespace
+
+FileError ChimeSetting(const QString& mode, const QString& settings_dir, qint16& chime_on) {
+  FileError e = SingleValueSetting(mode, QDir(settings_dir).filePath(QString::fromUtf8(kChimeFileName)), 0,
+                                   chime_on);
+  // Only "on" rings; any other stored number means off.
+  if (mode == kRead && chime_on != 1) chime_on = 0;
+  return e;
+}
+
+FileError LastRowSetting(const QString& mode, const QString& settings_dir, qint16& last_row) {
+  FileError e = SingleValueSetting(mode, QDir(settings_dir).filePath(QString::fromUtf8(kLastRowFileName)), 1,
+                                   last_row);
+  // Row 1 is the header: "no medicine selected". Anything below is garbage.
+  if (mode == kRead && last_row < 1) last_row = 1;
+  return e;
+}
+
+int DisplayYear(const QString& settings_dir, int current_year) {
+  QList<CsvLine> lines;
+  if (ReadCsvFile(QDir(settings_dir).filePath(QString::fromUtf8(kDisplayYearFileName)), &lines)) {
+    return current_year;
+  }
+  if (lines.isEmpty() || lines.first().isEmpty()) return current_year;
+  const double v = lines.first().first().Number();
+  return v >= 2011 && v <= 2035 ? static_cast<int>(v) : current_year;
+}

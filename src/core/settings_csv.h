@@ -1,0 +1,52 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <variant>
+
+#include "core/file_error.h"
+
+// The line format of every settings file: values separated by commas, texts
+// in double quotes, numbers bare in their shortest decimal form, lines ended
+// by CR LF, text in Shift_JIS.
+
+struct CsvValue {
+  QString text;
+  bool quoted = false;
+  // The value read into a number: its leading decimal number, 0 when none.
+  double Number() const;
+  // True when the value is a whole number that fits a 16-bit integer.
+  bool IsInt16() const;
+};
+using CsvLine = QList<CsvValue>;
+
+// A value to write: a number or a text.
+using CsvField = std::variant<qint64, double, QString>;
+
+// One line with its CR LF. A double quote inside a text is doubled so that
+// the line reads back as written.
+QByteArray FormatCsvLine(const QList<CsvField>& values);
+// Every line of the file's bytes; blank lines are skipped. Never fails:
+// garbled bytes give garbled values, which the callers check.
+QList<CsvLine> ParseCsv(QByteArrayView bytes);
+
+// Reads a whole settings file. A missing file is error 53.
+FileError ReadCsvFile(const QString& path, QList<CsvLine>* lines);
+// Replaces the whole file through a temporary file and a rename, so a failure
+// half-way leaves the old file as it was.
+FileError WriteWholeFile(const QString& path, const QByteArray& content);
+
+// The settings directory's three small files.
+inline constexpr const char* kChimeFileName = "チャイムON_OFF.csv";
+inline constexpr const char* kLastRowFileName = "最終確認行.csv";
+inline constexpr const char* kDisplayYearFileName = "表示年度.csv";
+
+// mode is "書込み" (write the value) or "読込み" (read it, creating the file
+// with its default when it is missing); any other mode does nothing. A file
+// that is empty or does not begin with a usable number gives the default.
+FileError ChimeSetting(const QString& mode, const QString& settings_dir, qint16& chime_on);
+FileError LastRowSetting(const QString& mode, const QString& settings_dir, qint16& last_row);
+
+// The year "表示年度.csv" asks the calendar to show, when it holds one from
+// 2011 to 2035; otherwise (no file, other value) the current year.
+int DisplayYear(const QString& settings_dir, int current_year);

@@ -1,0 +1,79 @@
+#include "platform/dialogs.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+QMessageBox::Icon ToQt(Dialogs::Icon icon) {
+  switch (icon) {
+    case Dialogs::Icon::kQuestion: return QMessageBox::Question;
+    case Dialogs::Icon::kWarning: return QMessageBox::Warning;
+    case Dialogs::Icon::kError: return QMessageBox::Critical;
+    case Dialogs::Icon::kInformation: break;
+  }
+  return QMessageBox::Information;
+}
+}  // namespace
+
+QString QtDialogs::DisplayText(const QString& text) {
+  QString out = text;
+  out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  out.replace(QChar(13), QChar(10));
+  return out;
+}
+
+bool QtDialogs::AskYesNo(const QString& text, Icon icon, const QString& title) {
+  QMessageBox box(ToQt(icon), title, DisplayText(text), QMessageBox::Yes | QMessageBox::No, parent_);
+  box.setDefaultButton(QMessageBox::Yes);
+  return box.exec() == QMessageBox::Yes;
+}
+
+void QtDialogs::Tell(const QString& text, Icon icon, const QString& title) {
+  QMessageBox box(ToQt(icon), title, DisplayText(text), QMessageBox::Ok, parent_);
+  box.exec();
+}
+
+bool QtDialogs::InputText(const QString& prompt, const QString& initial, QString* result,
+                          const QString& title) {
+  bool ok = false;
+  const QString text = QInputDialog::getText(parent_, title, DisplayText(prompt), QLineEdit::Normal,
+                                             initial, &ok);
+  if (ok && result != nullptr) *result = text;
+  return ok;
+}
+
+QString QtDialogs::OpenFileName(const QString& caption, const QString& directory,
+                                const QString& filter) {
+  return QFileDialog::getOpenFileName(parent_, caption, directory, filter);
+}
+
+bool FakeDialogs::AskYesNo(const QString& text, Icon icon, const QString& title) {
+  shown.push_back({Shown::kAsk, text, title, icon});
+  if (next_answers.empty()) return true;
+  const bool answer = next_answers.front();
+  next_answers.pop_front();
+  return answer;
+}
+
+void FakeDialogs::Tell(const QString& text, Icon icon, const QString& title) {
+  shown.push_back({Shown::kTell, text, title, icon});
+}
+
+bool FakeDialogs::InputText(const QString& prompt, const QString& initial, QString* result,
+                            const QString& title) {
+  shown.push_back({Shown::kInput, prompt, title, Icon::kQuestion});
+  if (next_inputs.empty()) return false;
+  if (result != nullptr) *result = next_inputs.front();
+  next_inputs.pop_front();
+  return true;
+}
+
+QString FakeDialogs::OpenFileName(const QString& caption, const QString& directory,
+                                  const QString& filter) {
+  shown.push_back({Shown::kOpenFile, caption, caption, Icon::kQuestion});
+  if (next_file_names.empty()) return QString();
+  QString name = next_file_names.front();
+  next_file_names.pop_front();
+  return name;
+}

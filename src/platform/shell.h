@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// Hands documents, web pages and workbooks to the system's own programs.
+class Shell {
+ public:
+  virtual ~Shell() = default;
+  virtual bool OpenUrl(const QString& url) = 0;
+  virtual bool OpenDocument(const QString& path) = 0;
+};
+
+class DesktopShell : public Shell {
+ public:
+  bool OpenUrl(const QString& url) override;
+  bool OpenDocument(const QString& path) override;
+};
+
+class FakeShell : public Shell {
+ public:
+  bool OpenUrl(const QString& url) override { opened.append(url); return true; }
+  bool OpenDocument(const QString& path) override { opened.append(path); return true; }
+  QStringList opened;
+};

@@ -1,0 +1,79 @@
+#include "platform/tone_player.h"
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMediaDevices>
+#include <QTimer>
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+QByteArray SynthesiseTone(int hz, int ms, int sample_rate, double amplitude) {
+  if (hz <= 0 || ms <= 0 || sample_rate <= 0) return {};
+  const qint64 samples = static_cast<qint64>(sample_rate) * ms / 1000;
+  const qint64 fade = std::min<qint64>(samples / 4, sample_rate * 5 / 1000);
+  QByteArray pcm(static_cast<qsizetype>(samples * 2), Qt::Uninitialized);
+  auto* out = reinterpret_cast<uchar*>(pcm.data());
+  const double step = 2.0 * std::numbers::pi * hz / sample_rate;
+  for (qint64 i = 0; i < samples; ++i) {
+    double gain = amplitude;
+    if (fade > 0 && i < fade) gain *= static_cast<double>(i) / fade;
+    if (fade > 0 && samples - 1 - i < fade) gain *= static_cast<double>(samples - 1 - i) / fade;
+    const auto value = static_cast<qint16>(std::lround(std::sin(step * i) * gain * 32767.0));
+    qToLittleEndian<qint16>(value, out + i * 2);
+  }
+  return pcm;
+}
+
+namespace {
+void WaitMs(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+}  // namespace
+
+void AudioTonePlayer::Play(int hz, int ms) {
+  if (ms <= 0) return;
+  const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+  if (device.isNull()) {
+    WaitMs(ms);
+    return;
+  }
+  QAudioFormat format;
+  format.setSampleRate(44100);
+  format.setChannelCount(1);
+  format.setSampleFormat(QAudioFormat::Int16);
+  if (!device.isFormatSupported(format)) {
+    WaitMs(ms);
+    return;
+  }
+  QByteArray pcm = SynthesiseTone(hz, ms, format.sampleRate());
+  QBuffer buffer(&pcm);
+  buffer.open(QIODevice::ReadOnly);
+  QAudioSink sink(device, format);
+  QEventLoop loop;
+  QObject::connect(&sink, &QAudioSink::stateChanged, &loop, [&](QAudio::State state) {
+    if (state == QAudio::IdleState || state == QAudio::StoppedState) loop.quit();
+  });
+  // A device that never reports the end must not hang the program.
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+  QElapsedTimer elapsed;
+  elapsed.start();
+  sink.start(&buffer);
+  if (sink.error() != QAudio::NoError) {
+    WaitMs(ms);
+    return;
+  }
+  guard.start(ms + 500);
+  loop.exec();
+  sink.stop();
+  if (elapsed.elapsed() < ms) WaitMs(static_cast<int>(ms - elapsed.elapsed()));
+}

@@ -1,0 +1,194 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "core/application.h"
+#include "core/day_file.h"
+#include "core/main_window.h"
+#include "core/medicine_file.h"
+#include "core/twips.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/shell.h"
+#include "platform/tone_player.h"
+#include "platform/waiter.h"
+#include "record/record_screen.h"
+
+namespace {
+
+void MoveOver(QWidget* w) {
+  QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(w, &move);
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A whole program in a temporary directory, with fake services.
+struct Fixture {
+  explicit Fixture(const QString& dir, const QString& lock_dir)
+      : clock(QDateTime(QDate(2024, 5, 15), QTime(10, 0))),
+        waiter(&clock),
+        app(Services{clock, waiter, dialogs, shell, tones}, AppPaths::Under(dir, dir), lock_dir) {}
+  FakeClock clock;
+  FakeWaiter waiter;
+  FakeDialogs dialogs;
+  FakeShell shell;
+  FakeTonePlayer tones;
+  Application app;
+};
+
+}  // namespace
+
+class ApplicationTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir_;
+  QTemporaryDir locks_;
+  std::unique_ptr<Fixture> f_;
+
+ private slots:
+  void init() {
+    dir_ = std::move(*new QTemporaryDir);
+    f_ = std::make_unique<Fixture>(dir_.path(), locks_.path());
+  }
+  void cleanup() { f_.reset(); }
+
+  void FirstStartCreatesTheDataTree() {
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    const AppPaths& p = f_->app.Paths();
+    QVERIFY(QDir(p.settings_dir).exists());
+    QVERIFY(QDir(p.image_dir).exists());
+    MedicineFile meds(p.data_dir);
+    QVERIFY(!meds.OpenMedicineFile());
+    QCOMPARE(meds.MedicineCount(), 1);
+    DayFile days(p.data_dir);
+    QVERIFY(!days.OpenDayFile());
+    QCOMPARE(days.DayCount(), 5479);
+    QCOMPARE(f_->app.LastRow(), qint16(2));
+    QCOMPARE(ReadAll(p.settings_dir + QString::fromUtf8("チャイムON_OFF.csv")), QByteArray("0\r\n"));
+
+    MainWindow* w = f_->app.Window();
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->windowTitle(), QString::fromUtf8("ヤクトキ"));
+    for (int k = 1; k <= 8; ++k) QVERIFY(w->Button(k)->isEnabled());
+    QCOMPARE(w->Button(1)->height(), Twips(900));
+    QCOMPARE(w->Button(2)->height(), Twips(660));
+    QVERIFY(f_->app.Record()->isVisible());
+    QCOMPARE(f_->app.Record()->NextAlarmLine(), QString::fromUtf8("次のアラームはありません。"));
+    QVERIFY(!w->VersionLabel()->isVisible());
+    QCOMPARE(f_->waiter.total_seconds, 1.5);
+  }
+
+  void SecondInstanceTouchesNothing() {
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    QFile::remove(f_->app.Paths().settings_dir + QString::fromUtf8("チャイムON_OFF.csv"));
+    Fixture second(dir_.path(), locks_.path());
+    QCOMPARE(second.app.StartUp(), Application::StartResult::kAlreadyRunning);
+    QCOMPARE(second.dialogs.shown.size(), size_t{1});
+    QCOMPARE(second.dialogs.LastText(), QString::fromUtf8("このアプリケーションは　すでに起動されています。"));
+    QVERIFY(!QFile::exists(f_->app.Paths().settings_dir + QString::fromUtf8("チャイムON_OFF.csv")));
+    QVERIFY(second.app.Window() == nullptr);
+  }
+
+  void ExistingDataIsKeptAndMissingFoldersAreMade() {
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    const AppPaths p = f_->app.Paths();
+    f_->app.SetLastRow(2);
+    f_->app.Exit();
+    f_.reset();
+
+    // The user removed the day file and the picture folder.
+    const QByteArray meds = ReadAll(p.data_dir + QString::fromUtf8("おくすりリスト.dat"));
+    QFile::remove(p.data_dir + QString::fromUtf8("Myイベント.dat"));
+    QDir(p.image_dir).removeRecursively();
+    f_ = std::make_unique<Fixture>(dir_.path(), locks_.path());
+    f_->clock.Set(QDateTime(QDate(2025, 1, 20), QTime(8, 0)));
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    QVERIFY(QDir(p.image_dir).exists());
+    QCOMPARE(ReadAll(p.data_dir + QString::fromUtf8("おくすりリスト.dat")), meds);
+    DayFile days(p.data_dir);
+    QVERIFY(!days.OpenDayFile());
+    DayRecord first;
+    QVERIFY(!days.Read(1, &first));
+    QCOMPARE(first.DayDate, QString("2024/11/01"));
+  }
+
+  void CloseIsRefusedAndOnlyExitEnds() {
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    MainWindow* w = f_->app.Window();
+    const double waited = f_->waiter.total_seconds;
+    QVERIFY(!w->close());
+    QVERIFY(w->isVisible());
+    QCOMPARE(f_->waiter.total_seconds - waited, 0.5);
+    QVERIFY(!w->CloseHint()->isVisible());
+
+    QSignalSpy finished(&f_->app, &Application::Finished);
+    f_->app.SetLastRow(4);
+    QTest::mouseClick(w->Button(8), Qt::LeftButton);
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(f_->app.Exiting());
+    QVERIFY(!w->isVisible());
+    QCOMPARE(ReadAll(f_->app.Paths().settings_dir + QString::fromUtf8("最終確認行.csv")), QByteArray("4\r\n"));
+  }
+
+  void MenuButtonsShowOneScreen() {
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    MainWindow* w = f_->app.Window();
+    for (int k : {2, 4, 3, 5, 1}) {
+      QTest::mousePress(w->Button(k), Qt::LeftButton);
+      for (int j = 1; j <= 5; ++j) {
+        QCOMPARE(f_->app.Screen(j)->isVisible(), j == k);
+        QCOMPARE(w->Button(j)->height(), Twips(j == k ? 900 : 660));
+      }
+    }
+  }
+
+  void HoverHelpAndBold() {
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    MainWindow* w = f_->app.Window();
+    MoveOver(w->Button(3));
+    QCOMPARE(w->HoverHelp(), MainWindow::MenuHoverText(3));
+    QVERIFY(w->Button(3)->font().bold());
+    MoveOver(w->Button(7));
+    QCOMPARE(w->HoverHelp(), QString::fromUtf8("このアプリをタスクバーに収納し最小化します。"));
+    QVERIFY(w->Button(7)->font().bold());
+    // Back over the bar: menu buttons lose their bold, the system button keeps it.
+    MoveOver(w->findChild<QWidget*>("TopBar"));
+    QCOMPARE(w->HoverHelp(), QString());
+    QVERIFY(!w->Button(3)->font().bold());
+    QVERIFY(w->Button(7)->font().bold());
+  }
+
+  void ManualOpensOrSaysItIsMissing() {
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    MainWindow* w = f_->app.Window();
+    const double before = f_->waiter.total_seconds;
+    QTest::mousePress(w->Button(6), Qt::LeftButton);
+    QVERIFY(f_->shell.opened.isEmpty());
+    QCOMPARE(f_->app.Record()->MessageBox()->text(), QString::fromUtf8("指定のファイルにアクセス出来ません。"));
+    QCOMPARE(f_->waiter.total_seconds - before, 1.5);
+    QVERIFY(!f_->app.Record()->MessageBox()->isVisible());
+
+    const QString manual = f_->app.Paths().program_dir + QString::fromUtf8("【ユーザーマニュアル】ヤクトキ.pdf");
+    QFile file(manual);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QTest::mousePress(w->Button(6), Qt::LeftButton);
+    QCOMPARE(f_->shell.opened, QStringList{manual});
+    QCOMPARE(f_->app.Record()->MessageBox()->text(), QString::fromUtf8("ユーザーマニアルを読み込んでいます。"));
+  }
+
+  void VersionText() {
+    QCOMPARE(Application::VersionText(1, 5), QString("Ver.1.05"));
+    QCOMPARE(Application::VersionText(12, 34), QString("Ver.12.34"));
+  }
+};
+
+QTEST_MAIN(ApplicationTest)
+#include "test_application.moc"

@@ -1,0 +1,95 @@
+#include <QDir>
+#include <QTest>
+#include <cerrno>
+
+#include "core/messages.h"
+#include "platform/dialogs.h"
+
+class MessagesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void BuildMessageLayout() {
+    MessageLines lines;
+    lines.Set({"one", "two"});
+    QCOMPARE(BuildMessage(lines), QString("one\r  \rtwo\r  \r"));
+    // Old text behind the "*" is ignored.
+    lines[4] = "stale";
+    QCOMPARE(BuildMessage(lines), QString("one\r  \rtwo\r  \r"));
+    MessageLines none;
+    none.Set({});
+    QCOMPARE(BuildMessage(none), QString());
+  }
+
+  void AllTwentyLinesWithoutStar() {
+    MessageLines lines;
+    for (int n = 1; n <= 20; ++n) lines[n] = QString::number(n);
+    const QString text = BuildMessage(lines);
+    QCOMPARE(text.count("\r  \r"), 20);
+    QVERIFY(text.endsWith("20\r  \r"));
+  }
+
+  void ErrorReport_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("advice");
+    QTest::addRow("53") << 53 << "No such file" << QString::fromUtf8("指定のファイルが見つかりません。") << "";
+    QTest::addRow("68") << 68 << "x" << QString::fromUtf8("指定のドライブは存在しないようです。") << "";
+    QTest::addRow("70") << 70 << "x" << QString::fromUtf8("ファイルが使われています。")
+                        << QString::fromUtf8("ファイルを終了させて　再度プログラムを実行してください。");
+    QTest::addRow("75") << 75 << "x" << QString::fromUtf8("パス名が無効です。")
+                        << QString::fromUtf8("ファイルを開いている場合は閉じてから実行して下さい。");
+    QTest::addRow("76") << 76 << "x" << QString::fromUtf8("指定のディレクトリは見当たりません。") << "";
+    QTest::addRow("other keeps the platform text") << 61 << "No space left on device"
+                                                   << "No space left on device" << "";
+  }
+  void ErrorReport() {
+    QFETCH(int, code);
+    QFETCH(QString, platform);
+    QFETCH(QString, description);
+    QFETCH(QString, advice);
+    FakeDialogs dialogs;
+    ReportError(dialogs, QString::fromUtf8("服薬時間読込 :  4002"), FileError{code, platform});
+    QCOMPARE(dialogs.shown.size(), size_t{1});
+    QCOMPARE(dialogs.shown[0].title, QString::fromUtf8("エラー発生表示"));
+    QCOMPARE(dialogs.shown[0].kind, FakeDialogs::Shown::kTell);
+    const QString expected = QString::fromUtf8("===== Subroutine　Error ====\r  \r"
+                                               "エラーの場所： 服薬時間読込 :  4002\r  \r"
+                                               "　エラー番号： ") +
+                             QString::number(code) + QString::fromUtf8("\r  \r　エラー内容： ") + description +
+                             QString::fromUtf8("\r  \r　エラー処置： ") + advice +
+                             QString::fromUtf8("\r  \r操作で復旧出来ない場合は プログラムの再起動をお願いします。\r  \r"
+                                               "\r  \r");
+    QCOMPARE(dialogs.shown[0].text, expected);
+  }
+
+  void ErrnoMapping_data() {
+    QTest::addColumn<int>("err");
+    QTest::addColumn<bool>("dirExists");
+    QTest::addColumn<int>("code");
+    QTest::addRow("missing file") << ENOENT << true << 53;
+    QTest::addRow("missing directory") << ENOENT << false << 76;
+    QTest::addRow("permission") << EACCES << true << 70;
+    QTest::addRow("read-only fs") << EROFS << true << 75;
+    QTest::addRow("no device") << ENXIO << true << 68;
+    QTest::addRow("disk full") << ENOSPC << true << 61;
+  }
+  void ErrnoMapping() {
+    QFETCH(int, err);
+    QFETCH(bool, dirExists);
+    QFETCH(int, code);
+    const QString path = dirExists ? QDir::tempPath() + "/nofile" : QDir::tempPath() + "/no/dir/file";
+    const FileError e = FileErrorFromErrno(err, path);
+    QCOMPARE(e.code, code);
+    QVERIFY(!e.description.isEmpty());
+  }
+
+  void DialogTextShowsCrAsLineBreaks() {
+    QCOMPARE(QtDialogs::DisplayText("a\r  \rb"), QString("a\n  \nb"));
+    QCOMPARE(Dialogs::DefaultTitle(), QString::fromUtf8("ヤクトキ"));
+  }
+};
+
+QTEST_MAIN(MessagesTest)
+#include "test_messages.moc"

@@ -1,0 +1,152 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/settings_csv.h"
+#include "core/sjis.h"
+
+class SettingsCsvTest : public QObject {
+  Q_OBJECT
+
+  static QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  static void WriteRaw(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+  }
+
+ private slots:
+  void FormatLine() {
+    QCOMPARE(FormatCsvLine({qint64{0}}), QByteArray("0\r\n"));
+    QCOMPARE(FormatCsvLine({QString("07:00"), qint64{-3}, 1.5}), QByteArray("\"07:00\",-3,1.5\r\n"));
+    QCOMPARE(FormatCsvLine({QString::fromUtf8("燃えるゴミ")}),
+             QByteArray("\"") + EncodeSjis(QString::fromUtf8("燃えるゴミ")).bytes + "\"\r\n");
+  }
+
+  void ParseLines_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("first");
+    QTest::addColumn<int>("lineCount");
+    QTest::addRow("number") << QByteArray("1\r\n") << QStringList{"1"} << 1;
+    QTest::addRow("texts and numbers") << QByteArray("\"07:00\",\"12:00\" , 3\r\n\"x\"\r\n")
+                                       << QStringList{"07:00", "12:00", "3"} << 2;
+    QTest::addRow("comma inside quotes") << QByteArray("\"a,b\",c") << QStringList{"a,b", "c"} << 1;
+    QTest::addRow("doubled quote") << QByteArray("\"say \"\"hi\"\"\"") << QStringList{"say \"hi\""} << 1;
+    QTest::addRow("LF only and blank lines") << QByteArray("\n\n5\n\n6") << QStringList{"5"} << 2;
+    QTest::addRow("empty") << QByteArray() << QStringList{} << 0;
+    QTest::addRow("unterminated quote stops at line end") << QByteArray("\"abc\r\n7\r\n")
+                                                          << QStringList{"abc"} << 2;
+    QTest::addRow("NUL bytes ignored") << QByteArray("1\0\0\r\n", 5) << QStringList{"1"} << 1;
+    QTest::addRow("empty value between commas") << QByteArray("1,,2") << QStringList{"1", "", "2"} << 1;
+  }
+  void ParseLines() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, first);
+    QFETCH(int, lineCount);
+    const QList<CsvLine> lines = ParseCsv(bytes);
+    QCOMPARE(lines.size(), lineCount);
+    QStringList got;
+    if (!lines.isEmpty())
+      for (const CsvValue& v : lines.first()) got << v.text;
+    QCOMPARE(got, first);
+  }
+
+  void RoundTripOfTexts() {
+    const QString tricky = QString::fromUtf8("ゴミ,\"出し\"　①");
+    const QList<CsvLine> lines = ParseCsv(FormatCsvLine({tricky, qint64{12}}));
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines[0][0].text, tricky);
+    QVERIFY(lines[0][0].quoted);
+    QCOMPARE(lines[0][1].Number(), 12.0);
+  }
+
+  void SettingFilesDefaultAndRoundTrip_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");  // "<missing>" for no file
+    QTest::addColumn<int>("expected");
+    const QString chime = QString::fromUtf8(kChimeFileName);
+    const QString last = QString::fromUtf8(kLastRowFileName);
+    QTest::addRow("chime missing") << chime << QByteArray("<missing>") << 0;
+    QTest::addRow("chime on") << chime << QByteArray("1\r\n") << 1;
+    QTest::addRow("chime empty") << chime << QByteArray() << 0;
+    QTest::addRow("chime garbled") << chime << QByteArray("\xff\xfe\x01zz") << 0;
+    QTest::addRow("chime odd number is off") << chime << QByteArray("7\r\n") << 0;
+    QTest::addRow("last row missing") << last << QByteArray("<missing>") << 1;
+    QTest::addRow("last row 5") << last << QByteArray("5\r\n") << 5;
+    QTest::addRow("last row text") << last << QByteArray("\"abc\"\r\n") << 1;
+    QTest::addRow("last row too big") << last << QByteArray("99999\r\n") << 1;
+    QTest::addRow("last row zero") << last << QByteArray("0\r\n") << 1;
+  }
+  void SettingFilesDefaultAndRoundTrip() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(int, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(file);
+    if (content != "<missing>") WriteRaw(path, content);
+    qint16 value = -99;
+    auto op = file.startsWith(QString::fromUtf8("チャイム")) ? &ChimeSetting : &LastRowSetting;
+    QVERIFY(!op(QString::fromUtf8("読込み"), dir.path(), value));
+    QCOMPARE(int(value), expected);
+    if (content == "<missing>") QCOMPARE(ReadAll(path), QByteArray::number(expected) + "\r\n");
+    // Unknown modes leave everything alone.
+    qint16 untouched = 42;
+    QVERIFY(!op(QString::fromUtf8("消去"), dir.path(), untouched));
+    QCOMPARE(int(untouched), 42);
+  }
+
+  void ChimeToggledTwiceKeepsItsFirstValue() {
+    QTemporaryDir dir;
+    qint16 chime = 0;
+    QVERIFY(!ChimeSetting(QString::fromUtf8("読込み"), dir.path(), chime));
+    const QByteArray before = ReadAll(dir.filePath(QString::fromUtf8(kChimeFileName)));
+    for (int i = 0; i < 2; ++i) {
+      chime = chime == 1 ? 0 : 1;
+      QVERIFY(!ChimeSetting(QString::fromUtf8("書込み"), dir.path(), chime));
+    }
+    QCOMPARE(ReadAll(dir.filePath(QString::fromUtf8(kChimeFileName))), before);
+  }
+
+  void WriteFailureKeepsTheOldFile() {
+    QTemporaryDir dir;
+    qint16 row = 7;
+    QVERIFY(!LastRowSetting(QString::fromUtf8("書込み"), dir.path(), row));
+    const QString path = dir.filePath(QString::fromUtf8(kLastRowFileName));
+    QCOMPARE(ReadAll(path), QByteArray("7\r\n"));
+    // No leftovers of the temporary file.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+
+    qint16 other = 3;
+    const FileError e = LastRowSetting(QString::fromUtf8("書込み"), dir.filePath("missing"), other);
+    QVERIFY(e);
+    QCOMPARE(ReadAll(path), QByteArray("7\r\n"));
+  }
+
+  void DisplayYear_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("year");
+    QTest::addRow("missing") << QByteArray("<missing>") << 2024;
+    QTest::addRow("2030") << QByteArray("2030\r\n") << 2030;
+    QTest::addRow("lower bound") << QByteArray("2011") << 2011;
+    QTest::addRow("upper bound") << QByteArray("2035") << 2035;
+    QTest::addRow("2040 ignored") << QByteArray("2040\r\n") << 2024;
+    QTest::addRow("2010 ignored") << QByteArray("2010\r\n") << 2024;
+    QTest::addRow("leading number of a text") << QByteArray("\"2029年\"") << 2029;
+    QTest::addRow("garbage") << QByteArray("\x82\xa0") << 2024;
+    QTest::addRow("empty") << QByteArray() << 2024;
+  }
+  void DisplayYear() {
+    QFETCH(QByteArray, content);
+    QFETCH(int, year);
+    QTemporaryDir dir;
+    if (content != "<missing>") WriteRaw(dir.filePath(QString::fromUtf8(kDisplayYearFileName)), content);
+    QCOMPARE(::DisplayYear(dir.path(), 2024), year);
+  }
+};
+
+QTEST_GUILESS_MAIN(SettingsCsvTest)
+#include "test_settings_csv.moc"

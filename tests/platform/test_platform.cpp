@@ -1,0 +1,93 @@
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QtEndian>
+#include <cmath>
+
+#include "platform/clock.h"
+#include "platform/instance_lock.h"
+#include "platform/tone_player.h"
+#include "platform/waiter.h"
+
+class PlatformTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // The chime's tones: the right length and the right pitch.
+  void SynthesisedToneHasItsFrequencyAndLength_data() {
+    QTest::addColumn<int>("hz");
+    QTest::addColumn<int>("ms");
+    QTest::addRow("C4 300ms") << 262 << 300;
+    QTest::addRow("F4 100ms") << 349 << 100;
+    QTest::addRow("C5 300ms") << 523 << 300;
+  }
+  void SynthesisedToneHasItsFrequencyAndLength() {
+    QFETCH(int, hz);
+    QFETCH(int, ms);
+    const int rate = 44100;
+    const QByteArray pcm = SynthesiseTone(hz, ms, rate);
+    const qsizetype samples = pcm.size() / 2;
+    QCOMPARE(samples, qsizetype(rate) * ms / 1000);
+    // Count rising zero crossings over the whole tone.
+    int crossings = 0;
+    qint16 prev = 0;
+    qint16 peak = 0;
+    for (qsizetype i = 0; i < samples; ++i) {
+      const qint16 s = qFromLittleEndian<qint16>(pcm.constData() + i * 2);
+      if (prev < 0 && s >= 0) ++crossings;
+      prev = s;
+      peak = std::max<qint16>(peak, s);
+    }
+    const double measured = crossings / (ms / 1000.0);
+    QVERIFY2(std::abs(measured - hz) <= 1000.0 / ms + 1, qPrintable(QString::number(measured)));
+    QVERIFY(peak > 5000);  // audible, not silence
+    // Fades in and out: the first and last samples are near zero.
+    QVERIFY(std::abs(qFromLittleEndian<qint16>(pcm.constData())) < 100);
+    QVERIFY(std::abs(qFromLittleEndian<qint16>(pcm.constData() + pcm.size() - 2)) < 500);
+  }
+
+  void NoToneForNonsense() {
+    QVERIFY(SynthesiseTone(0, 100).isEmpty());
+    QVERIFY(SynthesiseTone(440, 0).isEmpty());
+  }
+
+  void FakeWaiterAdvancesTheClockAndRunsEvents() {
+    FakeClock clock(QDateTime(QDate(2024, 5, 15), QTime(23, 59, 59)));
+    FakeWaiter waiter(&clock);
+    bool ran = false;
+    QTimer::singleShot(0, this, [&] { ran = true; });
+    WaitWithEvents(waiter, 4);
+    QVERIFY(ran);
+    QCOMPARE(clock.Now(), QDateTime(QDate(2024, 5, 16), QTime(0, 0, 3)));
+    QCOMPARE(waiter.waits, 1);
+  }
+
+  void RealWaitHandlesEventsAndLastsItsTime() {
+    EventLoopWaiter waiter;
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
+    timer.start(10);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    waiter.Wait(0.2);
+    QVERIFY(elapsed.elapsed() >= 195);
+    QVERIFY(ticks >= 3);
+  }
+
+  void SecondLockOnTheSameDataDirectoryFails() {
+    QTemporaryDir dir;
+    InstanceLock first(dir.path(), "/some/DataCabinet");
+    QVERIFY(first.TryAcquire());
+    InstanceLock second(dir.path(), "/some/DataCabinet");
+    QVERIFY(!second.TryAcquire());
+    InstanceLock other(dir.path(), "/other/DataCabinet");
+    QVERIFY(other.TryAcquire());
+    first.Release();
+    QVERIFY(second.TryAcquire());
+  }
+};
+
+QTEST_MAIN(PlatformTest)
+#include "test_platform.moc"
