@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -200,6 +201,14 @@ class RecordFilesTest : public QObject {
     MedicineRecord r;
     QVERIFY(missing.Read(1, &r));
     QVERIFY(missing.Write(1, r));
+
+    // Something in the way of the file (a folder of the same name).
+    QVERIFY(QDir(dir.path()).mkdir(QString::fromUtf8(kDayFileName)));
+    DayFile blocked(dir.path());
+    QCOMPARE(blocked.OpenDayFile().code, 75);
+    DayRecord d;
+    QVERIFY(blocked.Read(1, &d));
+    QVERIFY(QDir(dir.path()).rmdir(QString::fromUtf8(kDayFileName)));
 
     if (geteuid() == 0) QSKIP("root ignores directory permissions");
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
