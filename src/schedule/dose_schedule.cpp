@@ -1,0 +1,180 @@
+#include "schedule/dose_schedule.h"
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+
+#include "core/date_text.h"
+#include "core/medicine_file.h"
+#include "core/messages.h"
+#include "core/settings_csv.h"
+#include "core/text_rules.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+QString TimesPath(const QString& settings_dir) {
+  return QDir(settings_dir).filePath(QString::fromUtf8(kStandardTimesFileName));
+}
+
+QString CountOf(const MedicineRecord& r, int slot) {
+  switch (slot) {
+    case kMorning: return r.CountMorning;
+    case kNoon: return r.CountNoon;
+    case kEvening: return r.CountEvening;
+    default: return r.CountFree;
+  }
+}
+
+qint16 ToInt16(double value) {
+  return static_cast<qint16>(std::clamp(value, -32768.0, 32767.0));
+}
+
+QByteArray TimesContent(const PerSlot<QString>& times) {
+  QByteArray content;
+  for (int s = kFirstSlot; s <= kLastSlot; ++s) content += FormatCsvLine({times[s]});
+  return content;
+}
+
+}  // namespace
+
+std::optional<QTime> ReadSlotTime(const QString& text, const QDate& today) {
+  if (std::optional<QTime> t = ReadTime(text)) return t;
+  if (ReadDate(text, today)) return QTime(0, 0);
+  return std::nullopt;
+}
+
+QString FormatSlotTime(const QString& text, const QDate& today) {
+  if (std::optional<QTime> t = ReadSlotTime(text, today)) return FormatTime(*t, QStringLiteral("hh:mm"));
+  return text;
+}
+
+QString CheckSlotName(int slot) {
+  switch (slot) {
+    case kMorning: return QStringLiteral("朝");
+    case kNoon: return QStringLiteral("昼");
+    case kEvening: return QStringLiteral("夜");
+    case kFree: return QStringLiteral("自由時間");
+  }
+  return {};
+}
+
+FileError ComputeSlotTotals(const QString& data_dir, ScheduleState& state) {
+  for (int s = kFirstSlot; s <= kLastSlot; ++s) state.slot_totals[s] = 0;
+  MedicineFile file(data_dir);
+  if (FileError e = file.OpenMedicineFile()) return e;
+  const int count = file.MedicineCount();
+  for (int n = 1; n <= count; ++n) {
+    MedicineRecord r;
+    if (FileError e = file.Read(n, &r)) {
+      file.Close();
+      return e;
+    }
+    if (r.Status.trimmed() != QStringLiteral("継続")) continue;
+    for (int s = kFirstSlot; s <= kLastSlot; ++s) {
+      const double sum = state.slot_totals[s] + Val(NormaliseText(CountOf(r, s)));
+      state.slot_totals[s] = ToInt16(RoundHalfEven(sum));
+    }
+  }
+  file.Close();
+  return {};
+}
+
+QByteArray DefaultStandardTimesContent() {
+  PerSlot<QString> times;
+  times[kMorning] = QStringLiteral("07:00");
+  times[kEvening] = QStringLiteral("19:00");
+  return TimesContent(times);
+}
+
+FileError ReadStandardTimes(const QString& settings_dir, ScheduleState& state, const QDate& today) {
+  QList<CsvLine> lines;
+  if (FileError e = ReadCsvFile(TimesPath(settings_dir), &lines)) return e;
+  // Values end at a comma or a line end alike, so four values on one line
+  // read the same as one per line.
+  int slot = kFirstSlot;
+  for (const CsvLine& line : lines) {
+    for (const CsvValue& value : line) {
+      if (slot > kLastSlot) break;
+      state.standard_times[slot++] = FormatSlotTime(value.text, today);
+    }
+  }
+  if (slot <= kLastSlot) {
+    return FileError{kErrorInputPastEnd, QStringLiteral("ファイルの終わりを越えて読み込もうとしました。")};
+  }
+  return {};
+}
+
+bool LoadStandardTimes(const QString& settings_dir, ScheduleState& state, Dialogs& dialogs,
+                       const QDate& today) {
+  const QString path = TimesPath(settings_dir);
+  FileError e;
+  if (!QFile::exists(path)) e = WriteWholeFile(path, DefaultStandardTimesContent());
+  if (!e) e = ReadStandardTimes(settings_dir, state, today);
+  if (e) {
+    ReportError(dialogs, kLoadTimesPlace, e);
+    return false;
+  }
+  return true;
+}
+
+SaveTimesResult SaveStandardTimes(const PerSlot<QString>& cells, const QString& settings_dir,
+                                  ScheduleState& state, Dialogs& dialogs, const QDate& today) {
+  for (int s = kFirstSlot; s <= kLastSlot; ++s) {
+    const QString cell = cells[s].trimmed();
+    if (!cell.isEmpty() && !ReadSlotTime(cell, today)) {
+      MessageLines lines;
+      lines.Set({QStringLiteral("HH:MM　の時間データで"), QStringLiteral("入力してください。")});
+      dialogs.Tell(BuildMessage(lines), Dialogs::Icon::kError);
+      return SaveTimesResult::kRejected;
+    }
+  }
+  PerSlot<QString> times;
+  for (int s = kFirstSlot; s <= kLastSlot; ++s) times[s] = cells[s];
+  if (FileError e = WriteWholeFile(TimesPath(settings_dir), TimesContent(times))) {
+    ReportError(dialogs, kSaveTimesPlace, e);
+    return SaveTimesResult::kRejected;
+  }
+  for (int s = kFirstSlot; s <= kLastSlot; ++s) state.standard_times[s] = times[s];
+  return SaveTimesResult::kSaved;
+}
+
+bool CheckScheduleConsistency(bool quiet, const QString& data_dir, const QString& settings_dir,
+                              ScheduleState& state, Dialogs& dialogs, const QDate& today) {
+  // Without the totals or the times nothing can be judged. Answering
+  // "inconsistent" makes the caller run the check again out loud, and that
+  // run tells the user about the failure itself.
+  if (FileError e = ComputeSlotTotals(data_dir, state)) {
+    if (!quiet) ReportError(dialogs, kSlotTotalsPlace, e);
+    return false;
+  }
+  if (FileError e = ReadStandardTimes(settings_dir, state, today)) {
+    if (!quiet) ReportError(dialogs, kLoadTimesPlace, e);
+    return false;
+  }
+  QString problem;
+  for (int s = kFirstSlot; s <= kLastSlot && problem.isEmpty(); ++s) {
+    if (state.slot_totals[s] == 0 && !state.standard_times[s].isEmpty()) {
+      problem = CheckSlotName(s) + QStringLiteral("の服薬数が０なのに服薬時間 「") + state.standard_times[s] +
+                QStringLiteral("」が設定されています。");
+    }
+  }
+  for (int s = kFirstSlot; s <= kLastSlot && problem.isEmpty(); ++s) {
+    if (state.slot_totals[s] != 0 && state.standard_times[s].isEmpty()) {
+      problem = CheckSlotName(s) + QStringLiteral("の服薬数があるのに服薬時間が設定されていません。");
+    }
+  }
+  if (problem.isEmpty()) return true;
+  if (!quiet) {
+    const auto& t = state.slot_totals;
+    MessageLines lines;
+    lines.Set({QStringLiteral("朝服薬数=%1  昼服薬数=%2  夜服薬数=%3  自由服薬数=%4")
+                   .arg(t[kMorning])
+                   .arg(t[kNoon])
+                   .arg(t[kEvening])
+                   .arg(t[kFree]),
+               problem, QStringLiteral("見直しをお願いします。")});
+    dialogs.Tell(BuildMessage(lines), Dialogs::Icon::kError);
+  }
+  return false;
+}

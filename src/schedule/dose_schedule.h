@@ -1,0 +1,66 @@
+#pragma once
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <optional>
+
+#include "core/file_error.h"
+#include "schedule/schedule_state.h"
+
+class Dialogs;
+
+inline constexpr const char* kStandardTimesFileName = "標準服薬時間.csv";
+inline const QString kLoadTimesPlace = QStringLiteral("服薬時間読込 :  4002");
+// Places of the reports for the other file failures of the schedule, so that
+// none of them passes unseen.
+inline const QString kSaveTimesPlace = QStringLiteral("服薬時間保存");
+inline const QString kSlotTotalsPlace = QStringLiteral("服薬数集計");
+
+// A settings file that ends before all its values were read.
+inline constexpr int kErrorInputPastEnd = 62;
+
+// The time of day a standard time text stands for. A time ("7:05", "07:05",
+// "7時5分") is itself; a date alone stands for midnight, as everywhere else
+// the program reads a date where it expects a time. Anything else has none.
+std::optional<QTime> ReadSlotTime(const QString& text, const QDate& today);
+// The text as "hh:mm" when it reads as a slot time; otherwise unchanged (so
+// the empty text stays empty and letters stay letters).
+QString FormatSlotTime(const QString& text, const QDate& today);
+
+// Names of the slots in the consistency message: 朝, 昼, 夜, 自由時間.
+QString CheckSlotName(int slot);
+
+// Sums the units of every medicine still taken ("継続") per slot. Each
+// addition is rounded half to even to a whole number, so two halves give 0
+// and a single 1.5 gives 2. Totals beyond the 16-bit range stop at its ends.
+// On a failure the totals hold what was summed up to it.
+FileError ComputeSlotTotals(const QString& data_dir, ScheduleState& state);
+
+// The file written when none exists: morning 07:00 and evening 19:00.
+QByteArray DefaultStandardTimesContent();
+// Reads the four times from the file without creating it, each formatted
+// "hh:mm". Values read before a failure are kept in the state.
+FileError ReadStandardTimes(const QString& settings_dir, ScheduleState& state, const QDate& today);
+// Creates the file with the default content when it is missing, then reads
+// it. A failure is reported to the user ("服薬時間読込 :  4002"); the program
+// carries on with the times it has. Returns false after a failure.
+bool LoadStandardTimes(const QString& settings_dir, ScheduleState& state, Dialogs& dialogs,
+                       const QDate& today);
+
+enum class SaveTimesResult { kSaved, kRejected };
+// Saves the four time cells of the time entry (index 1..4) as they stand. A
+// cell that is neither empty nor a time refuses the save with a message;
+// then neither the file nor the state changes. A failed write is reported
+// and refused as well, so nobody is told the times were saved when they
+// were not.
+SaveTimesResult SaveStandardTimes(const PerSlot<QString>& cells, const QString& settings_dir,
+                                  ScheduleState& state, Dialogs& dialogs, const QDate& today);
+
+// True when every slot with units has a time and no slot without units has
+// one. Unless quiet, the one problem found is shown in a message. Slots with
+// a time but no units are looked for first, over all four slots. When the
+// medicine list or the times file cannot be read the answer is false, and the
+// loud run reports the failure.
+bool CheckScheduleConsistency(bool quiet, const QString& data_dir, const QString& settings_dir,
+                              ScheduleState& state, Dialogs& dialogs, const QDate& today);

@@ -1,0 +1,191 @@
+#include "schedule/today_schedule.h"
+
+#include "core/date_text.h"
+#include "core/day_file.h"
+#include "schedule/dose_schedule.h"
+
+namespace {
+
+QString HhMm(const QTime& t) { return FormatTime(t, QStringLiteral("hh:mm")); }
+
+int TodayIndex(const QString& data_dir, const QDate& today) {
+  DayFile file(data_dir);
+  QString text = FormatDate(today, QStringLiteral("yyyy/mm/dd"));
+  return file.DayIndex(text, today);
+}
+
+}  // namespace
+
+QString SlotCaptionName(int slot) {
+  switch (slot) {
+    case kMorning: return QStringLiteral("朝時間 ");
+    case kNoon: return QStringLiteral("昼時間 ");
+    case kEvening: return QStringLiteral("夜時間 ");
+    case kFree: return QStringLiteral("自由設定 ");
+  }
+  return {};
+}
+
+FileError DeriveTodayStates(const QString& data_dir, const QString& settings_dir, ScheduleState& state,
+                            Dialogs& dialogs, const QDate& today) {
+  LoadStandardTimes(settings_dir, state, dialogs, today);
+  for (int s = kFirstSlot; s <= kLastSlot; ++s) state.today_states[s] = 0;
+
+  FileError failure;
+  state.today_index = TodayIndex(data_dir, today);
+  if (state.today_index > 0) {
+    DayFile file(data_dir);
+    DayRecord record;
+    failure = file.OpenDayFile();
+    if (!failure) failure = file.Read(state.today_index, &record);
+    file.Close();
+    if (!failure) {
+      for (int s = kFirstSlot; s <= kLastSlot; ++s) {
+        const qint16 stored = record.Status(s);
+        state.today_states[s] = stored == 0 ? 1 : stored;
+      }
+    }
+  }
+
+  if (FileError e = ComputeSlotTotals(data_dir, state); e && !failure) failure = e;
+  for (int s = kFirstSlot; s <= kLastSlot; ++s) {
+    if (state.slot_totals[s] == 0) state.today_states[s] = 0;
+    if (!ReadSlotTime(state.standard_times[s], today)) state.today_states[s] = 0;
+  }
+  return failure;
+}
+
+NextAlarmView ComputeNextAlarm(const ScheduleState& state, const QTime& now, const QDate& today) {
+  NextAlarmView view;
+  int first_pending = 0;
+  for (int s = kFirstSlot; s <= kLastSlot; ++s) {
+    SlotView& v = view.slot_views[s];
+    const qint16 code = state.today_states[s];
+    v.forgot_visible = code == 1 || code == 2;
+    v.taken_visible = code == 1 || code == 3;
+    v.stopped_visible = code == 1 || code == 4;
+    if (state.slot_totals[s] != 0 && code == 1) {
+      ++view.pending;
+      if (first_pending == 0) first_pending = s;
+    }
+    const std::optional<QTime> t = ReadSlotTime(state.standard_times[s], today);
+    v.time_text = t ? FormatTime(*t, QStringLiteral("hh時mm分")) : state.standard_times[s];
+    if (v.time_text.isEmpty()) v.time_text = QStringLiteral("未設定");
+    if (code == 3) {
+      v.caption = SlotCaptionName(s) + QStringLiteral("飲んだ");
+      v.colour = kCaptionBlack;
+    }
+  }
+  if (view.pending == 0) {
+    view.line = kNothingPendingLine;
+    return view;
+  }
+  view.line = QStringLiteral("次のアラームは　") + FormatSlotTime(state.standard_times[first_pending], today) +
+              QStringLiteral(" です。");
+
+  const QString now_text = HhMm(now);
+  int coloured = 0;
+  for (int s = kFirstSlot; s <= kLastSlot; ++s) {
+    SlotView& v = view.slot_views[s];
+    v.colour = kCaptionBlack;
+    const QString name = SlotCaptionName(s);
+    if (!ReadSlotTime(state.standard_times[s], today)) {
+      v.time_text = QStringLiteral("未設定");
+      v.caption = name + QStringLiteral("服薬はありません");
+      continue;
+    }
+    switch (state.today_states[s]) {
+      case 0: v.caption = name + QStringLiteral("服薬はありません"); break;
+      case 1:
+        v.caption = name + QStringLiteral("実績入力待ち");
+        // Only the next alarm stands out: red once its time has come, blue
+        // while it is still ahead.
+        if (coloured == 0) {
+          v.colour = now_text >= FormatSlotTime(state.standard_times[s], today) ? kOverdueRed : kAheadBlue;
+          ++coloured;
+        }
+        break;
+      case 2: v.caption = name + QStringLiteral("服薬を忘れた"); break;
+      case 3: v.caption = name + QStringLiteral("飲んだ"); break;
+      case 4: v.caption = name + QStringLiteral("服薬を中止した"); break;
+      default: v.caption.reset(); break;
+    }
+  }
+  return view;
+}
+
+bool IsSlotDue(const ScheduleState& state, int slot, const QTime& now, const QDate& today) {
+  if (slot < kFirstSlot || slot > kLastSlot || state.today_states[slot] != 1) return false;
+  // A slot without a time never raises an alarm, even when a stored 1 was
+  // copied into its state.
+  const std::optional<QTime> t = ReadSlotTime(state.standard_times[slot], today);
+  if (!t) return false;
+  const QString now_text = HhMm(now);
+  return now_text >= HhMm(*t) && now_text <= QStringLiteral("24:00");
+}
+
+bool AnySlotDue(const ScheduleState& state, const QTime& now, const QDate& today) {
+  for (int s = kFirstSlot; s <= kLastSlot; ++s)
+    if (IsSlotDue(state, s, now, today)) return true;
+  return false;
+}
+
+FileError WriteSlotAnswer(const QString& data_dir, int slot, ScheduleState& state, const QDate& today) {
+  state.today_index = TodayIndex(data_dir, today);
+  if (state.today_index == 0 || slot < kFirstSlot || slot > kLastSlot) return {};
+  DayFile file(data_dir);
+  DayRecord record;
+  FileError e = file.OpenDayFile();
+  if (!e) e = file.Read(state.today_index, &record);
+  if (!e) {
+    record.SetStatus(slot, static_cast<quint8>(state.today_states[slot]));
+    record.SaveFlag = 1;
+    e = file.Write(state.today_index, record);
+  }
+  file.Close();
+  return e;
+}
+
+std::vector<Tone> ChimeTones(int code) {
+  switch (code) {
+    case 0: return {{262, 300}};
+    case 1: return {{294, 300}};
+    case 2: return {{330, 300}};
+    case 3: return {{349, 100}, {523, 300}};
+    case 4: return {{392, 300}};
+  }
+  return {};
+}
+
+int SnoozeSeconds(int n) {
+  switch (n) {
+    case 1: return 60;
+    case 2: return 120;
+    case 3: return 300;
+    case 4: return 600;
+  }
+  return 0;
+}
+
+QString SnoozeNotice(const QDateTime& snooze_time) {
+  return QStringLiteral("次のポップアップは　") + FormatTime(snooze_time.time(), QStringLiteral("hh時mm分")) +
+         QStringLiteral("です。");
+}
+
+qint64 SecondsPastSnooze(const QDateTime& snooze_time, const QDateTime& now) {
+  // Whole seconds on both sides, as the stored snooze text has them, so the
+  // countdown shows 600 right after a 10-minute snooze and turns positive one
+  // second after the snooze time.
+  QDateTime whole = now;
+  whole.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+  return snooze_time.secsTo(whole);
+}
+
+QString SnoozeCountdownLine(const QDateTime& snooze_time, qint64 seconds_past) {
+  return QStringLiteral("次のポップアップ　") + FormatTime(snooze_time.time(), QStringLiteral("hh時mm分")) +
+         QStringLiteral(" あと") + QString::number(-seconds_past) + QStringLiteral("秒");
+}
+
+QString PopupDateText(const QDate& date) { return FormatDate(date, QStringLiteral("yyyy年mm月dd日")); }
+
+QString PopupClockText(const QTime& time) { return FormatTime(time, QStringLiteral("hh:mm:ss")); }

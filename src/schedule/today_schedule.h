@@ -1,0 +1,87 @@
+#pragma once
+#include <QColor>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <optional>
+#include <vector>
+
+#include "core/file_error.h"
+#include "schedule/schedule_state.h"
+
+class Dialogs;
+
+// The slot names the popup's frame captions begin with ("朝時間 " ...).
+QString SlotCaptionName(int slot);
+
+inline const QColor kCaptionBlack{0, 0, 0};
+inline const QColor kOverdueRed{255, 0, 0};
+inline const QColor kAheadBlue{0, 0, 255};
+
+inline const QString kNoAlarmYetLine = QStringLiteral("次のアラームはありません。");
+inline const QString kNothingPendingLine = QStringLiteral("服薬の予定がないのでアラームはありません。");
+
+// Places of the schedule's reports about the daily record file.
+inline const QString kTodayStatesPlace = QStringLiteral("本日の服薬状態");
+inline const QString kAnswerPlace = QStringLiteral("服薬実績登録");
+
+// Derives today's slot states: a slot waits (1) unless it has no units, has
+// no valid time, or today's record already holds an answer 2, 3 or 4 for it.
+// Loads the standard times (reporting its own failure) and the slot totals
+// on the way, and remembers today's day index. When today has no record in
+// the daily record file (index 0) every state is 0: there is nothing to
+// answer into. A failure to read the medicine list or today's record is
+// returned; the states are then 0 where nothing better is known.
+FileError DeriveTodayStates(const QString& data_dir, const QString& settings_dir, ScheduleState& state,
+                            Dialogs& dialogs, const QDate& today);
+
+// What the popup and the next-alarm line show for the current states. An
+// empty optional means "leave what the control shows": when nothing is
+// pending, frames of unanswered-or-stopped slots keep their last caption.
+struct SlotView {
+  bool forgot_visible = false;
+  bool taken_visible = false;
+  bool stopped_visible = false;
+  QString time_text;
+  std::optional<QString> caption;
+  std::optional<QColor> colour;  // of the frame caption and the time label
+};
+struct NextAlarmView {
+  PerSlot<SlotView> slot_views;
+  QString line;
+  int pending = 0;  // slots with units still waiting
+};
+NextAlarmView ComputeNextAlarm(const ScheduleState& state, const QTime& now, const QDate& today);
+
+// A slot is due when it waits, has a time, and that time has come today.
+bool IsSlotDue(const ScheduleState& state, int slot, const QTime& now, const QDate& today);
+bool AnySlotDue(const ScheduleState& state, const QTime& now, const QDate& today);
+
+// Records today's state of `slot` in today's record (that status and
+// SaveFlag = 1, nothing else) and remembers today's day index. A day without
+// a record (index 0) is left alone.
+FileError WriteSlotAnswer(const QString& data_dir, int slot, ScheduleState& state, const QDate& today);
+
+// The tones of the answer chime for a status code, played one after another;
+// none for codes outside 0..4.
+struct Tone {
+  int hz;
+  int ms;
+  bool operator==(const Tone&) const = default;
+};
+std::vector<Tone> ChimeTones(int code);
+
+// Snooze button n (1..4) waits 60, 120, 300 or 600 seconds; 0 for others.
+int SnoozeSeconds(int n);
+// The next-alarm line right after a snooze was chosen.
+QString SnoozeNotice(const QDateTime& snooze_time);
+// Whole seconds from the snooze time to now: negative while it lies ahead,
+// positive once it has passed. Dates count, so a snooze across midnight
+// counts down like any other.
+qint64 SecondsPastSnooze(const QDateTime& snooze_time, const QDateTime& now);
+// The countdown line of the clock tick.
+QString SnoozeCountdownLine(const QDateTime& snooze_time, qint64 seconds_past);
+
+QString PopupDateText(const QDate& date);  // "yyyy年mm月dd日"
+QString PopupClockText(const QTime& time);  // "hh:mm:ss"

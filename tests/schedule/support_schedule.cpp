@@ -1,0 +1,95 @@
+#include "support_schedule.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include "core/date_text.h"
+#include "schedule/dose_schedule.h"
+
+QByteArray ReadBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+ScheduleFixture::ScheduleFixture() {
+  data_dir = dir.filePath(QStringLiteral("DataCabinet"));
+  settings_dir = QDir(data_dir).filePath(QStringLiteral("設定Data"));
+  QDir().mkpath(settings_dir);
+}
+
+void ScheduleFixture::AddMedicine(const QString& morning, const QString& noon, const QString& evening,
+                                  const QString& free, const QString& status) {
+  MedicineFile file(data_dir);
+  QVERIFY(!file.OpenMedicineFile());
+  const int n = file.MedicineCount() + 1;
+  MedicineRecord r;
+  r.MedName = QStringLiteral("薬%1").arg(n);
+  r.CountMorning = morning;
+  r.CountNoon = noon;
+  r.CountEvening = evening;
+  r.CountFree = free;
+  r.Status = status;
+  r.OwnRec = n;
+  QVERIFY(!file.Write(n, r));
+  file.Close();
+}
+
+void ScheduleFixture::MakeDays(const QDate& first, int count) {
+  std::vector<DayRecord> days;
+  for (int i = 0; i < count; ++i) {
+    DayRecord r;
+    const QDate d = first.addDays(i);
+    r.DayDate = FormatDate(d, QStringLiteral("yyyy/mm/dd"));
+    r.Weekday = static_cast<quint8>(WeekdayNumber(d));
+    r.Diary = QStringLiteral("日記%1").arg(i + 1);
+    r.DayRec = i + 1;
+    days.push_back(r);
+  }
+  DayFile file(data_dir);
+  QVERIFY(!file.OpenDayFile());
+  QVERIFY(!file.WriteMany(1, days));
+  file.Close();
+}
+
+DayRecord ScheduleFixture::Day(const QDate& date) const {
+  DayFile file(data_dir);
+  DayRecord r;
+  if (file.OpenDayFile()) return r;
+  const QDate first = file.FirstDay();
+  const int n = DayIndexOf(date, first, file.DayCount());
+  if (n > 0) file.Read(n, &r);
+  file.Close();
+  return r;
+}
+
+void ScheduleFixture::SetStatuses(const QDate& date, int morning, int noon, int evening, int free) {
+  DayFile file(data_dir);
+  QVERIFY(!file.OpenDayFile());
+  const int n = DayIndexOf(date, file.FirstDay(), file.DayCount());
+  QVERIFY(n > 0);
+  DayRecord r;
+  QVERIFY(!file.Read(n, &r));
+  r.StatusMorning = static_cast<quint8>(morning);
+  r.StatusNoon = static_cast<quint8>(noon);
+  r.StatusEvening = static_cast<quint8>(evening);
+  r.StatusFree = static_cast<quint8>(free);
+  QVERIFY(!file.Write(n, r));
+  file.Close();
+}
+
+QString ScheduleFixture::TimesPath() const {
+  return QDir(settings_dir).filePath(QString::fromUtf8(kStandardTimesFileName));
+}
+
+void ScheduleFixture::WriteTimes(const QByteArray& content) const {
+  QFile f(TimesPath());
+  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(content);
+}
+
+QByteArray ScheduleFixture::TimesBytes() const { return ReadBytes(TimesPath()); }
+
+QByteArray ScheduleFixture::DayFileBytes() const {
+  return ReadBytes(QDir(data_dir).filePath(QString::fromUtf8(kDayFileName)));
+}

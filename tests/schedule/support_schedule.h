@@ -1,0 +1,33 @@
+#pragma once
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QTemporaryDir>
+
+#include "core/day_file.h"
+#include "core/medicine_file.h"
+
+// A program directory in a temporary place: the data directory with a
+// medicine list and a daily record file, and the settings directory.
+struct ScheduleFixture {
+  QTemporaryDir dir;
+  QString data_dir;
+  QString settings_dir;
+
+  ScheduleFixture();
+
+  // Appends a medicine with its units per slot.
+  void AddMedicine(const QString& morning, const QString& noon, const QString& evening, const QString& free,
+                   const QString& status = QStringLiteral("継続"));
+  // A daily record file of `count` consecutive days from `first`.
+  void MakeDays(const QDate& first, int count);
+  DayRecord Day(const QDate& date) const;
+  void SetStatuses(const QDate& date, int morning, int noon, int evening, int free);
+
+  QString TimesPath() const;
+  void WriteTimes(const QByteArray& content) const;
+  QByteArray TimesBytes() const;
+  QByteArray DayFileBytes() const;
+};
+
+QByteArray ReadBytes(const QString& path);
