@@ -1,0 +1,296 @@
+#include "medicine/catalogue_panel.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "core/grid.h"
+#include "core/twips.h"
+
+const QString CataloguePanel::kSearchAllHelp = QStringLiteral(
+    "おくすりリストの全データを対象に検索します。　再表示ボタンを押した状態で検索を開始します。");
+const QString CataloguePanel::kSearchWithinHelp =
+    QStringLiteral("現在表示のデータからさらに絞り込んで検索します。");
+const QString CataloguePanel::kRedisplayHelp = QStringLiteral("検索結果を破棄して全データを表示します。");
+const QString CataloguePanel::kGridHelp = QStringLiteral("ダブルクリックでおくすりリストへ登録します。");
+
+namespace {
+
+constexpr int kNumberCol = 0;
+constexpr int kNameCol = 1;
+constexpr int kKeyCol = 2;
+constexpr int kHeaderHeightTwips = 350;
+constexpr int kRowHeightTwips = 450;
+constexpr int kNamePoints = 11;
+constexpr int kKeyPoints = 8;
+constexpr int kNumberWidthTwips = 800;
+constexpr int kNameWidthTwips = 4500;
+// Barely wide enough to see a key: the column is there to be searched, and
+// clicked to copy a key into the search box, rather than read.
+constexpr int kKeyWidthTwips = 500;
+// A search repaints its counters at most this often (about one frame), however
+// many rows and hits go by in between.
+constexpr qint64 kRepaintIntervalMs = 16;
+
+}  // namespace
+
+CataloguePanel::CataloguePanel(QWidget* parent) : QGroupBox(QStringLiteral("おくすりデータベース"), parent) {
+  setObjectName(QStringLiteral("おくすりデータベース"));
+  setMouseTracking(true);
+
+  search_box_ = new QLineEdit(this);
+  search_box_->setObjectName(QStringLiteral("検索箱1"));
+  search_box_->setAccessibleName(QStringLiteral("検索箱1"));
+  search_all_button_ = new QPushButton(QStringLiteral("全検索"), this);
+  search_all_button_->setObjectName(QStringLiteral("全検索"));
+  search_within_button_ = new QPushButton(QStringLiteral("絞込検索"), this);
+  search_within_button_->setObjectName(QStringLiteral("絞込検索"));
+  redisplay_button_ = new QPushButton(QStringLiteral("再表示"), this);
+  redisplay_button_->setObjectName(QStringLiteral("再表示"));
+
+  hit_label_ = new QLabel(QString::fromLatin1(kHitCounterIdle), this);
+  hit_label_->setObjectName(QStringLiteral("Label_Hit"));
+  hit_label_->setAccessibleName(QStringLiteral("ヒット数"));
+  counter_label_ = new QLabel(QString::fromLatin1(kProgressCounterIdle), this);
+  counter_label_->setObjectName(QStringLiteral("Label_Counter"));
+  counter_label_->setAccessibleName(QStringLiteral("検索済み行数"));
+  notice_ = new QLabel(QStringLiteral("検索中です"), this);
+  notice_->setObjectName(QStringLiteral("Text_検索中"));
+  notice_->setFrameShape(QFrame::Box);
+  notice_->setVisible(false);
+
+  grid_ = new Grid(this);
+  grid_->setObjectName(QStringLiteral("VSFlexGrid4"));
+  grid_->SetAccessibleCaption(QStringLiteral("おくすりデータベース"));
+  // The grid is hidden while it is filled or searched; its place must not
+  // collapse meanwhile, or the whole panel would jump.
+  QSizePolicy policy = grid_->sizePolicy();
+  policy.setRetainSizeWhenHidden(true);
+  grid_->setSizePolicy(policy);
+  const int scroll_bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  grid_->setMinimumWidth(Twips(kNumberWidthTwips + kNameWidthTwips + kKeyWidthTwips) + scroll_bar + 4);
+
+  auto* search_row = new QHBoxLayout;
+  search_row->addWidget(search_box_, 1);
+  search_row->addWidget(search_all_button_);
+  search_row->addWidget(search_within_button_);
+  search_row->addWidget(redisplay_button_);
+  auto* counter_row = new QHBoxLayout;
+  counter_row->addWidget(hit_label_);
+  counter_row->addSpacing(Twips(300));
+  counter_row->addWidget(counter_label_);
+  counter_row->addStretch(1);
+  counter_row->addWidget(notice_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(search_row);
+  layout->addLayout(counter_row);
+  layout->addWidget(grid_, 1);
+
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           search_box_, search_all_button_, search_within_button_, redisplay_button_, hit_label_,
+           counter_label_, notice_}) {
+    control->setMouseTracking(true);
+    control->installEventFilter(this);
+  }
+
+  connect(search_all_button_, &QPushButton::clicked, this, &CataloguePanel::SearchAll);
+  connect(search_within_button_, &QPushButton::clicked, this, &CataloguePanel::SearchWithin);
+  connect(redisplay_button_, &QPushButton::clicked, this, &CataloguePanel::Redisplay);
+  connect(search_box_, &QLineEdit::returnPressed, this, &CataloguePanel::SearchAll);
+  connect(grid_, &Grid::Clicked, this, &CataloguePanel::OnGridClicked);
+  connect(grid_, &Grid::DoubleClicked, this, &CataloguePanel::OnGridDoubleClicked);
+  connect(grid_, &Grid::MouseMoved, this, [this] { emit HoverHelp(kGridHelp); });
+}
+
+CataloguePanel::~CataloguePanel() = default;
+
+void CataloguePanel::SetCatalogue(CatalogueTable table) { table_ = std::move(table); }
+
+void CataloguePanel::FillCatalogueGrid() {
+  const std::vector<CatalogueRow> rows = CatalogueGridRows(table_);
+  const int last = static_cast<int>(rows.size());
+
+  grid_->setVisible(false);
+  {
+    GridUpdateGuard batch(*grid_);
+    grid_->Clear();
+    grid_->SetCols(3);
+    grid_->SetFixedRows(1);
+    grid_->SetFixedCols(0);
+    grid_->SetRows(last + 1);
+    grid_->SetEditable(false);
+    grid_->SetText(0, kNumberCol, QStringLiteral("No"));
+    grid_->SetText(0, kNameCol, QStringLiteral("薬名"));
+    grid_->SetText(0, kKeyCol, QStringLiteral("薬検索キーワード"));
+    grid_->SetAlignment(0, kNumberCol, 0, kKeyCol, Qt::AlignCenter);
+    grid_->SetColWidthTwips(kNumberCol, kNumberWidthTwips);
+    grid_->SetColWidthTwips(kNameCol, kNameWidthTwips);
+    grid_->SetColWidthTwips(kKeyCol, kKeyWidthTwips);
+    grid_->SetColAlignment(kNumberCol, Qt::AlignRight | Qt::AlignVCenter);
+    grid_->SetColAlignment(kNameCol, Qt::AlignLeft | Qt::AlignVCenter);
+    grid_->SetColAlignment(kKeyCol, Qt::AlignLeft | Qt::AlignVCenter);
+    grid_->SetRowHeightTwips(0, kHeaderHeightTwips);
+    for (int r = 1; r <= last; ++r) grid_->SetRowHeightTwips(r, kRowHeightTwips);
+  }
+  QCoreApplication::processEvents();
+
+  {
+    GridUpdateGuard batch(*grid_);
+    for (int r = 1; r <= last; ++r) {
+      const CatalogueRow& row = rows[static_cast<size_t>(r - 1)];
+      grid_->SetText(r, kNumberCol, row.number);
+      grid_->SetText(r, kNameCol, row.name);
+      grid_->SetText(r, kKeyCol, row.key);
+    }
+    if (last > 0) {
+      grid_->SetFontSize(1, kNameCol, last, kNameCol, kNamePoints);
+      grid_->SetFontSize(1, kKeyCol, last, kKeyCol, kKeyPoints);
+    }
+    grid_->SetFontSize(0, kNameCol, 0, kKeyCol, kNamePoints);
+  }
+  grid_->setVisible(true);
+}
+
+void CataloguePanel::ShowAllRows() {
+  if (grid_->Rows() > 1) grid_->SetRowsHidden(1, grid_->Rows() - 1, false);
+}
+
+void CataloguePanel::Redisplay() {
+  if (searching_) return;
+  hit_label_->setText(QString::fromLatin1(kHitCounterIdle));
+  counter_label_->setText(QString::fromLatin1(kProgressCounterReset));
+  FillCatalogueGrid();
+}
+
+void CataloguePanel::SearchAll() { RunSearch(/*within=*/false); }
+
+void CataloguePanel::SearchWithin() { RunSearch(/*within=*/true); }
+
+std::vector<CatalogueRow> CataloguePanel::GridRows() const {
+  // The searches read the cells rather than the catalogue, so they find what
+  // the grid shows whatever wrote it.
+  std::vector<CatalogueRow> rows;
+  const int total = std::max(0, grid_->Rows() - 1);
+  rows.reserve(static_cast<size_t>(total));
+  for (int r = 1; r <= total; ++r) {
+    rows.push_back({grid_->Text(r, kNumberCol), grid_->Text(r, kNameCol), grid_->Text(r, kKeyCol)});
+  }
+  return rows;
+}
+
+std::vector<bool> CataloguePanel::GridHidden() const {
+  const int total = std::max(0, grid_->Rows() - 1);
+  std::vector<bool> hidden(static_cast<size_t>(total));
+  for (int r = 1; r <= total; ++r) hidden[static_cast<size_t>(r - 1)] = grid_->RowHidden(r);
+  return hidden;
+}
+
+void CataloguePanel::RunSearch(bool within) {
+  // The event processing during a search could start another one from a
+  // button or the Enter key; the running search would then apply a stale
+  // result over it, so the second request is dropped.
+  if (searching_) return;
+  search_text_ = NormaliseQuery(search_box_->text());
+  if (!within) {
+    search_box_->setText(search_text_);
+    if (search_text_.isEmpty()) {
+      ShowAllRows();
+      hit_label_->setText(HitCounterText(std::max(0, grid_->Rows() - 1)));
+      return;
+    }
+  }
+
+  const std::vector<CatalogueRow> rows = GridRows();
+  const std::vector<bool> hidden = within ? GridHidden() : std::vector<bool>();
+  BeginSearch(static_cast<int>(rows.size()));
+  const auto progress = [this](const SearchProgress& p) { ReportProgress(p); };
+  const SearchOutcome outcome = within ? SearchWithinRows(rows, hidden, search_text_, progress)
+                                       : SearchAllRows(rows, search_text_, progress);
+  EndSearch(outcome);
+}
+
+void CataloguePanel::BeginSearch(int total) {
+  searching_ = true;
+  notice_->setVisible(true);
+  emit SearchingChanged(true);
+  QCoreApplication::processEvents();
+  grid_->setVisible(false);
+  hit_label_->setText(HitCounterText(0));
+  counter_label_->setText(ProgressStartText(total));
+  last_repaint_.start();
+}
+
+void CataloguePanel::ReportProgress(const SearchProgress& p) {
+  // The loop reports every 64th row and every hit; the labels only show the
+  // latest state once per frame, so a search with thousands of hits does not
+  // spend its time repainting.
+  if (last_repaint_.elapsed() < kRepaintIntervalMs) return;
+  hit_label_->setText(HitCounterText(p.hits));
+  const int step_row = p.rows_done - p.rows_done % 64;
+  counter_label_->setText(step_row > 0 ? ProgressRunningText(step_row, p.total)
+                                       : ProgressStartText(p.total));
+  QCoreApplication::processEvents();
+  last_repaint_.restart();
+}
+
+void CataloguePanel::EndSearch(const SearchOutcome& outcome) {
+  {
+    GridUpdateGuard batch(*grid_);
+    for (int r = 1; r <= outcome.total; ++r) {
+      grid_->SetRowHidden(r, outcome.hidden[static_cast<size_t>(r - 1)]);
+    }
+  }
+  hit_label_->setText(HitCounterText(outcome.hits));
+  counter_label_->setText(ProgressDoneText(outcome.total));
+  grid_->setVisible(true);
+  notice_->setVisible(false);
+  searching_ = false;
+  emit SearchingChanged(false);
+}
+
+void CataloguePanel::OnGridClicked() {
+  const int row = grid_->MouseRow();
+  const int col = grid_->MouseCol();
+  if (row < 1 || col < 0) return;  // the header row, or outside the cells
+  search_box_->setText(grid_->Text(row, col));
+}
+
+void CataloguePanel::OnGridDoubleClicked() {
+  const int row = grid_->MouseRow();
+  if (row < 1) return;
+  emit RegisterRequested(grid_->Text(row, kNameCol));
+}
+
+bool CataloguePanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == search_box_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    search_box_->clear();
+    return true;
+  }
+  if (event->type() == QEvent::MouseMove) {
+    if (watched == search_all_button_) {
+      emit HoverHelp(kSearchAllHelp);
+    } else if (watched == search_within_button_) {
+      emit HoverHelp(kSearchWithinHelp);
+    } else if (watched == redisplay_button_) {
+      emit HoverHelp(kRedisplayHelp);
+    } else {
+      emit HoverHelp(QString());
+    }
+  }
+  return QGroupBox::eventFilter(watched, event);
+}
+
+void CataloguePanel::mouseMoveEvent(QMouseEvent* event) {
+  // A move a control did not take comes here too; only the panel's own
+  // background clears the help line, a control has already said its text.
+  if (childAt(event->position().toPoint()) == nullptr) emit HoverHelp(QString());
+  QGroupBox::mouseMoveEvent(event);
+}

@@ -1,0 +1,98 @@
+// The catalogue panel "おくすりデータベース" of the medicine list screen: the
+// catalogue grid, the search box with its three buttons, the hit and progress
+// counters and the searching notice.
+#ifndef YAKUTOKI_MEDICINE_CATALOGUE_PANEL_H_
+#define YAKUTOKI_MEDICINE_CATALOGUE_PANEL_H_
+
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QString>
+
+#include <vector>
+
+#include "medicine/catalogue.h"
+
+class Grid;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// Object names (the design names tests and tools find the controls by):
+//   panel "おくすりデータベース", grid "VSFlexGrid4", search box "検索箱1",
+//   buttons "全検索", "絞込検索", "再表示", hit counter "Label_Hit",
+//   progress counter "Label_Counter", searching notice "Text_検索中".
+class CataloguePanel : public QGroupBox {
+  Q_OBJECT
+
+ public:
+  explicit CataloguePanel(QWidget* parent = nullptr);
+  ~CataloguePanel() override;
+
+  // The catalogue the grid is filled from; start-up passes LoadCatalogue().
+  void SetCatalogue(CatalogueTable table);
+  const CatalogueTable& Catalogue() const { return table_; }
+
+  // Lays the grid out and fills it from the catalogue, every row visible.
+  void FillCatalogueGrid();
+  // "全検索" and Enter in the search box.
+  void SearchAll();
+  // "絞込検索".
+  void SearchWithin();
+  // "再表示": counters back to their resting texts and the grid filled afresh.
+  void Redisplay();
+  // Un-hides every catalogue row; after a registration, so that the next
+  // "絞込検索" starts from the whole catalogue. The counters keep their text.
+  void ShowAllRows();
+
+  Grid* CatalogueGrid() const { return grid_; }
+  QLineEdit* SearchBox() const { return search_box_; }
+  // The last normalised query.
+  const QString& SearchText() const { return search_text_; }
+  bool Searching() const { return searching_; }
+
+  // Hover texts of the controls.
+  static const QString kSearchAllHelp;
+  static const QString kSearchWithinHelp;
+  static const QString kRedisplayHelp;
+  static const QString kGridHelp;
+
+ signals:
+  // Double-click on a catalogue row: the name in its column 1, to register.
+  void RegisterRequested(const QString& name);
+  // Text for the main window's help line (empty over controls without help).
+  void HoverHelp(const QString& text);
+  // A search started (true) or ended (false); the searching notice follows it.
+  void SearchingChanged(bool searching);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+
+ private:
+  // The grid's data rows as the searches see them, read from the cells.
+  std::vector<CatalogueRow> GridRows() const;
+  std::vector<bool> GridHidden() const;
+  // Shared frame of both searches: notice, counters, hidden grid, result.
+  void RunSearch(bool within);
+  void BeginSearch(int total);
+  void ReportProgress(const SearchProgress& progress);
+  void EndSearch(const SearchOutcome& outcome);
+  void OnGridClicked();
+  void OnGridDoubleClicked();
+
+  CatalogueTable table_;
+  QString search_text_;
+  bool searching_ = false;
+  QElapsedTimer last_repaint_;
+
+  Grid* grid_;
+  QLineEdit* search_box_;
+  QPushButton* search_all_button_;
+  QPushButton* search_within_button_;
+  QPushButton* redisplay_button_;
+  QLabel* hit_label_;
+  QLabel* counter_label_;
+  QLabel* notice_;
+};
+
+#endif  // YAKUTOKI_MEDICINE_CATALOGUE_PANEL_H_

@@ -1,0 +1,331 @@
+// The catalogue panel driven as the user drives it: typing and Enter, the three
+// buttons, Esc, clicks and double-clicks in the grid, hover texts, counters.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+#include "core/grid.h"
+#include "medicine/catalogue.h"
+#include "medicine/catalogue_panel.h"
+
+namespace {
+
+// Entries 2 and 5 have numeric keys and are not shown.
+const char kFixture[] =
+    "「山善」第二リン灰\tyamazendainirinhai\n"
+    "5-FU注\t5\n"
+    "ｱｾﾞﾗｽﾁﾝ塩酸塩錠｢日医工｣\tazerasuchinensanenjou０．５\n"
+    "シャクヤク末Ｎ\tshakuyakumatsuＮ\n"
+    "0.025W/V%ﾁﾞｱﾐﾄｰﾙ水\t0.025\n"
+    "ﾚｷｯﾌﾟ錠\trekitpujou\n"
+    "ﾚｷｯﾌﾟCR錠2mg\trekitpuＣＲjou２ＭＧ\n"
+    "ﾚｷｿﾀﾞOD錠\trekisodaＯＤjou\n"
+    "ﾘﾘｶOD錠25mg\taripiＯＤjou\n"
+    "膵外分泌機能検査用PFD内服液 \tsuigaibunpikinoukensayouＰＦ\n";
+
+// The offscreen platform reports every size-hint change of a top-level
+// window; the panel's searches hide and show the grid, so drop just that line.
+QtMessageHandler previous_handler = nullptr;
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.contains(QLatin1String("propagateSizeHints"))) return;
+  previous_handler(type, context, message);
+}
+
+}  // namespace
+
+class CataloguePanelTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<CataloguePanel> panel_;
+
+  Grid* grid() { return panel_->CatalogueGrid(); }
+  QLineEdit* box() { return panel_->findChild<QLineEdit*>("検索箱1"); }
+  QPushButton* button(const char* name) { return panel_->findChild<QPushButton*>(name); }
+  QString hit() { return panel_->findChild<QLabel*>("Label_Hit")->text(); }
+  QString counter() { return panel_->findChild<QLabel*>("Label_Counter")->text(); }
+
+  QStringList VisibleNames() {
+    QStringList names;
+    for (int r = 1; r < grid()->Rows(); ++r) {
+      if (!grid()->RowHidden(r)) names << grid()->Text(r, 1);
+    }
+    return names;
+  }
+
+  void Type(const QString& text) {
+    box()->clear();
+    QTest::keyClicks(box(), text);
+  }
+
+  // Sends a real mouse click or double-click to whatever part of the grid
+  // draws the cell.
+  void ClickCell(int row, int col, bool twice) {
+    const QRect rect = grid()->CellRect(row, col);
+    QVERIFY2(!rect.isEmpty(), "cell not on screen");
+    QWidget* target = grid()->childAt(rect.center());
+    QVERIFY(target);
+    const QPoint at = target->mapFrom(grid(), rect.center());
+    QTest::mouseMove(target, at);
+    if (twice) {
+      QTest::mouseDClick(target, Qt::LeftButton, {}, at);
+    } else {
+      QTest::mouseClick(target, Qt::LeftButton, {}, at);
+    }
+  }
+
+ private slots:
+  void initTestCase() { previous_handler = qInstallMessageHandler(QuietHandler); }
+
+  void init() {
+    panel_ = std::make_unique<CataloguePanel>();
+    panel_->SetCatalogue(ParseCatalogue(kFixture));
+    panel_->resize(600, 500);
+    panel_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(panel_.get()));
+    panel_->FillCatalogueGrid();
+    QCoreApplication::processEvents();
+  }
+
+  void cleanup() { panel_.reset(); }
+
+  void FillLaysOutTheGrid() {
+    QCOMPARE(grid()->Rows(), 9);  // header + 8 shown entries
+    QCOMPARE(grid()->Cols(), 3);
+    QCOMPARE(grid()->FixedRows(), 1);
+    QCOMPARE(grid()->Text(0, 0), QString("No"));
+    QCOMPARE(grid()->Text(0, 1), QString("薬名"));
+    QCOMPARE(grid()->Text(0, 2), QString("薬検索キーワード"));
+    QCOMPARE(grid()->ColWidthTwips(0), 800);
+    QCOMPARE(grid()->ColWidthTwips(1), 4500);
+    QCOMPARE(grid()->ColWidthTwips(2), 500);
+    QCOMPARE(grid()->RowHeightTwips(0), 350);
+    QCOMPARE(grid()->RowHeightTwips(8), 450);
+    QVERIFY(!grid()->Editable());
+    QVERIFY(grid()->ColAlignment(0) & Qt::AlignRight);
+    QCOMPARE(grid()->FontSize(3, 1), 11);
+    QCOMPARE(grid()->FontSize(3, 2), 8);
+    QCOMPARE(grid()->FontSize(0, 1), 11);
+    // Display numbers run without gaps, texts normalised, trailing space kept.
+    QCOMPARE(grid()->Text(3, 0), QString("3"));
+    QCOMPARE(grid()->Text(3, 1), QString("ｼｬｸﾔｸ末N"));
+    QCOMPARE(grid()->Text(3, 2), QString("SHAKUYAKUMATSUN"));
+    QCOMPARE(grid()->Text(8, 1), QString("膵外分泌機能検査用PFD内服液 "));
+    QVERIFY(!VisibleNames().contains("5-FU注"));
+    QVERIFY(grid()->isVisible());
+    QCOMPARE(hit(), QString("Hit"));
+    QCOMPARE(counter(), QString("Counter"));
+  }
+
+  void EnterSearchesAllAndRewritesTheBox() {
+    Type("reki");
+    QTest::keyClick(box(), Qt::Key_Return);
+    QCOMPARE(box()->text(), QString("REKI"));
+    QCOMPARE(panel_->SearchText(), QString("REKI"));
+    QCOMPARE(VisibleNames(), (QStringList{"ﾚｷｯﾌﾟ錠", "ﾚｷｯﾌﾟCR錠2MG", "ﾚｷｿﾀﾞOD錠"}));
+    QCOMPARE(grid()->Text(4, 0), QString("4"));  // numbers keep their gaps
+    QCOMPARE(hit(), QString("Hit=3"));
+    QCOMPARE(counter(), QString("8/8"));
+    QVERIFY(grid()->isVisible());
+    QVERIFY(!panel_->findChild<QLabel*>("Text_検索中")->isVisible());
+  }
+
+  void KatakanaQueries_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("hits");
+    QTest::addRow("full-width katakana") << "レキップ" << 2;
+    QTest::addRow("half-width katakana") << "ﾚｷｯﾌﾟ" << 2;
+    QTest::addRow("full-width letters") << "ＲＥＫＩ" << 3;
+    QTest::addRow("hiragana") << "れきっぷ" << 0;
+  }
+  void KatakanaQueries() {
+    QFETCH(QString, typed);
+    QFETCH(int, hits);
+    box()->setText(typed);
+    QTest::mouseClick(button("全検索"), Qt::LeftButton);
+    QCOMPARE(VisibleNames().size(), hits);
+    QCOMPARE(hit(), QStringLiteral("Hit=%1").arg(hits));
+  }
+
+  void EmptyQueryShowsEverythingWithoutTheNotice() {
+    QSignalSpy searching(panel_.get(), &CataloguePanel::SearchingChanged);
+    box()->setText("ZZZ");
+    panel_->SearchAll();
+    QCOMPARE(VisibleNames(), QStringList{});
+    QCOMPARE(hit(), QString("Hit=0"));
+    QCOMPARE(counter(), QString("8/8"));
+    searching.clear();
+
+    box()->setText(" \u3000 ");
+    panel_->SearchAll();
+    QCOMPARE(VisibleNames().size(), 8);
+    QCOMPARE(hit(), QString("Hit=8"));
+    QCOMPARE(box()->text(), QString());
+    QCOMPARE(searching.count(), 0);
+  }
+
+  void WithinNarrowsAfterAll() {
+    box()->setText("reki");
+    panel_->SearchAll();
+    Type("od");
+    QTest::mouseClick(button("絞込検索"), Qt::LeftButton);
+    QCOMPARE(VisibleNames(), QStringList{"ﾚｷｿﾀﾞOD錠"});
+    QCOMPARE(box()->text(), QString("od"));  // only "全検索" rewrites the box
+    QCOMPARE(panel_->SearchText(), QString("OD"));
+    QCOMPARE(hit(), QString("Hit=1"));
+    QCOMPARE(counter(), QString("8/8"));
+
+    // "全検索" starts from the whole catalogue again.
+    panel_->SearchAll();
+    QCOMPARE(VisibleNames(), (QStringList{"ﾚｷｿﾀﾞOD錠", "ﾘﾘｶOD錠25MG"}));
+  }
+
+  void SearchShowsTheNoticeAndHidesTheGridWhileRunning() {
+    bool notice_seen = false;
+    bool grid_hidden_seen = false;
+    int nested_calls = 0;
+    connect(panel_.get(), &CataloguePanel::SearchingChanged, this, [&](bool searching) {
+      if (!searching) return;
+      QCoreApplication::processEvents();
+      notice_seen = panel_->findChild<QLabel*>("Text_検索中")->isVisible();
+      // A second search started from the running one's event processing is
+      // dropped instead of being overwritten by the first one's result.
+      ++nested_calls;
+      box()->setText("PFD");
+      panel_->SearchAll();
+      panel_->SearchWithin();
+      grid_hidden_seen = !grid()->isVisible() || grid_hidden_seen;
+    });
+    connect(panel_.get(), &CataloguePanel::SearchingChanged, this, [&](bool searching) {
+      if (searching) return;
+      QVERIFY(grid()->isVisible());
+    });
+    box()->setText("reki");
+    panel_->SearchAll();
+    QVERIFY(notice_seen);
+    QCOMPARE(nested_calls, 1);
+    QCOMPARE(VisibleNames().size(), 3);
+    QCOMPARE(hit(), QString("Hit=3"));
+    QVERIFY(!panel_->findChild<QLabel*>("Text_検索中")->isVisible());
+    QVERIFY(!panel_->Searching());
+  }
+
+  void EscEmptiesTheBoxOnly() {
+    box()->setText("reki");
+    panel_->SearchAll();
+    QTest::keyClick(box(), Qt::Key_Escape);
+    QCOMPARE(box()->text(), QString());
+    QCOMPARE(VisibleNames().size(), 3);
+    QCOMPARE(hit(), QString("Hit=3"));
+  }
+
+  void RedisplayRebuildsWithRestingCounters() {
+    box()->setText("reki");
+    panel_->SearchAll();
+    QTest::mouseClick(button("再表示"), Qt::LeftButton);
+    QCOMPARE(VisibleNames().size(), 8);
+    QCOMPARE(hit(), QString("Hit"));
+    QCOMPARE(counter(), QString("Countert"));
+    QCOMPARE(grid()->Text(8, 0), QString("8"));
+  }
+
+  void ShowAllRowsKeepsTheCounters() {
+    box()->setText("reki");
+    panel_->SearchAll();
+    panel_->ShowAllRows();
+    QCOMPARE(VisibleNames().size(), 8);
+    QCOMPARE(hit(), QString("Hit=3"));
+  }
+
+  void ClickCopiesTheCellIntoTheBox() {
+    ClickCell(3, 1, false);
+    QCOMPARE(box()->text(), QString("ｼｬｸﾔｸ末N"));
+    ClickCell(3, 2, false);
+    QCOMPARE(box()->text(), QString("SHAKUYAKUMATSUN"));
+    ClickCell(5, 0, false);
+    QCOMPARE(box()->text(), QString("5"));
+    ClickCell(0, 1, false);  // the header does nothing
+    QCOMPARE(box()->text(), QString("5"));
+  }
+
+  void DoubleClickHandsTheNameToRegistration() {
+    QSignalSpy register_spy(panel_.get(), &CataloguePanel::RegisterRequested);
+    ClickCell(8, 2, true);
+    QCOMPARE(register_spy.count(), 1);
+    QCOMPARE(register_spy.at(0).at(0).toString(), QString("膵外分泌機能検査用PFD内服液 "));
+    ClickCell(0, 1, true);
+    QCOMPARE(register_spy.count(), 1);
+  }
+
+  void HoverTexts() {
+    QSignalSpy help(panel_.get(), &CataloguePanel::HoverHelp);
+    const auto move_over = [](QWidget* widget) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)),
+                       Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(widget, &move);
+    };
+    move_over(button("全検索"));
+    move_over(button("絞込検索"));
+    move_over(button("再表示"));
+    move_over(box());
+    move_over(panel_.get());  // the background
+    QStringList texts;
+    for (const QList<QVariant>& args : help) texts << args.at(0).toString();
+    QCOMPARE(texts, (QStringList{
+                        "おくすりリストの全データを対象に検索します。　再表示ボタンを押した状態で検索を開始します。",
+                        "現在表示のデータからさらに絞り込んで検索します。",
+                        "検索結果を破棄して全データを表示します。", "", ""}));
+    help.clear();
+    const QRect cell = grid()->CellRect(2, 1);
+    QWidget* target = grid()->childAt(cell.center());
+    QMouseEvent move(QEvent::MouseMove, QPointF(target->mapFrom(grid(), cell.center())),
+                     QPointF(grid()->mapToGlobal(cell.center())), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+    QVERIFY(!help.isEmpty());
+    QCOMPARE(help.last().at(0).toString(), QString("ダブルクリックでおくすりリストへ登録します。"));
+  }
+
+  void EmptyCatalogueStillWorks() {
+    panel_->SetCatalogue(LoadCatalogue(QStringLiteral(":/no/such/catalogue.tsv")));
+    panel_->FillCatalogueGrid();
+    QCOMPARE(grid()->Rows(), 1);
+    box()->setText("reki");
+    panel_->SearchAll();
+    QCOMPARE(hit(), QString("Hit=0"));
+    QCOMPARE(counter(), QString("/"));
+    panel_->SearchWithin();
+    box()->clear();
+    panel_->SearchAll();
+    QCOMPARE(hit(), QString("Hit=0"));
+  }
+
+  void ShippedCatalogue() {
+    panel_->SetCatalogue(LoadCatalogue());
+    panel_->FillCatalogueGrid();
+    QCOMPARE(grid()->Rows(), 14822);  // 14,821 shown: only 5-FU注 has a numeric key
+    box()->setText("");
+    panel_->SearchAll();
+    QCOMPARE(hit(), QString("Hit=14,821"));
+
+    box()->setText("reki");
+    panel_->SearchAll();
+    QVERIFY(VisibleNames().contains("ﾚｷｯﾌﾟ錠"));
+    for (int r = 1; r < grid()->Rows(); ++r) {
+      if (grid()->RowHidden(r)) continue;
+      QVERIFY2(grid()->Text(r, 1).contains("REKI") || grid()->Text(r, 2).contains("REKI"),
+               qPrintable(grid()->Text(r, 1)));
+    }
+    QCOMPARE(counter(), QString("14,821/14,821"));
+
+    box()->setText("5-FU");
+    panel_->SearchAll();
+    QVERIFY(!VisibleNames().contains("5-FU注"));
+  }
+};
+
+QTEST_MAIN(CataloguePanelTest)
+#include "test_catalogue_panel.moc"
