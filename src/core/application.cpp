@@ -18,6 +18,9 @@
 #include "platform/instance_lock.h"
 #include "platform/shell.h"
 #include "platform/waiter.h"
+#include "core/grid.h"
+#include "medicine/catalogue_panel.h"
+#include "medicine/medicine_screen.h"
 #include "record/record_screen.h"
 
 namespace {
@@ -67,7 +70,9 @@ Application::StartResult Application::StartUp() {
 
   record_screen_ = new RecordScreen(s_.waiter);
   screens_[1] = record_screen_;
-  screens_[2] = new PlaceholderScreen(QStringLiteral("Form2"), QStringLiteral("おくすり登録"));
+  medicine_screen_ = new MedicineListScreen;
+  screens_[2] = medicine_screen_;
+  connect(medicine_screen_->Catalogue(), &CataloguePanel::HoverHelp, this, &Application::ShowHoverHelp);
   screens_[3] = new PlaceholderScreen(QStringLiteral("Form3"), QStringLiteral("残薬管理"));
   screens_[4] = new PlaceholderScreen(QStringLiteral("Form4"), QStringLiteral("服薬実績"));
   screens_[5] = new PlaceholderScreen(QStringLiteral("Form5"), QStringLiteral("各種設定"));
@@ -103,13 +108,21 @@ Application::StartResult Application::StartUp() {
     return StartResult::kFailed;
   }
 
-  // 5. Drug catalogue (the medicine list screen loads and fills it).
+  // 5. Drug catalogue.
+  CataloguePanel* catalogue = medicine_screen_->Catalogue();
+  catalogue->SetCatalogue(LoadCatalogue());
+  catalogue->FillCatalogueGrid();
 
   // 6. The medicine row confirmed last.
   if (FileError e = LastRowSetting(kRead, paths_.settings_dir, last_row_)) ReportStartFailure(e);
 
-  // 7.-9. Catalogue and day grid highlights, day grid, display year,
-  // calendar and the record screen's captions come with those screens.
+  // 7. The catalogue's first entry is marked. (The day grid's mark, the day
+  // grid itself, display year, calendar and the record screen's captions
+  // (8.-9.) come with those screens.)
+  if (Grid* grid = catalogue->CatalogueGrid(); grid->Rows() > 2) {
+    grid->ShowCell(2, 1);
+    grid->SetBackColor(2, 1, 2, grid->Cols() - 1, kRowHighlightColour);
+  }
 
   // 10. Event list, chime, start-up registration.
   if (FileError e = ChimeSetting(kRead, paths_.settings_dir, chime_on_)) ReportStartFailure(e);

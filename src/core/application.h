@@ -16,6 +16,7 @@ class TonePlayer;
 class InstanceLock;
 class MainWindow;
 class RecordScreen;
+class MedicineListScreen;
 class QWidget;
 
 // The services the program talks to the outside world through; real ones in
@@ -56,6 +57,7 @@ class Application : public QObject {
 
   MainWindow* Window() const { return main_window_.get(); }
   RecordScreen* Record() const { return record_screen_; }
+  MedicineListScreen* Medicines() const { return medicine_screen_; }
   QWidget* Screen(int k) const;
   const AppPaths& Paths() const { return paths_; }
   bool Exiting() const { return exiting_; }
@@ -81,6 +83,7 @@ class Application : public QObject {
   std::unique_ptr<InstanceLock> lock_;
   std::unique_ptr<MainWindow> main_window_;
   RecordScreen* record_screen_ = nullptr;
+  MedicineListScreen* medicine_screen_ = nullptr;
   QWidget* screens_[6] = {};  // 1 record, 2 medicine list, 3 remaining, 4 weekly, 5 settings
   QWidget* popup_ = nullptr;   // the alarm popup, a window of its own
 
