@@ -1,0 +1,130 @@
+#pragma once
+#include <QDate>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <array>
+#include <functional>
+
+#include "schedule/schedule_state.h"
+#include "schedule/time_entry_panel.h"
+
+class AlarmPopup;
+class Clock;
+class Dialogs;
+class TonePlayer;
+class Waiter;
+class QWidget;
+
+// What the schedule needs from the screens around it. Each hook may be left
+// empty while the screen behind it does not exist yet.
+struct AlarmHooks {
+  // The record screen's next-alarm line.
+  std::function<void(const QString& text)> set_next_alarm_line;
+  // The record screen's transient message (text, seconds; 0 keeps it shown).
+  std::function<void(const QString& text, double seconds)> show_status_message;
+  // The main window's hover help line.
+  std::function<void(const QString& text)> show_hover_help;
+  // The record screen's row of today: the four states with their labels and colours.
+  std::function<void(int day_index, const std::array<qint16, 5>& states)> update_today_row;
+  // A new calendar day has begun while the program runs; today's states
+  // have been derived for it already.
+  std::function<void()> new_day;
+};
+
+// Drives the alarm popup: today's states, the next alarm, the due check and
+// the clock tick with its snooze countdown, and the answers.
+//
+// Two things keep it an alarm when nobody touches the program: the clock
+// tick arms the due check when the time of a waiting slot arrives (once per
+// slot and day), so the popup comes up within seconds of the dose time; and
+// the first tick of a new day derives that day's states, so a program left
+// running overnight alarms the next morning.
+class AlarmController : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr int kDueCheckMs = 5000;
+  static constexpr int kClockTickMs = 500;
+
+  AlarmController(Clock& clock, Waiter& waiter, Dialogs& dialogs, TonePlayer& tones, QString data_dir,
+                  QString settings_dir, ScheduleState& state, AlarmHooks hooks, QWidget* owner = nullptr,
+                  QObject* parent = nullptr);
+  ~AlarmController() override;
+
+  AlarmPopup* Popup() const { return popup_; }
+  // The main window, which the due check shows the popup above.
+  void SetOwner(QWidget* owner) { owner_ = owner; }
+  // The time entry that shows the standard times (on the medicine list screen).
+  void SetTimeEntryPanel(TimeEntryPanel* panel) { panel_ = panel; }
+  AlarmHooks& Hooks() { return hooks_; }
+
+  // Starts the clock tick.
+  void Start();
+
+  void ArmDueCheck();
+  void DisarmDueCheck();
+  bool IsDueCheckArmed() const;
+  bool IsClockTicking() const;
+
+  // Timer handlers, public so that tests can call them directly.
+  void OnDueCheck();
+  void OnClockTick();
+
+  // Lays out the popup (shown once, centred, then minimised) and derives
+  // today's states; the standard times go into the time entry.
+  void RefreshTodayStates();
+  // Shows the states in the popup's frames and the next-alarm line.
+  void RefreshNextAlarm();
+
+  // The popup's answer button: chime, state, refresh, record.
+  void Answer(int slot, int code);
+  // Writes today's state of the slot into today's record and the record
+  // screen's row, pauses 4 seconds, puts the popup away and re-arms.
+  void RecordSlotAnswer(int slot);
+  // The answer tones for a status code, when the chime is on.
+  void PlayChime(int code);
+  // Snooze button n (1..4): the popup comes back after 1, 2, 5 or 10 minutes.
+  void Snooze(int n);
+  // The popup's minimise button.
+  void MinimisePopup();
+  // A close request on the popup; true when the program is exiting.
+  bool OnPopupCloseRequested();
+  // The record screen's "ポップアップ表示" button.
+  void ShowPopupOnRequest();
+
+  // The medicine list screen's "標準時間の転送", as far as it is the
+  // schedule's: confirm, save the time entry's times, let the screens
+  // rebuild (fill the day grid, show the medicine list), check the schedule
+  // and bring today's states up to date. True when the times were saved.
+  bool TransferStandardTimes(const std::function<void()>& fill_day_grid_and_show_list);
+  // The ending of the medicine list screen's commands: a quiet check and,
+  // when something is wrong, the caller's notice and the loud check.
+  bool CheckScheduleWithNotice(const QString& notice);
+
+ private:
+  void SetLine(const QString& text);
+  void StartNewDay(const QDate& today);
+  void ArmAtDoseTimes(const QDateTime& now);
+
+  Clock& clock_;
+  Waiter& waiter_;
+  Dialogs& dialogs_;
+  TonePlayer& tones_;
+  QString data_dir_;
+  QString settings_dir_;
+  ScheduleState& state_;
+  AlarmHooks hooks_;
+  QPointer<QWidget> owner_;
+  QPointer<TimeEntryPanel> panel_;
+  AlarmPopup* popup_;
+  QTimer due_check_;
+  QTimer clock_tick_;
+  // The day today's states were derived for; a tick on another day starts it.
+  QDate states_date_;
+  // Per slot, the day and time for which the arrival of the dose time has
+  // armed the due check already.
+  PerSlot<QString> armed_for_;
+  // Answers in progress (they can nest inside the pause of another).
+  int answering_ = 0;
+};

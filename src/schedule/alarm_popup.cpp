@@ -1,0 +1,302 @@
+#include "schedule/alarm_popup.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "core/app_state.h"
+#include "core/twips.h"
+
+namespace {
+
+const char* const kFrameCaptions[] = {"", "朝時間", "昼時間", "夜時間", "自由設定"};
+const char* const kAnswerCaptions[] = {"", "", "忘れた", "飲んだ", "中止"};
+const char* const kSnoozeCaptions[] = {"", "１分後", "2分後", "5分後", "10分後"};
+// How the help line names each slot's answers.
+const char* const kAnswerHelpSlot[] = {"", "朝時間", "昼時間", "夜時間", "自由時間"};
+
+// The band at the top of the window where a drag moves the window.
+constexpr int kDragBandTwips = 1500;
+
+void SetForeground(QWidget* w, const QColor& colour) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::WindowText, colour);
+  p.setColor(QPalette::Text, colour);
+  w->setPalette(p);
+}
+
+void SetButtonColour(QPushButton* b, const QColor& colour) {
+  QPalette p = b->palette();
+  p.setColor(QPalette::Button, colour);
+  p.setColor(QPalette::ButtonText, Qt::black);
+  b->setPalette(p);
+}
+
+QFont Sized(QFont f, int points, bool bold = false) {
+  f.setPointSize(points);
+  f.setBold(bold);
+  return f;
+}
+
+}  // namespace
+
+AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName(QStringLiteral("AlarmPopup"));
+  setWindowTitle(QStringLiteral("ヤクトキ"));
+  setAccessibleName(QStringLiteral("服薬タイマー"));
+  QPalette p = palette();
+  p.setColor(QPalette::Window, kBackground);
+  p.setColor(QPalette::WindowText, Qt::black);
+  setPalette(p);
+  setAutoFillBackground(true);
+  setMouseTracking(true);
+
+  StatusColourTable status_colours;
+  status_colours.Fill();
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(Twips(120), Twips(90), Twips(120), Twips(90));
+  outer->setSpacing(Twips(60));
+
+  title_ = new QLabel(QStringLiteral("服薬タイマー"), this);
+  title_->setObjectName(QStringLiteral("titleLabel"));
+  title_->setFont(Sized(font(), 14, true));
+  title_->setAlignment(Qt::AlignCenter);
+  outer->addWidget(title_);
+
+  auto* when = new QHBoxLayout;
+  date_ = new QLabel(this);
+  date_->setObjectName(QStringLiteral("dateLabel"));
+  date_->setAccessibleName(QStringLiteral("日付"));
+  date_->setFont(Sized(font(), 11));
+  clock_ = new QLabel(this);
+  clock_->setObjectName(QStringLiteral("clockLabel"));
+  clock_->setAccessibleName(QStringLiteral("時刻"));
+  clock_->setFont(Sized(font(), 11, true));
+  clock_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  when->addWidget(date_);
+  when->addStretch();
+  when->addWidget(clock_);
+  outer->addLayout(when);
+
+  for (int s = kFirstSlot; s <= kLastSlot; ++s) {
+    auto* frame = new QGroupBox(QString::fromUtf8(kFrameCaptions[s]), this);
+    frame->setObjectName(QStringLiteral("slotFrame_%1").arg(s));
+    frame->setFont(Sized(font(), 11, true));
+    frames_[s] = frame;
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(Twips(90), Twips(45), Twips(90), Twips(60));
+    auto* time = new QLabel(QStringLiteral("未設定"), frame);
+    time->setObjectName(QStringLiteral("timeLabel_%1").arg(s));
+    time->setAccessibleName(QString::fromUtf8(kFrameCaptions[s]));
+    time->setFont(Sized(font(), 12, true));
+    time->setMinimumWidth(Twips(1200));
+    time->setMouseTracking(true);
+    time->installEventFilter(this);
+    time_labels_[s] = time;
+    row->addWidget(time);
+    row->addStretch();
+    for (int code = 2; code <= 4; ++code) {
+      auto* b = new QPushButton(QString::fromUtf8(kAnswerCaptions[code]), frame);
+      b->setObjectName(QStringLiteral("answerButton_%1_%2").arg(s).arg(code));
+      b->setAccessibleName(QString::fromUtf8(kFrameCaptions[s]) + u' ' + b->text());
+      b->setFont(Sized(font(), 10));
+      b->setMinimumWidth(Twips(750));
+      b->setFocusPolicy(Qt::NoFocus);
+      SetButtonColour(b, status_colours[code]);
+      b->setMouseTracking(true);
+      b->installEventFilter(this);
+      connect(b, &QPushButton::clicked, this, [this, s, code] { emit AnswerClicked(s, code); });
+      answers_[s][code] = b;
+      row->addWidget(b);
+    }
+    outer->addWidget(frame);
+  }
+
+  auto* snooze_row = new QHBoxLayout;
+  snooze_row->setSpacing(Twips(45));
+  for (int n = 1; n <= 4; ++n) {
+    auto* b = new QPushButton(QString::fromUtf8(kSnoozeCaptions[n]), this);
+    b->setObjectName(QStringLiteral("snoozeButton_%1").arg(n));
+    b->setAccessibleName(b->text() + QStringLiteral("に再表示"));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setMinimumWidth(Twips(700));
+    SetButtonColour(b, kSnoozeIdle);
+    b->setMouseTracking(true);
+    b->installEventFilter(this);
+    connect(b, &QPushButton::clicked, this, [this, n] { emit SnoozeClicked(n); });
+    snoozes_[n] = b;
+    snooze_row->addWidget(b);
+  }
+  auto* again = new QLabel(QStringLiteral("に再表示"), this);
+  snooze_row->addWidget(again);
+  outer->addLayout(snooze_row);
+
+  minimise_ = new QPushButton(QStringLiteral("最小化"), this);
+  minimise_->setObjectName(QStringLiteral("minimiseButton"));
+  minimise_->setFocusPolicy(Qt::NoFocus);
+  minimise_->setMouseTracking(true);
+  minimise_->installEventFilter(this);
+  connect(minimise_, &QPushButton::clicked, this, &AlarmPopup::MinimiseClicked);
+  auto* bottom = new QHBoxLayout;
+  bottom->addStretch();
+  bottom->addWidget(minimise_);
+  outer->addLayout(bottom);
+
+  SetStandardWidth();
+}
+
+QGroupBox* AlarmPopup::Frame(int slot) const {
+  return slot >= kFirstSlot && slot <= kLastSlot ? frames_[slot] : nullptr;
+}
+QLabel* AlarmPopup::TimeLabel(int slot) const {
+  return slot >= kFirstSlot && slot <= kLastSlot ? time_labels_[slot] : nullptr;
+}
+QPushButton* AlarmPopup::AnswerButton(int slot, int code) const {
+  if (slot < kFirstSlot || slot > kLastSlot || code < 2 || code > 4) return nullptr;
+  return answers_[slot][code];
+}
+QPushButton* AlarmPopup::SnoozeButton(int n) const { return n >= 1 && n <= 4 ? snoozes_[n] : nullptr; }
+
+void AlarmPopup::SetSlotColour(int slot, const QColor& colour) {
+  SetForeground(frames_[slot], colour);
+  SetForeground(time_labels_[slot], colour);
+}
+
+void AlarmPopup::ApplyView(const NextAlarmView& view) {
+  for (int s = kFirstSlot; s <= kLastSlot; ++s) {
+    const SlotView& v = view.slot_views[s];
+    answers_[s][2]->setVisible(v.forgot_visible);
+    answers_[s][3]->setVisible(v.taken_visible);
+    answers_[s][4]->setVisible(v.stopped_visible);
+    time_labels_[s]->setText(v.time_text);
+    if (v.caption) frames_[s]->setTitle(*v.caption);
+    if (v.colour) SetSlotColour(s, *v.colour);
+  }
+}
+
+void AlarmPopup::SetDateText(const QString& text) { date_->setText(text); }
+void AlarmPopup::SetClockText(const QString& text) { clock_->setText(text); }
+
+void AlarmPopup::MarkSnooze(int n) {
+  for (int i = 1; i <= 4; ++i) SetButtonColour(snoozes_[i], kSnoozeIdle);
+  if (n >= 1 && n <= 4) SetButtonColour(snoozes_[n], kLightCyan);
+}
+
+bool AlarmPopup::IsNormalState() const {
+  return !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+void AlarmPopup::Minimise() {
+  // A hidden popup (the user is on another screen) stays hidden; it comes
+  // back minimised when the main window shows it again.
+  if (isVisible()) {
+    showMinimized();
+  } else {
+    setWindowState((windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
+  }
+}
+
+void AlarmPopup::ShowNormal(QWidget* owner) {
+  winId();  // the native window must exist before it can have an owner
+  if (QWindow* handle = windowHandle()) {
+    QWindow* owner_handle = owner != nullptr ? owner->window()->windowHandle() : nullptr;
+    handle->setTransientParent(owner_handle);
+  }
+  setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+  show();
+  raise();
+  activateWindow();
+}
+
+void AlarmPopup::SetStandardWidth() {
+  resize(Twips(kWidthTwips), sizeHint().height());
+}
+
+void AlarmPopup::CentreOnScreen() {
+  const QScreen* s = screen();
+  if (s == nullptr) return;
+  const QRect area = s->geometry();
+  // A popup larger than the screen keeps its top-left corner on the screen.
+  const int left = qMax(area.left(), area.left() + area.width() / 2 - width() / 2);
+  const int top = qMax(area.top(), area.top() + area.height() / 2 - height() / 2);
+  move(left, top);
+}
+
+QString AlarmPopup::BackgroundHoverText(int y_pixels) {
+  if (y_pixels < Twips(kDragBandTwips)) return QStringLiteral("このポップアップ画面はドラッグ＆ドロップで移動できます。");
+  return QString();
+}
+
+QString AlarmPopup::HoverTextOf(const QWidget* control) const {
+  for (int s = kFirstSlot; s <= kLastSlot; ++s) {
+    if (control == time_labels_[s]) {
+      return QStringLiteral("ポップアップの時間は ") + time_labels_[s]->text() +
+             QStringLiteral(" です。　次回は青字、時間が過ぎた場合は赤字で装飾。");
+    }
+    for (int code = 2; code <= 4; ++code) {
+      if (control != answers_[s][code]) continue;
+      QString text = QString::fromUtf8(kAnswerHelpSlot[s]) + QStringLiteral("の服薬実績を ") + answers_[s][code]->text() +
+                     QStringLiteral(" に設定します。");
+      if (s == kMorning) text += QStringLiteral(" クリック後数秒後に非表示になります。");
+      return text;
+    }
+  }
+  for (int n = 1; n <= 4; ++n) {
+    if (control == snoozes_[n])
+      return QStringLiteral("ポップアップを最少化して ") + snoozes_[n]->text() + QStringLiteral(" に再表示します。");
+  }
+  if (control == minimise_) return QStringLiteral("ポップアップメニューを最少化してタスクバーに収納します。");
+  return QString();
+}
+
+bool AlarmPopup::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
+    if (auto* w = qobject_cast<QWidget*>(watched)) emit HoverHelp(HoverTextOf(w));
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void AlarmPopup::closeEvent(QCloseEvent* event) {
+  if (close_handler_ && !close_handler_()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+void AlarmPopup::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!shown_once_) {
+    shown_once_ = true;
+    emit FirstShown();
+  }
+}
+
+void AlarmPopup::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    dragging_ = true;
+    drag_offset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void AlarmPopup::mouseMoveEvent(QMouseEvent* event) {
+  if (dragging_ && (event->buttons() & Qt::LeftButton)) {
+    move(event->globalPosition().toPoint() - drag_offset_);
+  } else {
+    emit HoverHelp(BackgroundHoverText(qRound(event->position().y())));
+  }
+  QWidget::mouseMoveEvent(event);
+}
+
+void AlarmPopup::mouseReleaseEvent(QMouseEvent* event) {
+  dragging_ = false;
+  QWidget::mouseReleaseEvent(event);
+}

@@ -1,0 +1,90 @@
+#pragma once
+#include <QPoint>
+#include <QWidget>
+#include <functional>
+
+#include "schedule/schedule_state.h"
+#include "schedule/today_schedule.h"
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+// The small window that asks, per dose slot, whether today's dose was taken.
+// It stands on its own (not inside the main window), rests minimised, and
+// only shows what the AlarmController tells it; its clicks go back out as
+// signals. Slots are 1..4; answer buttons are indexed by the status code they
+// record (2 忘れた, 3 飲んだ, 4 中止); snooze buttons by 1..4.
+class AlarmPopup : public QWidget {
+  Q_OBJECT
+
+ public:
+  static inline const QColor kBackground{132, 193, 193};
+  static inline const QColor kSnoozeIdle{240, 240, 240};
+  static constexpr int kWidthTwips = 5000;
+
+  explicit AlarmPopup(QWidget* parent = nullptr);
+
+  void ApplyView(const NextAlarmView& view);
+  void SetDateText(const QString& text);
+  void SetClockText(const QString& text);
+  // Marks the pressed snooze button until the next snooze press.
+  void MarkSnooze(int n);
+
+  // Window states as the schedule speaks of them.
+  bool IsNormalState() const;
+  void Minimise();
+  // Shows the popup in the normal state. With an owner it stays above that
+  // window; without one it stands alone.
+  void ShowNormal(QWidget* owner);
+  void SetStandardWidth();
+  void CentreOnScreen();
+
+  // Asked on every close request; true lets the window close.
+  void SetCloseHandler(std::function<bool()> handler) { close_handler_ = std::move(handler); }
+
+  // The help line text for a pointer position over the window's background.
+  static QString BackgroundHoverText(int y_pixels);
+  // The help line text of a control of this window; empty for others.
+  QString HoverTextOf(const QWidget* control) const;
+
+  QGroupBox* Frame(int slot) const;
+  QLabel* TimeLabel(int slot) const;
+  QPushButton* AnswerButton(int slot, int code) const;
+  QPushButton* SnoozeButton(int n) const;
+  QPushButton* MinimiseButton() const { return minimise_; }
+  QLabel* DateLabel() const { return date_; }
+  QLabel* ClockLabel() const { return clock_; }
+
+ signals:
+  void AnswerClicked(int slot, int code);
+  void SnoozeClicked(int n);
+  void MinimiseClicked();
+  void HoverHelp(const QString& text);
+  // The first time the window is shown.
+  void FirstShown();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  void SetSlotColour(int slot, const QColor& colour);
+
+  QLabel* title_ = nullptr;
+  QLabel* date_ = nullptr;
+  QLabel* clock_ = nullptr;
+  PerSlot<QGroupBox*> frames_{};
+  PerSlot<QLabel*> time_labels_{};
+  PerSlot<std::array<QPushButton*, 5>> answers_{};  // [slot][code], codes 2..4
+  std::array<QPushButton*, 5> snoozes_{};           // [1..4]
+  QPushButton* minimise_ = nullptr;
+  std::function<bool()> close_handler_;
+  bool shown_once_ = false;
+  bool dragging_ = false;
+  QPoint drag_offset_;
+};

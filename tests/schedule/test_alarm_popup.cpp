@@ -1,0 +1,325 @@
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "schedule/today_schedule.h"
+#include "support_alarm_harness.h"
+
+namespace {
+
+QString ShownButtons(const AlarmPopup* popup, int slot) {
+  QString shown;
+  for (int code = 2; code <= 4; ++code)
+    shown += popup->AnswerButton(slot, code)->isHidden() ? QChar(u'-') : QChar(u'0' + code);
+  return shown;
+}
+
+// Whether the image has a pixel close to the colour (antialiased text keeps
+// a few pixels at full strength).
+bool HasColour(const QImage& image, const QColor& colour) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (qAbs(c.red() - colour.red()) < 40 && qAbs(c.green() - colour.green()) < 40 &&
+          qAbs(c.blue() - colour.blue()) < 40)
+        return true;
+    }
+  return false;
+}
+
+// Saves a picture of the popup when YAKUTOKI_SNAPSHOT_DIR names a directory.
+QImage Snapshot(QWidget* popup, const QString& name) {
+  const QImage image = popup->grab().toImage();
+  const QString dir = qEnvironmentVariable("YAKUTOKI_SNAPSHOT_DIR");
+  if (!dir.isEmpty()) image.save(dir + u'/' + name + QStringLiteral(".png"));
+  return image;
+}
+
+}  // namespace
+
+class AlarmPopupTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void StartUpLeavesThePopupMinimisedWithTheNextAlarm() {
+    Harness h(At(6, 30));
+    h.Start();
+    QVERIFY(h.Popup()->isWindow());
+    QVERIFY(h.PopupMinimised());
+    QCOMPARE(h.Popup()->windowTitle(), QStringLiteral("ヤクトキ"));
+    QCOMPARE(h.state.today_index, kTodayIndex);
+    QCOMPARE(h.line, QStringLiteral("次のアラームは　07:00 です。"));
+    QCOMPARE(h.Popup()->Frame(1)->title(), QStringLiteral("朝時間 実績入力待ち"));
+    QCOMPARE(h.Popup()->Frame(1)->palette().color(QPalette::WindowText), kAheadBlue);
+    QCOMPARE(h.Popup()->TimeLabel(1)->palette().color(QPalette::WindowText), kAheadBlue);
+    QCOMPARE(h.Popup()->Frame(3)->palette().color(QPalette::WindowText), kCaptionBlack);
+    QCOMPARE(h.Popup()->Frame(2)->title(), QStringLiteral("昼時間 服薬はありません"));
+    QCOMPARE(ShownButtons(h.Popup(), 2), QStringLiteral("---"));
+    QCOMPARE(ShownButtons(h.Popup(), 1), QStringLiteral("234"));
+    QCOMPARE(h.Popup()->DateLabel()->text(), QStringLiteral("2024年05月15日"));
+  }
+
+  void DueCheckRaisesThePopupFromTheSlotTimeOn() {
+    Harness h(At(6, 59, 59));
+    h.Start();
+    h.controller->ArmDueCheck();
+    h.controller->OnDueCheck();
+    QVERIFY(h.PopupMinimised());
+    QVERIFY(!h.controller->IsDueCheckArmed());
+
+    h.clock.Set(At(7, 0));
+    h.controller->ArmDueCheck();
+    h.controller->OnDueCheck();
+    QVERIFY(!h.PopupMinimised());
+    QVERIFY(h.Popup()->isVisible());
+    QVERIFY(!h.controller->IsDueCheckArmed());
+    QCOMPARE(h.Popup()->width(), 5000 * 96 / 1440);
+  }
+
+  void AnswerIsChimedWrittenAndShown_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("chime");
+    QTest::addColumn<QList<int>>("tones");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("buttons");  // answer buttons left shown in the frame
+    QTest::addRow("taken with chime") << 3 << 1 << QList<int>{349, 100, 523, 300} << "朝時間 飲んだ" << "-3-";
+    QTest::addRow("taken without chime") << 3 << 0 << QList<int>{} << "朝時間 飲んだ" << "-3-";
+    QTest::addRow("forgotten") << 2 << 1 << QList<int>{330, 300} << "朝時間 服薬を忘れた" << "2--";
+    QTest::addRow("stopped") << 4 << 1 << QList<int>{392, 300} << "朝時間 服薬を中止した" << "--4";
+  }
+  void AnswerIsChimedWrittenAndShown() {
+    QFETCH(int, code);
+    QFETCH(int, chime);
+    QFETCH(QList<int>, tones);
+    QFETCH(QString, caption);
+    QFETCH(QString, buttons);
+    Harness h(At(8, 0));
+    h.state.chime_on = static_cast<qint16>(chime);
+    h.Start();
+    h.controller->OnDueCheck();
+    QVERIFY(!h.PopupMinimised());
+    const DayRecord before = h.files.Day(kToday);
+
+    QTest::mouseClick(h.Popup()->AnswerButton(1, code), Qt::LeftButton);
+
+    QList<int> played;
+    for (const auto& [hz, ms] : h.tones.played) played << hz << ms;
+    QCOMPARE(played, tones);
+    DayRecord expected = before;
+    expected.StatusMorning = static_cast<quint8>(code);
+    expected.SaveFlag = 1;
+    QCOMPARE(h.files.Day(kToday), expected);
+    QCOMPARE(h.rows.size(), size_t{1});
+    QCOMPARE(h.rows[0].first, kTodayIndex);
+    QCOMPARE(h.rows[0].second, (std::array<qint16, 5>{0, static_cast<qint16>(code), 0, 1, 0}));
+    QCOMPARE(h.Popup()->Frame(1)->title(), caption);
+    QCOMPARE(ShownButtons(h.Popup(), 1), buttons);
+    QCOMPARE(h.line, QStringLiteral("次のアラームは　19:00 です。"));
+    // The 4-second pause, then the popup goes away and the due check is armed.
+    QCOMPARE(h.waiter.total_seconds, 4.0);
+    QVERIFY(h.PopupMinimised());
+    QVERIFY(h.controller->IsDueCheckArmed());
+  }
+
+  void AnswerOnADayWithoutRecordWritesNothing() {
+    Harness h(At(8, 0), 31);  // the file ends in January
+    h.Start();
+    QCOMPARE(h.state.today_index, 0);
+    QCOMPARE(h.line, QStringLiteral("服薬の予定がないのでアラームはありません。"));
+    const QByteArray before = h.files.DayFileBytes();
+    h.controller->Answer(1, 3);
+    QCOMPARE(h.files.DayFileBytes(), before);
+    QVERIFY(h.rows.empty());
+    QVERIFY(h.dialogs.shown.empty());
+    QVERIFY(h.controller->IsDueCheckArmed());
+  }
+
+  void LastAnswerLeavesNothingDue() {
+    Harness h(At(20, 0));
+    h.state.chime_on = 0;
+    h.Start();
+    h.controller->Answer(1, 3);
+    h.controller->Answer(3, 2);
+    QCOMPARE(h.line, QStringLiteral("服薬の予定がないのでアラームはありません。"));
+    h.controller->OnDueCheck();
+    QVERIFY(h.PopupMinimised());
+    QVERIFY(!h.controller->IsDueCheckArmed());
+  }
+
+  void SnoozeAcrossMidnightComesBackAfterItsTime() {
+    Harness h(At(23, 55));
+    h.Start();
+    h.controller->OnDueCheck();  // the evening is overdue
+    QVERIFY(!h.PopupMinimised());
+    h.controller->ArmDueCheck();
+
+    QTest::mouseClick(h.Popup()->SnoozeButton(4), Qt::LeftButton);
+    QVERIFY(h.PopupMinimised());
+    QVERIFY(!h.controller->IsDueCheckArmed());
+    QCOMPARE(h.line, QStringLiteral("次のポップアップは　00時05分です。"));
+    QCOMPARE(h.status_messages.size(), size_t{1});
+    QCOMPARE(h.status_messages[0].first, QStringLiteral("次のポップアップは　00時05分です。"));
+    QCOMPARE(h.status_messages[0].second, 1.5);
+    QCOMPARE(h.Popup()->SnoozeButton(4)->palette().color(QPalette::Button), QColor(0, 255, 255));
+    QCOMPARE(h.Popup()->SnoozeButton(1)->palette().color(QPalette::Button), QColor(240, 240, 240));
+
+    h.TickAt(QDateTime(kToday, QTime(23, 55, 0, 500)));
+    QCOMPARE(h.line, QStringLiteral("次のポップアップ　00時05分 あと600秒"));
+    h.TickAt(QDateTime(kToday.addDays(1), QTime(0, 0, 0, 200)));
+    QCOMPARE(h.line, QStringLiteral("次のポップアップ　00時05分 あと300秒"));
+    QCOMPARE(h.new_days, 1);
+    h.TickAt(QDateTime(kToday.addDays(1), QTime(0, 5, 0, 600)));
+    QCOMPARE(h.line, QStringLiteral("次のポップアップ　00時05分 あと0秒"));
+    QVERIFY(h.PopupMinimised());
+    h.TickAt(QDateTime(kToday.addDays(1), QTime(0, 5, 1, 100)));
+    QVERIFY(!h.PopupMinimised());
+    QVERIFY(h.line.isEmpty());
+    QVERIFY(!h.state.snooze_time.isValid());
+    QCOMPARE(h.Popup()->ClockLabel()->text(), QStringLiteral("00:05:01"));
+  }
+
+  void AnswerEndsASnooze() {
+    Harness h(At(8, 0));
+    h.Start();
+    h.controller->Snooze(1);
+    QVERIFY(h.state.snooze_time.isValid());
+    h.controller->Answer(1, 3);
+    QVERIFY(!h.state.snooze_time.isValid());
+    QVERIFY(h.controller->IsDueCheckArmed());
+  }
+
+  void DoseTimeArmsTheDueCheckOncePerSlotAndDay() {
+    Harness h(At(6, 59, 59));
+    h.Start();
+    h.TickAt(QTime(6, 59, 59, 500));
+    QVERIFY(!h.controller->IsDueCheckArmed());
+    h.TickAt(QTime(7, 0, 0, 100));
+    QVERIFY(h.controller->IsDueCheckArmed());
+    h.controller->OnDueCheck();
+    QVERIFY(!h.PopupMinimised());
+
+    // The user puts the popup away with the window's own button, which does
+    // not re-arm: the arrival of 07:00 must not raise it again and again.
+    h.Popup()->Minimise();
+    h.TickAt(QTime(7, 0, 30));
+    h.TickAt(QTime(8, 0));
+    QVERIFY(!h.controller->IsDueCheckArmed());
+
+    h.TickAt(QTime(19, 0, 0, 300));
+    QVERIFY(h.controller->IsDueCheckArmed());
+  }
+
+  void ProgramLeftRunningOvernightAlarmsNextMorning() {
+    Harness h(At(21, 0));
+    h.files.SetStatuses(kToday, 3, 0, 3, 0);
+    h.Start();
+    QCOMPARE(h.line, QStringLiteral("服薬の予定がないのでアラームはありません。"));
+    h.TickAt(QTime(23, 59, 59, 600));
+    QCOMPARE(h.new_days, 0);
+
+    h.TickAt(QDateTime(kToday.addDays(1), QTime(0, 0, 0, 100)));
+    QCOMPARE(h.new_days, 1);
+    QCOMPARE(h.state.today_index, kTodayIndex + 1);
+    QCOMPARE(h.state.today_states, (std::array<qint16, 5>{0, 1, 0, 1, 0}));
+    QCOMPARE(h.line, QStringLiteral("次のアラームは　07:00 です。"));
+    QCOMPARE(h.Popup()->Frame(1)->title(), QStringLiteral("朝時間 実績入力待ち"));
+    QCOMPARE(h.Popup()->DateLabel()->text(), QStringLiteral("2024年05月16日"));
+    QVERIFY(h.PopupMinimised());  // a new day alone raises nothing
+
+    h.TickAt(QTime(0, 0, 1));
+    QCOMPARE(h.new_days, 1);
+    h.TickAt(QTime(7, 0, 0, 200));
+    QVERIFY(h.controller->IsDueCheckArmed());
+    h.controller->OnDueCheck();
+    QVERIFY(!h.PopupMinimised());
+    h.controller->Answer(1, 3);
+    QCOMPARE(h.files.Day(kToday.addDays(1)).StatusMorning, quint8{3});
+    QCOMPARE(h.files.Day(kToday).StatusMorning, quint8{3});
+  }
+
+  void CloseIsRefusedUntilExit() {
+    Harness h(At(8, 0));
+    h.Start();
+    h.controller->OnDueCheck();
+    QVERIFY(!h.Popup()->close());
+    QVERIFY(h.Popup()->isVisible());
+    QVERIFY(h.PopupMinimised());
+    QCOMPARE(h.waiter.total_seconds, 1.0);
+    QVERIFY(h.controller->IsDueCheckArmed());
+
+    h.state.exiting = true;
+    QVERIFY(h.Popup()->close());
+    QVERIFY(!h.Popup()->isVisible());
+  }
+
+  void MinimiseButtonRearms() {
+    Harness h(At(8, 0));
+    h.Start();
+    h.controller->OnDueCheck();
+    QTest::mouseClick(h.Popup()->MinimiseButton(), Qt::LeftButton);
+    QVERIFY(h.PopupMinimised());
+    QVERIFY(h.controller->IsDueCheckArmed());
+  }
+
+  void HoverTexts_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("text");
+    QTest::addRow("time label") << "timeLabel_1"
+                                << "ポップアップの時間は 07時00分 です。　次回は青字、時間が過ぎた場合は赤字で装飾。";
+    QTest::addRow("morning answer") << "answerButton_1_3"
+                                    << "朝時間の服薬実績を 飲んだ に設定します。 クリック後数秒後に非表示になります。";
+    QTest::addRow("evening answer") << "answerButton_3_4" << "夜時間の服薬実績を 中止 に設定します。";
+    QTest::addRow("free answer") << "answerButton_4_2" << "自由時間の服薬実績を 忘れた に設定します。";
+    QTest::addRow("snooze") << "snoozeButton_1" << "ポップアップを最少化して １分後 に再表示します。";
+    QTest::addRow("minimise") << "minimiseButton" << "ポップアップメニューを最少化してタスクバーに収納します。";
+  }
+  void HoverTexts() {
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+    Harness h(At(8, 0));
+    h.Start();
+    auto* w = h.Popup()->findChild<QWidget*>(control);
+    QVERIFY(w != nullptr);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(w, &enter);
+    QCOMPARE(h.hovers.value(h.hovers.size() - 1), text);
+  }
+
+  void BackgroundHoverTextNearTheTopOnly() {
+    QCOMPARE(AlarmPopup::BackgroundHoverText(5),
+             QStringLiteral("このポップアップ画面はドラッグ＆ドロップで移動できます。"));
+    QCOMPARE(AlarmPopup::BackgroundHoverText(1500 * 96 / 1440 + 1), QString());
+  }
+
+  // Pictures of the three looks; set YAKUTOKI_SNAPSHOT_DIR to keep them.
+  void PaintedColoursOfTheFrames() {
+    Harness h(At(8, 0));
+    h.Start();
+    h.controller->OnClockTick();
+    h.controller->OnDueCheck();
+    QImage red = Snapshot(h.Popup(), QStringLiteral("popup_waiting_red"));
+    QVERIFY(HasColour(h.Popup()->Frame(1)->grab().toImage(), kOverdueRed));
+    QVERIFY(!HasColour(h.Popup()->Frame(3)->grab().toImage(), kOverdueRed));
+    QVERIFY(HasColour(red, AlarmPopup::kBackground));
+
+    h.clock.Set(At(6, 30));
+    h.controller->RefreshNextAlarm();
+    Snapshot(h.Popup(), QStringLiteral("popup_waiting_blue"));
+    QVERIFY(HasColour(h.Popup()->Frame(1)->grab().toImage(), kAheadBlue));
+    QVERIFY(!HasColour(h.Popup()->Frame(1)->grab().toImage(), kOverdueRed));
+
+    h.clock.Set(At(8, 0));
+    h.state.chime_on = 1;
+    h.controller->Answer(1, 3);
+    h.controller->ShowPopupOnRequest();
+    Snapshot(h.Popup(), QStringLiteral("popup_answered"));
+    QVERIFY(!HasColour(h.Popup()->Frame(1)->grab().toImage(), kOverdueRed));
+    QVERIFY(!HasColour(h.Popup()->Frame(1)->grab().toImage(), kAheadBlue));
+    QVERIFY(HasColour(h.Popup()->Frame(3)->grab().toImage(), kAheadBlue));
+  }
+};
+
+QTEST_MAIN(AlarmPopupTest)
+#include "test_alarm_popup.moc"

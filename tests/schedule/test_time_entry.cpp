@@ -1,0 +1,137 @@
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
+
+#include "core/grid.h"
+#include "schedule/time_entry_panel.h"
+#include "support_alarm_harness.h"
+
+namespace {
+
+void ClickEntry(QListWidget* list, int row) {
+  list->show();
+  QListWidgetItem* item = list->item(row);
+  list->scrollToItem(item);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+const QString kAsk = QStringLiteral(
+    "現在表示されているデータを\r  \r薬飲時間の標準で保存します。\r  \r薬数は保存しません。\r  \r実行しますか?\r  \r");
+
+}  // namespace
+
+class TimeEntryTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void ListsHoldTheirEntries() {
+    const QStringList times = TimeEntryPanel::TimeListEntries();
+    QCOMPARE(times.size(), 49);
+    QCOMPARE(times[0], QString());
+    QCOMPARE(times[1], QStringLiteral("  00:00"));
+    QCOMPARE(times[15], QStringLiteral("  07:00"));
+    QCOMPARE(times[48], QStringLiteral("  23:30"));
+    QCOMPARE(TimeEntryPanel::UnitsListEntries(),
+             (QStringList{"", "   0", "   1", "   2", "   3", "   4", "   5", "   6", "   7", "   8", "   9", "  10",
+                          " 適量"}));
+  }
+
+  void GridsAreLaidOut() {
+    TimeEntryPanel panel;
+    const Grid* t = panel.TimeGrid();
+    QCOMPARE(t->Rows(), 5);
+    QCOMPARE(t->Cols(), 2);
+    QVERIFY(t->RowHidden(0));
+    QCOMPARE(t->Text(4, 0), QStringLiteral("自由設定"));
+    QCOMPARE(t->ColWidthTwips(0), 900);
+    QCOMPARE(t->ColWidthTwips(1), 800);
+    QCOMPARE(t->RowHeightTwips(3), 400);
+    QVERIFY(!t->Editable());
+    QCOMPARE(t->Alignment(1, 0) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    QCOMPARE(t->Alignment(1, 1) & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    const Grid* c = panel.CountGrid();
+    QCOMPARE(c->objectName(), QStringLiteral("VSFlexGrid6"));
+    QCOMPARE(c->Rows(), 6);
+    QVERIFY(c->RowHidden(0));
+    QCOMPARE(c->Text(5, 0), QStringLiteral("薬価"));
+    QCOMPARE(c->ColWidthTwips(0), 800);
+    QCOMPARE(c->ColWidthTwips(1), 400);
+    QVERIFY(!c->Editable());
+  }
+
+  void PickGoesIntoTheSelectedSlot() {
+    TimeEntryPanel panel;
+    panel.ShowStandardTimes({"", "07:00", "", "19:00", ""});
+    panel.show();
+    ClickEntry(panel.TimeList(), 25);  // before any slot is chosen
+    QCOMPARE(panel.TimeCells(), (PerSlot<QString>{"", "07:00", "", "19:00", ""}));
+
+    panel.TimeGrid()->SetCurrentCell(2, 1);
+    QCOMPARE(panel.SelectedSlot(), 2);
+    QCOMPARE(panel.TimeGrid()->BackColor(2, 1), QColor(0, 255, 255));
+    QCOMPARE(panel.TimeGrid()->BackColor(1, 1), QColor(239, 255, 255));
+    QCOMPARE(panel.TimeGrid()->BackColor(4, 1), QColor(239, 255, 255));
+    ClickEntry(panel.TimeList(), 25);
+    QCOMPARE(panel.TimeCells()[2], QStringLiteral("12:00"));
+
+    panel.TimeGrid()->SetCurrentCell(3, 0);
+    ClickEntry(panel.TimeList(), 0);
+    QCOMPARE(panel.TimeCells(), (PerSlot<QString>{"", "07:00", "12:00", "", ""}));
+  }
+
+  void TransferStandardTimes_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("noon");     // noon cell before the transfer
+    QTest::addColumn<QString>("evening");  // evening cell
+    QTest::addColumn<QByteArray>("file");  // the times file afterwards
+    QTest::addColumn<QStringList>("told");  // messages after the question
+    // The popup's evening time: only a consistent transfer refreshes today.
+    QTest::addColumn<QString>("evening_label");
+    const QByteArray before("\"07:00\"\r\n\"\"\r\n\"19:00\"\r\n\"\"\r\n");
+    QTest::addRow("no changes nothing") << false << "12:00" << "19:00" << before << QStringList{} << "19時00分";
+    QTest::addRow("consistent") << true << "" << "20:30" << QByteArray("\"07:00\"\r\n\"\"\r\n\"20:30\"\r\n\"\"\r\n")
+                                << QStringList{"標準時間に設定しました。"} << "20時30分";
+    QTest::addRow("inconsistent")
+        << true << "12:00" << "" << QByteArray("\"07:00\"\r\n\"12:00\"\r\n\"\"\r\n\"\"\r\n")
+        << QStringList{"標準時間に設定しました。 服薬数と時間の整合性チェックをします。",
+                       "朝服薬数=1  昼服薬数=0  夜服薬数=1  自由服薬数=0\r  \r"
+                       "昼の服薬数が０なのに服薬時間 「12:00」が設定されています。\r  \r"
+                       "見直しをお願いします。\r  \r"}
+        << "19時00分";
+    QTest::addRow("no time refused") << true << "abc" << "19:00" << before
+                                     << QStringList{"HH:MM　の時間データで\r  \r入力してください。\r  \r"}
+                                     << "19時00分";
+  }
+  void TransferStandardTimes() {
+    QFETCH(bool, yes);
+    QFETCH(QString, noon);
+    QFETCH(QString, evening);
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, told);
+    QFETCH(QString, evening_label);
+    Harness h(At(18, 0));
+    TimeEntryPanel panel;
+    h.Start(&panel);
+    QCOMPARE(panel.TimeCells(), (PerSlot<QString>{"", "07:00", "", "19:00", ""}));
+    panel.TimeGrid()->SetText(2, 1, noon);
+    panel.TimeGrid()->SetText(3, 1, evening);
+    h.dialogs.shown.clear();
+    h.dialogs.next_answers = {yes};
+    int screens_rebuilt = 0;
+
+    const bool saved = h.controller->TransferStandardTimes([&] { ++screens_rebuilt; });
+
+    QCOMPARE(h.files.TimesBytes(), file);
+    QCOMPARE(h.dialogs.shown.at(0).text, kAsk);
+    QStringList shown;
+    for (size_t i = 1; i < h.dialogs.shown.size(); ++i) shown << h.dialogs.shown[i].text;
+    QCOMPARE(shown, told);
+    const bool expect_saved = file != QByteArray("\"07:00\"\r\n\"\"\r\n\"19:00\"\r\n\"\"\r\n");
+    QCOMPARE(saved, expect_saved);
+    QCOMPARE(screens_rebuilt, expect_saved ? 1 : 0);
+    QCOMPARE(h.Popup()->TimeLabel(3)->text(), evening_label);
+  }
+};
+
+QTEST_MAIN(TimeEntryTest)
+#include "test_time_entry.moc"
