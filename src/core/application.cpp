@@ -22,6 +22,8 @@
 #include "medicine/catalogue_panel.h"
 #include "medicine/medicine_screen.h"
 #include "record/record_screen.h"
+#include "schedule/alarm_controller.h"
+#include "schedule/alarm_popup.h"
 
 namespace {
 constexpr int kVersionMajor = 1;
@@ -52,7 +54,7 @@ void Application::ReportStartFailure(const FileError& error) {
 void Application::HideAllScreens() {
   for (int k = 1; k <= 5; ++k)
     if (screens_[k] != nullptr) screens_[k]->hide();
-  if (popup_ != nullptr) popup_->hide();
+  if (alarms_) alarms_->Popup()->hide();
 }
 
 Application::StartResult Application::StartUp() {
@@ -63,7 +65,7 @@ Application::StartResult Application::StartUp() {
     return StartResult::kAlreadyRunning;
   }
   main_window_ = std::make_unique<MainWindow>(s_.waiter);
-  main_window_->SetCloseAllowed([this] { return exiting_; });
+  main_window_->SetCloseAllowed([this] { return schedule_.exiting; });
   connect(main_window_.get(), &MainWindow::MenuButtonPressed, this, &Application::OnMenuButton);
   connect(main_window_.get(), &MainWindow::SystemButtonPressed, this, &Application::OnSystemButton);
   if (DeveloperMode()) main_window_->ShowVersion(VersionText(kVersionMajor, kVersionMinor));
@@ -73,10 +75,25 @@ Application::StartResult Application::StartUp() {
   medicine_screen_ = new MedicineListScreen;
   screens_[2] = medicine_screen_;
   connect(medicine_screen_->Catalogue(), &CataloguePanel::HoverHelp, this, &Application::ShowHoverHelp);
+  connect(medicine_screen_, &MedicineListScreen::HoverHelp, this, &Application::ShowHoverHelp);
   screens_[3] = new PlaceholderScreen(QStringLiteral("Form3"), QStringLiteral("残薬管理"));
   screens_[4] = new PlaceholderScreen(QStringLiteral("Form4"), QStringLiteral("服薬実績"));
   screens_[5] = new PlaceholderScreen(QStringLiteral("Form5"), QStringLiteral("各種設定"));
   for (int k = 1; k <= 5; ++k) main_window_->AddScreen(screens_[k]);
+
+  AlarmHooks hooks;
+  hooks.set_next_alarm_line = [this](const QString& text) { record_screen_->SetNextAlarmLine(text); };
+  hooks.show_status_message = [this](const QString& text, double seconds) { ShowStatusMessage(text, seconds); };
+  hooks.show_hover_help = [this](const QString& text) { ShowHoverHelp(text); };
+  hooks.update_today_row = [this](int day_index, const std::array<qint16, 5>& states) {
+    record_screen_->UpdateTodayRow(day_index, states);
+  };
+  alarms_ = std::make_unique<AlarmController>(s_.clock, s_.waiter, s_.dialogs, s_.tones, paths_.data_dir,
+                                              paths_.settings_dir, schedule_, hooks, main_window_.get());
+  alarms_->SetTimeEntryPanel(medicine_screen_->TimeEntry());
+  connect(medicine_screen_, &MedicineListScreen::TransferRequested, this, [this] {
+    alarms_->TransferStandardTimes([this] { OnMenuButton(2); });
+  });
 
   // 2. Colours and directories; first-run data when there is no data directory.
   status_colours_.Fill();
@@ -125,7 +142,7 @@ Application::StartResult Application::StartUp() {
   }
 
   // 10. Event list, chime, start-up registration.
-  if (FileError e = ChimeSetting(kRead, paths_.settings_dir, chime_on_)) ReportStartFailure(e);
+  if (FileError e = ChimeSetting(kRead, paths_.settings_dir, schedule_.chime_on)) ReportStartFailure(e);
 
   // 11.-12.
   main_window_->HighlightMenuButton(0);
@@ -135,11 +152,17 @@ Application::StartResult Application::StartUp() {
   // 13. The record screen, with no alarm announced yet.
   main_window_->ShowScreenMaximised(record_screen_);
   record_screen_->SetNextAlarmLine(QStringLiteral("次のアラームはありません。"));
+  alarms_->Popup()->SetDateText(FormatDate(today, QStringLiteral("yyyy年mm月dd日")));
 
   // 14.-15. Medicine list screen layouts come with that screen.
 
-  // 16.-17. Clock tick, today's states and the next alarm come with the schedule.
+  // 16. The clock starts ticking.
   main_window_->showMinimized();
+  alarms_->Start();
+
+  // 17. Today's slots and the next alarm.
+  alarms_->RefreshTodayStates();
+  alarms_->RefreshNextAlarm();
 
   // 18. Normal size, centred on the screen.
   main_window_->showNormal();
@@ -159,6 +182,9 @@ Application::StartResult Application::StartUp() {
 
   // 20. The record screen's button stands out.
   main_window_->RaiseMenuButton(1);
+  // The record screen, now loaded, arms the first due check: an overdue dose
+  // brings the popup up five seconds after start.
+  alarms_->ArmDueCheck();
   return StartResult::kStarted;
 }
 
@@ -178,8 +204,8 @@ void Application::OnSystemButton(int k) {
     case 7:
       main_window_->showMinimized();
       // A pending alarm stays on the screen.
-      if (popup_ != nullptr && !popup_->isMinimized()) {
-        popup_->showNormal();
+      if (alarms_ && !alarms_->Popup()->isMinimized()) {
+        alarms_->Popup()->showNormal();
         s_.waiter.ProcessEvents();
       }
       break;
@@ -209,15 +235,15 @@ void Application::ShowHoverHelp(const QString& text) {
 }
 
 void Application::Exit() {
-  if (exiting_) return;
+  if (schedule_.exiting) return;
   if (FileError e = LastRowSetting(kWrite, paths_.settings_dir, last_row_)) {
     ReportError(s_.dialogs, QStringLiteral("終了処理"), e);
   }
-  exiting_ = true;
+  schedule_.exiting = true;
   WaitWithEvents(s_.waiter, 0.2);
   main_window_->showMinimized();
   s_.waiter.ProcessEvents();
-  if (popup_ != nullptr) popup_->close();
+  if (alarms_) alarms_->Popup()->close();
   for (int k = 1; k <= 5; ++k)
     if (screens_[k] != nullptr) screens_[k]->close();
   main_window_->close();

@@ -7,6 +7,7 @@
 #include "core/app_state.h"
 #include "core/file_error.h"
 #include "record/holidays.h"
+#include "schedule/schedule_state.h"
 
 class Clock;
 class Waiter;
@@ -17,6 +18,7 @@ class InstanceLock;
 class MainWindow;
 class RecordScreen;
 class MedicineListScreen;
+class AlarmController;
 class QWidget;
 
 // The services the program talks to the outside world through; real ones in
@@ -60,10 +62,12 @@ class Application : public QObject {
   MedicineListScreen* Medicines() const { return medicine_screen_; }
   QWidget* Screen(int k) const;
   const AppPaths& Paths() const { return paths_; }
-  bool Exiting() const { return exiting_; }
+  bool Exiting() const { return schedule_.exiting; }
   qint16 LastRow() const { return last_row_; }
   void SetLastRow(qint16 row) { last_row_ = row; }
-  qint16 ChimeOn() const { return chime_on_; }
+  qint16 ChimeOn() const { return schedule_.chime_on; }
+  ScheduleState& Schedule() { return schedule_; }
+  AlarmController* Alarms() const { return alarms_.get(); }
   const StatusColourTable& StatusColours() const { return status_colours_; }
   const HolidayTable& Holidays() const { return holidays_; }
 
@@ -85,11 +89,10 @@ class Application : public QObject {
   RecordScreen* record_screen_ = nullptr;
   MedicineListScreen* medicine_screen_ = nullptr;
   QWidget* screens_[6] = {};  // 1 record, 2 medicine list, 3 remaining, 4 weekly, 5 settings
-  QWidget* popup_ = nullptr;   // the alarm popup, a window of its own
+  std::unique_ptr<AlarmController> alarms_;  // owns the alarm popup, a window of its own
 
   StatusColourTable status_colours_;
   HolidayTable holidays_;
   qint16 last_row_ = 1;
-  qint16 chime_on_ = 0;
-  bool exiting_ = false;
+  ScheduleState schedule_;
 };

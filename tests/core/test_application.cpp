@@ -15,6 +15,8 @@
 #include "platform/tone_player.h"
 #include "platform/waiter.h"
 #include "record/record_screen.h"
+#include "schedule/alarm_controller.h"
+#include "schedule/alarm_popup.h"
 
 namespace {
 
@@ -80,7 +82,7 @@ class ApplicationTest : public QObject {
     QCOMPARE(w->Button(1)->height(), Twips(900));
     QCOMPARE(w->Button(2)->height(), Twips(660));
     QVERIFY(f_->app.Record()->isVisible());
-    QCOMPARE(f_->app.Record()->NextAlarmLine(), QString::fromUtf8("次のアラームはありません。"));
+    QCOMPARE(f_->app.Record()->NextAlarmLine(), QString::fromUtf8("服薬の予定がないのでアラームはありません。"));
     QVERIFY(!w->VersionLabel()->isVisible());
     QCOMPARE(f_->waiter.total_seconds, 1.5);
   }
@@ -182,6 +184,41 @@ class ApplicationTest : public QObject {
     QTest::mousePress(w->Button(6), Qt::LeftButton);
     QCOMPARE(f_->shell.opened, QStringList{manual});
     QCOMPARE(f_->app.Record()->MessageBox()->text(), QString::fromUtf8("ユーザーマニアルを読み込んでいます。"));
+  }
+
+  // A user with a morning dose at 07:00 starts the program at 07:30 and does
+  // nothing: the first due check brings the popup up.
+  void OverdueDoseBringsThePopupUpAfterStart() {
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    const AppPaths p = f_->app.Paths();
+    MedicineFile meds(p.data_dir);
+    QVERIFY(!meds.OpenMedicineFile());
+    MedicineRecord sample;
+    QVERIFY(!meds.Read(1, &sample));
+    sample.CountMorning = "1";
+    QVERIFY(!meds.Write(1, sample));
+    meds.Close();
+    f_->app.Exit();
+    QVERIFY(!f_->app.Alarms()->Popup()->isVisible());
+    f_.reset();
+
+    f_ = std::make_unique<Fixture>(dir_.path(), locks_.path());
+    f_->clock.Set(QDateTime(QDate(2024, 5, 15), QTime(7, 30)));
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    AlarmController* alarms = f_->app.Alarms();
+    QCOMPARE(f_->app.Schedule().today_states[1], qint16(1));
+    QCOMPARE(f_->app.Record()->NextAlarmLine(), QString::fromUtf8("次のアラームは　07:00 です。"));
+    QVERIFY(alarms->IsDueCheckArmed());
+    QVERIFY(alarms->Popup()->isMinimized());
+    alarms->OnDueCheck();
+    QVERIFY(alarms->Popup()->isVisible());
+    QVERIFY(!alarms->Popup()->isMinimized());
+    QVERIFY(!alarms->IsDueCheckArmed());
+
+    // The popup cannot be closed while the program runs; the exit closes it.
+    QVERIFY(!alarms->Popup()->close());
+    f_->app.Exit();
+    QVERIFY(!alarms->Popup()->isVisible());
   }
 
   void VersionText() {
