@@ -688,7 +688,12 @@ int Grid::TopRow() const {
 void Grid::ShowCell(int row, int col) {
   Sync();
   if (!model_->IsCell(row, col)) return;
-  if (!view_->isVisible()) pending_show_cell_ = {row, col};
+  if (!view_->isVisible()) {
+    // A hidden view has no real size yet: scrolling now would move rows that
+    // will turn out to be in view. Do it when the grid is shown.
+    pending_show_cell_ = {row, col};
+    return;
+  }
   view_->ExecuteLayout();
   int vr = model_->ViewRow(row);
   const int vc = model_->ViewCol(col);
