@@ -97,6 +97,8 @@ void FillCatalogueLike(Grid& grid) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Measured without a display unless one is asked for.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   Grid grid;
   grid.resize(1200, 800);
