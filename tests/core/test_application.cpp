@@ -17,6 +17,7 @@
 #include "record/record_screen.h"
 #include "schedule/alarm_controller.h"
 #include "schedule/alarm_popup.h"
+#include "support_files.h"
 
 namespace {
 
@@ -24,11 +25,6 @@ void MoveOver(QWidget* w) {
   QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::NoButton, Qt::NoButton,
                    Qt::NoModifier);
   QApplication::sendEvent(w, &move);
-}
-
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // A whole program in a temporary directory, with fake services.

@@ -8,21 +8,10 @@
 #include "core/day_file.h"
 #include "core/medicine_file.h"
 #include "core/sjis.h"
+#include "support_files.h"
 
 class RecordFilesTest : public QObject {
   Q_OBJECT
-
- private:
-  static QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-  }
-  static void WriteRaw(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-  }
 
  private slots:
   void FixedField_data() {
@@ -152,7 +141,7 @@ class RecordFilesTest : public QObject {
     QFETCH(int, count);
     QTemporaryDir dir;
     const QString path = dir.filePath("f.dat");
-    WriteRaw(path, QByteArray(bytes, 'x'));
+    QVERIFY(WriteRaw(path, QByteArray(bytes, 'x')));
     RecordFile f(path, recordLength);
     QVERIFY(!f.Open());
     QCOMPARE(f.Count(), count);

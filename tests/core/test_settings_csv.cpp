@@ -5,19 +5,10 @@
 
 #include "core/settings_csv.h"
 #include "core/sjis.h"
+#include "support_files.h"
 
 class SettingsCsvTest : public QObject {
   Q_OBJECT
-
-  static QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
-  static void WriteRaw(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-  }
 
  private slots:
   void FormatLine() {
@@ -87,7 +78,7 @@ class SettingsCsvTest : public QObject {
     QFETCH(int, expected);
     QTemporaryDir dir;
     const QString path = dir.filePath(file);
-    if (content != "<missing>") WriteRaw(path, content);
+    if (content != "<missing>") QVERIFY(WriteRaw(path, content));
     qint16 value = -99;
     auto op = file.startsWith(QString::fromUtf8("チャイム")) ? &ChimeSetting : &LastRowSetting;
     QVERIFY(!op(QString::fromUtf8("読込み"), dir.path(), value));
@@ -143,7 +134,7 @@ class SettingsCsvTest : public QObject {
     QFETCH(QByteArray, content);
     QFETCH(int, year);
     QTemporaryDir dir;
-    if (content != "<missing>") WriteRaw(dir.filePath(QString::fromUtf8(kDisplayYearFileName)), content);
+    if (content != "<missing>") QVERIFY(WriteRaw(dir.filePath(QString::fromUtf8(kDisplayYearFileName)), content));
     QCOMPARE(::DisplayYear(dir.path(), 2024), year);
   }
 };

@@ -3,24 +3,12 @@
 #include <QTest>
 
 #include "medicine/catalogue.h"
+#include "support_catalogue_fixture.h"
 
 namespace {
 
-// Stored order as in the shipped file. Entries 2 and 5 have numeric keys.
-const char kFixture[] =
-    "# fixture catalogue\n"
-    "「山善」第二リン灰\tyamazendainirinhai\n"
-    "5-FU注\t5\n"
-    "ｱｾﾞﾗｽﾁﾝ塩酸塩錠｢日医工｣\tazerasuchinensanenjou０．５\n"
-    "シャクヤク末Ｎ\tshakuyakumatsuＮ\n"
-    "0.025W/V%ﾁﾞｱﾐﾄｰﾙ水\t0.025\n"
-    "ﾚｷｯﾌﾟ錠\trekitpujou\n"
-    "ﾚｷｯﾌﾟCR錠2mg\trekitpuＣＲjou２ＭＧ\n"
-    "ﾚｷｿﾀﾞOD錠\trekisodaＯＤjou\n"
-    "ﾘﾘｶOD錠25mg\taripiＯＤjou\n"
-    "膵外分泌機能検査用PFD内服液 \tsuigaibunpikinoukensayouＰＦ\n";
 
-CatalogueTable Fixture() { return ParseCatalogue(kFixture); }
+CatalogueTable Fixture() { return ParseCatalogue(kCatalogueFixture); }
 
 QStringList Names(const CatalogueTable& table) {
   QStringList names;

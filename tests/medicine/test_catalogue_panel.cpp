@@ -10,22 +10,11 @@
 
 #include "core/grid.h"
 #include "medicine/catalogue.h"
+#include "support_catalogue_fixture.h"
 #include "medicine/catalogue_panel.h"
 
 namespace {
 
-// Entries 2 and 5 have numeric keys and are not shown.
-const char kFixture[] =
-    "「山善」第二リン灰\tyamazendainirinhai\n"
-    "5-FU注\t5\n"
-    "ｱｾﾞﾗｽﾁﾝ塩酸塩錠｢日医工｣\tazerasuchinensanenjou０．５\n"
-    "シャクヤク末Ｎ\tshakuyakumatsuＮ\n"
-    "0.025W/V%ﾁﾞｱﾐﾄｰﾙ水\t0.025\n"
-    "ﾚｷｯﾌﾟ錠\trekitpujou\n"
-    "ﾚｷｯﾌﾟCR錠2mg\trekitpuＣＲjou２ＭＧ\n"
-    "ﾚｷｿﾀﾞOD錠\trekisodaＯＤjou\n"
-    "ﾘﾘｶOD錠25mg\taripiＯＤjou\n"
-    "膵外分泌機能検査用PFD内服液 \tsuigaibunpikinoukensayouＰＦ\n";
 
 // The offscreen platform reports every size-hint change of a top-level
 // window; the panel's searches hide and show the grid, so drop just that line.
@@ -83,7 +72,7 @@ class CataloguePanelTest : public QObject {
 
   void init() {
     panel_ = std::make_unique<CataloguePanel>();
-    panel_->SetCatalogue(ParseCatalogue(kFixture));
+    panel_->SetCatalogue(ParseCatalogue(kCatalogueFixture));
     panel_->resize(600, 500);
     panel_->show();
     QVERIFY(QTest::qWaitForWindowExposed(panel_.get()));
