@@ -191,7 +191,11 @@ Application::StartResult Application::StartUp() {
 void Application::OnMenuButton(int k) {
   if (k < 1 || k > 5) return;
   main_window_->RaiseMenuButton(k);
+  // The popup is put away with the screens; if it was asking, the question
+  // still stands, so the due check brings it back unless the dose is answered.
+  const bool popup_asking = alarms_ && alarms_->Popup()->isVisible() && !alarms_->Popup()->isMinimized();
   HideAllScreens();
+  if (popup_asking) alarms_->ArmDueCheck();
   main_window_->ShowScreenMaximised(screens_[k]);
   s_.waiter.ProcessEvents();
 }

@@ -206,7 +206,13 @@ void AlarmPopup::Minimise() {
 void AlarmPopup::ShowNormal(QWidget* owner) {
   winId();  // the native window must exist before it can have an owner
   if (QWindow* handle = windowHandle()) {
-    QWindow* owner_handle = owner != nullptr ? owner->window()->windowHandle() : nullptr;
+    // A window manager may keep the transients of a minimised or hidden
+    // window out of sight with it; an alarm must be seen, so it then stands
+    // on its own.
+    QWidget* owner_window = owner != nullptr ? owner->window() : nullptr;
+    const bool owner_shown =
+        owner_window != nullptr && owner_window->isVisible() && !owner_window->isMinimized();
+    QWindow* owner_handle = owner_shown ? owner_window->windowHandle() : nullptr;
     handle->setTransientParent(owner_handle);
   }
   setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));

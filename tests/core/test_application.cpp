@@ -211,6 +211,20 @@ class ApplicationTest : public QObject {
     QVERIFY(!alarms->Popup()->isMinimized());
     QVERIFY(!alarms->IsDueCheckArmed());
 
+    // Switching screens puts the asking popup away, but the question stands.
+    QTest::mousePress(f_->app.Window()->Button(2), Qt::LeftButton);
+    QVERIFY(!alarms->Popup()->isVisible());
+    QVERIFY(alarms->IsDueCheckArmed());
+    alarms->OnDueCheck();
+    QVERIFY(alarms->Popup()->isVisible());
+
+    // Minimised main window: the popup still comes up on its own.
+    f_->app.Window()->showMinimized();
+    alarms->MinimisePopup();
+    alarms->OnDueCheck();
+    QVERIFY(alarms->Popup()->isVisible() && !alarms->Popup()->isMinimized());
+    QVERIFY(alarms->Popup()->windowHandle()->transientParent() == nullptr);
+
     // The popup cannot be closed while the program runs; the exit closes it.
     QVERIFY(!alarms->Popup()->close());
     f_->app.Exit();
