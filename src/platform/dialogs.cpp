@@ -10,6 +10,7 @@ QMessageBox::Icon ToQt(Dialogs::Icon icon) {
     case Dialogs::Icon::kQuestion: return QMessageBox::Question;
     case Dialogs::Icon::kWarning: return QMessageBox::Warning;
     case Dialogs::Icon::kError: return QMessageBox::Critical;
+    case Dialogs::Icon::kNone: return QMessageBox::NoIcon;
     case Dialogs::Icon::kInformation: break;
   }
   return QMessageBox::Information;

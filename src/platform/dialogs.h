@@ -9,7 +9,7 @@ class QWidget;
 // carry CR (13) between lines; the real dialogs show them as line breaks.
 class Dialogs {
  public:
-  enum class Icon { kInformation, kQuestion, kWarning, kError };
+  enum class Icon { kNone, kInformation, kQuestion, kWarning, kError };
   virtual ~Dialogs() = default;
   // Yes/No question; true for Yes.
   virtual bool AskYesNo(const QString& text, Icon icon = Icon::kQuestion,

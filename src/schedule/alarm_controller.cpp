@@ -219,20 +219,20 @@ bool AlarmController::TransferStandardTimes(const std::function<void()>& fill_da
   if (fill_day_grid_and_show_list) fill_day_grid_and_show_list();
   if (!CheckScheduleConsistency(true, data_dir_, settings_dir_, state_, dialogs_, today)) {
     dialogs_.Tell(QStringLiteral("標準時間に設定しました。 服薬数と時間の整合性チェックをします。"),
-                  Dialogs::Icon::kInformation);
+                  Dialogs::Icon::kNone);
     CheckScheduleConsistency(false, data_dir_, settings_dir_, state_, dialogs_, today);
     return true;
   }
   RefreshTodayStates();
   RefreshNextAlarm();
-  dialogs_.Tell(QStringLiteral("標準時間に設定しました。"), Dialogs::Icon::kInformation);
+  dialogs_.Tell(QStringLiteral("標準時間に設定しました。"), Dialogs::Icon::kNone);
   return true;
 }
 
 bool AlarmController::CheckScheduleWithNotice(const QString& notice) {
   const QDate today = clock_.Today();
   if (CheckScheduleConsistency(true, data_dir_, settings_dir_, state_, dialogs_, today)) return true;
-  dialogs_.Tell(notice, Dialogs::Icon::kInformation);
+  dialogs_.Tell(notice, Dialogs::Icon::kNone);
   CheckScheduleConsistency(false, data_dir_, settings_dir_, state_, dialogs_, today);
   return false;
 }

@@ -102,6 +102,9 @@ class TimeEntryTest : public QObject {
                                      << QStringList{"HH:MM　の時間データで\r  \r入力してください。\r  \r"}
                                      << "19時00分";
   }
+  static bool IsSavedNotice(const QStringList& told) {
+    return !told.isEmpty() && told.first().startsWith(QString::fromUtf8("標準時間に設定しました。"));
+  }
   void TransferStandardTimes() {
     QFETCH(bool, yes);
     QFETCH(QString, noon);
@@ -126,6 +129,8 @@ class TimeEntryTest : public QObject {
     QStringList shown;
     for (size_t i = 1; i < h.dialogs.shown.size(); ++i) shown << h.dialogs.shown[i].text;
     QCOMPARE(shown, told);
+    // The notice after a save is a plain one, without an icon.
+    if (IsSavedNotice(told)) QCOMPARE(h.dialogs.shown.at(1).icon, Dialogs::Icon::kNone);
     const bool expect_saved = file != QByteArray("\"07:00\"\r\n\"\"\r\n\"19:00\"\r\n\"\"\r\n");
     QCOMPARE(saved, expect_saved);
     QCOMPARE(screens_rebuilt, expect_saved ? 1 : 0);
