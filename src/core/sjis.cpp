@@ -19,6 +19,11 @@ bool EncodeOne(const QString& one, QByteArray* out) {
   return true;
 }
 
+// UTF-16 units of the character starting at i (2 for a surrogate pair).
+qsizetype CodePointLength(const QString& text, qsizetype i) {
+  return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+}
+
 }  // namespace
 
 SjisEncoding EncodeSjis(const QString& text) {
@@ -33,7 +38,7 @@ SjisEncoding EncodeSjis(const QString& text) {
   // Rare path: go character by character to find what cannot be stored.
   result.bytes.reserve(text.size() * 2);
   for (qsizetype i = 0; i < text.size();) {
-    qsizetype len = (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
+    const qsizetype len = CodePointLength(text, i);
     const QString one = text.mid(i, len);
     if (!EncodeOne(one, &result.bytes)) {
       if (!result.unencodable.contains(one)) result.unencodable += one;
@@ -63,7 +68,7 @@ QString FitToField(const QString& text, int width) {
   QString out;
   int used = 0;
   for (qsizetype i = 0; i < text.size();) {
-    qsizetype len = (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
+    const qsizetype len = CodePointLength(text, i);
     const QString one = text.mid(i, len);
     QByteArray bytes;
     if (EncodeOne(one, &bytes)) {
