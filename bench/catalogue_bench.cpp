@@ -15,9 +15,10 @@
 #include <functional>
 #include <vector>
 
-#include "core/grid.h"
+#include "ui/grid.h"
 #include "medicine/catalogue.h"
 #include "medicine/catalogue_panel.h"
+#include "platform/waiter.h"
 
 namespace {
 
@@ -78,7 +79,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
 
-  CataloguePanel panel;
+  EventLoopWaiter waiter;
+  CataloguePanel panel(waiter);
   panel.resize(700, 800);
   panel.show();
   QCoreApplication::processEvents();

@@ -17,7 +17,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/grid.h"
+#include "ui/grid.h"
 
 namespace {
 

@@ -15,8 +15,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/fakes.h"
 #include "core/app_paths.h"
-#include "core/application.h"
+#include "app/application.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"

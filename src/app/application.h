@@ -1,19 +1,17 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <array>
 #include <memory>
 
 #include "core/app_paths.h"
-#include "core/app_state.h"
 #include "core/file_error.h"
-#include "record/holidays.h"
+#include "core/holidays.h"
+#include "platform/services.h"
 #include "schedule/schedule_state.h"
+#include "ui/colours.h"
+#include "ui/hover_help.h"
 
-class Clock;
-class Waiter;
-class Dialogs;
-class Shell;
-class TonePlayer;
 class InstanceLock;
 class MainWindow;
 class RecordScreen;
@@ -21,17 +19,9 @@ class MedicineListScreen;
 class AlarmController;
 class QWidget;
 
-// The services the program talks to the outside world through; real ones in
-// the program, fakes in tests.
-struct Services {
-  Clock& clock;
-  Waiter& waiter;
-  Dialogs& dialogs;
-  Shell& shell;
-  TonePlayer& tones;
-};
-
-// Owns the program's state, its screens and the start-up and exit sequences.
+// The composition root: owns the program's state, its screens and
+// controllers, connects them to each other, and runs start-up and exit. Each
+// screen loads itself; this only builds, connects and calls them in order.
 // Nothing here is global: a test builds a whole program in a temporary
 // directory with fake services.
 class Application : public QObject {
@@ -41,7 +31,7 @@ class Application : public QObject {
   enum class StartResult { kStarted, kAlreadyRunning, kFailed };
 
   // lock_dir: where the single-instance lock lives.
-  Application(Services services, AppPaths paths, QString lock_dir);
+  Application(const Services& services, AppPaths paths, QString lock_dir);
   ~Application() override;
 
   StartResult StartUp();
@@ -55,14 +45,13 @@ class Application : public QObject {
   // Opens a document beside the program with the two status notices.
   void OpenDocument(const QString& path);
   void ShowStatusMessage(const QString& text, double seconds);
-  void ShowHoverHelp(const QString& text);
 
   MainWindow* Window() const { return main_window_.get(); }
   RecordScreen* Record() const { return record_screen_; }
   MedicineListScreen* Medicines() const { return medicine_screen_; }
   QWidget* Screen(int k) const;
   const AppPaths& Paths() const { return paths_; }
-  bool Exiting() const { return schedule_.exiting; }
+  bool Exiting() const { return exiting_; }
   qint16 LastRow() const { return last_row_; }
   void SetLastRow(qint16 row) { last_row_ = row; }
   qint16 ChimeOn() const { return schedule_.chime_on; }
@@ -70,6 +59,7 @@ class Application : public QObject {
   AlarmController* Alarms() const { return alarms_.get(); }
   const StatusColourTable& StatusColours() const { return status_colours_; }
   const HolidayTable& Holidays() const { return holidays_; }
+  const HoverHelpFilter& HoverHelp() const { return hover_help_; }
 
   static QString VersionText(int major, int minor);
   static bool DeveloperMode();
@@ -78,6 +68,20 @@ class Application : public QObject {
   void Finished();
 
  private:
+  // The steps of start-up, in the order they run.
+  bool TakeInstanceLock();
+  void BuildWindows();
+  void ConnectScreens();
+  FileError PrepareDataFolder();
+  void HoldInputWhileLoading();
+  FileError PrepareDayFile();
+  void LoadScreens();
+  void LoadSettings();
+  void ShowRecordScreen();
+  void StartAlarms();
+  void ShowMainWindow();
+  void ReleaseInput();
+
   void ReportStartFailure(const FileError& error);
   void HideAllScreens();
 
@@ -85,14 +89,17 @@ class Application : public QObject {
   AppPaths paths_;
   QString lock_dir_;
   std::unique_ptr<InstanceLock> lock_;
+  HoverHelpFilter hover_help_;
   std::unique_ptr<MainWindow> main_window_;
   RecordScreen* record_screen_ = nullptr;
   MedicineListScreen* medicine_screen_ = nullptr;
-  QWidget* screens_[6] = {};  // 1 record, 2 medicine list, 3 remaining, 4 weekly, 5 settings
+  std::array<QWidget*, 6> screens_{};  // 1 record, 2 medicine list, 3 remaining, 4 weekly, 5 settings
   std::unique_ptr<AlarmController> alarms_;  // owns the alarm popup, a window of its own
 
   StatusColourTable status_colours_;
   HolidayTable holidays_;
   qint16 last_row_ = 1;
   ScheduleState schedule_;
+  // Set once the user has chosen to exit; until then no window may close.
+  bool exiting_ = false;
 };

@@ -1,4 +1,4 @@
-#include "core/first_run.h"
+#include "app/first_run.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -9,7 +9,7 @@
 #include "core/date_text.h"
 #include "core/day_file.h"
 #include "core/settings_csv.h"
-#include "record/holidays.h"
+#include "core/holidays.h"
 
 MedicineRecord SampleMedicine(const QDate& today) {
   const QString ymd = QStringLiteral("yyyy/mm/dd");
@@ -94,8 +94,8 @@ FileError CreateDayFile(const AppPaths& paths, const QDate& today, const Holiday
     DayRecord r;
     r.DayDate = FormatDate(d, QStringLiteral("yyyy/mm/dd"));
     r.Weekday = static_cast<quint8>(WeekdayNumber(d));
-    r.StatusMorning = r.StatusNoon = r.StatusEvening = kWaiting;
-    r.StatusFree = kNone;
+    r.StatusMorning = r.StatusNoon = r.StatusEvening = SlotStatus::kWaiting;
+    r.StatusFree = SlotStatus::kNone;
     r.Anniversary = holidays.HolidayName(d.year(), d.month(), d.day());
     r.DayRec = i;
     days.push_back(std::move(r));

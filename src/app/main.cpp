@@ -3,7 +3,8 @@
 #include <QTimer>
 
 #include "core/app_paths.h"
-#include "core/application.h"
+#include "app/application.h"
+#include "platform/services.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/instance_lock.h"
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
   EventLoopWaiter waiter;
   QtDialogs dialogs;
   DesktopShell shell;
-  AudioTonePlayer tones;
+  AudioTonePlayer tones(waiter);
   Services services{clock, waiter, dialogs, shell, tones};
 
   Application app(services, AppPaths::Choose(QApplication::applicationDirPath()), InstanceLock::DefaultLockDir());

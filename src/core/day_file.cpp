@@ -6,11 +6,11 @@
 #include "core/date_text.h"
 #include "core/sjis.h"
 
-QString StatusLabel(int code) {
+QString StatusLabel(SlotStatus status) {
   static const std::array<QString, 5> labels = {QStringLiteral("なし"), QStringLiteral("待ち"),
                                                 QStringLiteral("忘れ"), QStringLiteral("飲んだ"),
                                                 QStringLiteral("中止")};
-  return code >= 0 && code <= 4 ? labels[code] : QString();
+  return IsKnownStatus(status) ? labels[static_cast<size_t>(StatusCode(status))] : QString();
 }
 
 QString WeekdayName(int weekday) {
@@ -18,23 +18,29 @@ QString WeekdayName(int weekday) {
   return weekday >= 1 && weekday <= 7 ? QString(names[weekday - 1]) : QString();
 }
 
-quint8 DayRecord::Status(int slot) const {
+SlotStatus DayRecord::Status(int slot) const {
   switch (slot) {
-    case 1: return StatusMorning;
-    case 2: return StatusNoon;
-    case 3: return StatusEvening;
-    case 4: return StatusFree;
+    case kMorning: return StatusMorning;
+    case kNoon: return StatusNoon;
+    case kEvening: return StatusEvening;
+    case kFree: return StatusFree;
   }
-  return 0;
+  return SlotStatus::kNone;
 }
 
-void DayRecord::SetStatus(int slot, quint8 code) {
+void DayRecord::SetStatus(int slot, SlotStatus status) {
   switch (slot) {
-    case 1: StatusMorning = code; break;
-    case 2: StatusNoon = code; break;
-    case 3: StatusEvening = code; break;
-    case 4: StatusFree = code; break;
+    case kMorning: StatusMorning = status; break;
+    case kNoon: StatusNoon = status; break;
+    case kEvening: StatusEvening = status; break;
+    case kFree: StatusFree = status; break;
   }
+}
+
+PerSlot<SlotStatus> DayRecord::Statuses() const {
+  PerSlot<SlotStatus> out{};
+  for (int s = kFirstSlot; s <= kLastSlot; ++s) out[s] = Status(s);
+  return out;
 }
 
 QByteArray DayRecord::Encode() const {
@@ -43,10 +49,10 @@ QByteArray DayRecord::Encode() const {
   out += FixedField(DayDate, kDayDate);
   out += static_cast<char>(Weekday);
   out += FixedField(Diary, kDiary);
-  out += static_cast<char>(StatusMorning);
-  out += static_cast<char>(StatusNoon);
-  out += static_cast<char>(StatusEvening);
-  out += static_cast<char>(StatusFree);
+  out += static_cast<char>(StatusCode(StatusMorning));
+  out += static_cast<char>(StatusCode(StatusNoon));
+  out += static_cast<char>(StatusCode(StatusEvening));
+  out += static_cast<char>(StatusCode(StatusFree));
   out += FixedField(Anniversary, kAnniversary);
   out += FixedField(Garbage, kGarbage);
   char buf[4];
@@ -64,10 +70,10 @@ DayRecord DayRecord::Decode(QByteArrayView b) {
   r.DayDate = ReadFixedText(b.sliced(0, kDayDate));
   r.Weekday = static_cast<quint8>(b[10]);
   r.Diary = ReadFixedText(b.sliced(11, kDiary));
-  r.StatusMorning = static_cast<quint8>(b[313]);
-  r.StatusNoon = static_cast<quint8>(b[314]);
-  r.StatusEvening = static_cast<quint8>(b[315]);
-  r.StatusFree = static_cast<quint8>(b[316]);
+  r.StatusMorning = static_cast<SlotStatus>(static_cast<quint8>(b[313]));
+  r.StatusNoon = static_cast<SlotStatus>(static_cast<quint8>(b[314]));
+  r.StatusEvening = static_cast<SlotStatus>(static_cast<quint8>(b[315]));
+  r.StatusFree = static_cast<SlotStatus>(static_cast<quint8>(b[316]));
   r.Anniversary = ReadFixedText(b.sliced(317, kAnniversary));
   r.Garbage = ReadFixedText(b.sliced(359, kGarbage));
   r.DayRec = qFromLittleEndian<qint32>(b.data() + 401);

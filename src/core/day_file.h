@@ -5,12 +5,8 @@
 #include <array>
 
 #include "core/record_file.h"
+#include "core/slots.h"
 
-// Slot statuses as stored in a day record.
-enum SlotStatus : quint8 { kNone = 0, kWaiting = 1, kForgotten = 2, kTaken = 3, kStopped = 4 };
-
-// The label every grid shows for a status code; empty for codes outside 0..4.
-QString StatusLabel(int code);
 // The weekday names indexed 1 = Sunday .. 7 = Saturday.
 QString WeekdayName(int weekday);
 
@@ -19,10 +15,10 @@ struct DayRecord {
   QString DayDate;  // "yyyy/mm/dd"
   quint8 Weekday = 0;
   QString Diary;
-  quint8 StatusMorning = 0;
-  quint8 StatusNoon = 0;
-  quint8 StatusEvening = 0;
-  quint8 StatusFree = 0;
+  SlotStatus StatusMorning = SlotStatus::kNone;
+  SlotStatus StatusNoon = SlotStatus::kNone;
+  SlotStatus StatusEvening = SlotStatus::kNone;
+  SlotStatus StatusFree = SlotStatus::kNone;
   QString Anniversary;
   QString Garbage;
   qint32 DayRec = 0;
@@ -32,8 +28,9 @@ struct DayRecord {
   static constexpr int kDayDate = 10, kDiary = 302, kAnniversary = 42, kGarbage = 42;
 
   // Status of slot 1 (morning) .. 4 (free).
-  quint8 Status(int slot) const;
-  void SetStatus(int slot, quint8 code);
+  SlotStatus Status(int slot) const;
+  void SetStatus(int slot, SlotStatus status);
+  PerSlot<SlotStatus> Statuses() const;
 
   QByteArray Encode() const;
   static DayRecord Decode(QByteArrayView bytes);

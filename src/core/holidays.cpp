@@ -1,4 +1,4 @@
-#include "record/holidays.h"
+#include "core/holidays.h"
 
 #include <QDate>
 #include <QList>

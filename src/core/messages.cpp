@@ -1,6 +1,5 @@
 #include "core/messages.h"
 
-#include "platform/dialogs.h"
 
 void MessageLines::Set(std::initializer_list<QString> lines) {
   int n = 1;
@@ -50,5 +49,19 @@ MessageLines ErrorReportLines(const QString& place, const FileError& error) {
 }
 
 void ReportError(Dialogs& dialogs, const QString& place, const FileError& error) {
-  dialogs.Tell(BuildMessage(ErrorReportLines(place, error)), Dialogs::Icon::kInformation, kErrorReportTitle);
+  Show(dialogs, ErrorNotice(place, error));
+}
+
+Notice LinesNotice(std::initializer_list<QString> lines, Dialogs::Icon icon) {
+  MessageLines m;
+  m.Set(lines);
+  return Notice{BuildMessage(m), icon};
+}
+
+Notice ErrorNotice(const QString& place, const FileError& error) {
+  return Notice{BuildMessage(ErrorReportLines(place, error)), Dialogs::Icon::kInformation, kErrorReportTitle};
+}
+
+void Show(Dialogs& dialogs, const Notice& notice) {
+  if (!notice.IsEmpty()) dialogs.Tell(notice.text, notice.icon, notice.title);
 }

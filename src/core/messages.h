@@ -3,8 +3,7 @@
 #include <array>
 
 #include "core/file_error.h"
-
-class Dialogs;
+#include "platform/dialogs.h"
 
 // The numbered lines every dialog text is built from. A caller writes lines
 // from 1 upward and "*" into the line after its last one.
@@ -30,3 +29,19 @@ inline const QString kErrorReportTitle = QStringLiteral("エラー発生表示")
 MessageLines ErrorReportLines(const QString& place, const FileError& error);
 // Shows the error report in an information box titled "エラー発生表示".
 void ReportError(Dialogs& dialogs, const QString& place, const FileError& error);
+
+// A message that logic hands back for the screen to show: the logic decides
+// what to say, the screen decides when and over which window. Empty when
+// there is nothing to say.
+struct Notice {
+  QString text;
+  Dialogs::Icon icon = Dialogs::Icon::kInformation;
+  QString title = Dialogs::DefaultTitle();
+  bool IsEmpty() const { return text.isEmpty(); }
+};
+// A message of numbered lines (see BuildMessage).
+Notice LinesNotice(std::initializer_list<QString> lines, Dialogs::Icon icon);
+// The error report for a failure at `place`, as ReportError shows it.
+Notice ErrorNotice(const QString& place, const FileError& error);
+// Shows a notice in an information box; an empty one shows nothing.
+void Show(Dialogs& dialogs, const Notice& notice);

@@ -131,12 +131,8 @@ FileError WriteWholeFile(const QString& path, const QByteArray& content) {
 
 namespace {
 
-const QString kWrite = QStringLiteral("書込み");
-const QString kRead = QStringLiteral("読込み");
-
-FileError SingleValueSetting(const QString& mode, const QString& path, qint16 default_value, qint16& value) {
-  if (mode == kWrite) return WriteWholeFile(path, FormatCsvLine({qint64{value}}));
-  if (mode != kRead) return {};
+FileError SingleValueSetting(SettingsMode mode, const QString& path, qint16 default_value, qint16& value) {
+  if (mode == SettingsMode::kWrite) return WriteWholeFile(path, FormatCsvLine({qint64{value}}));
   if (!QFile::exists(path)) {
     if (FileError e = WriteWholeFile(path, FormatCsvLine({qint64{default_value}}))) {
       value = default_value;
@@ -155,19 +151,19 @@ FileError SingleValueSetting(const QString& mode, const QString& path, qint16 de
 
 }  // namespace
 
-FileError ChimeSetting(const QString& mode, const QString& settings_dir, qint16& chime_on) {
+FileError ChimeSetting(SettingsMode mode, const QString& settings_dir, qint16& chime_on) {
   FileError e = SingleValueSetting(mode, QDir(settings_dir).filePath(QString::fromUtf8(kChimeFileName)), 0,
                                    chime_on);
   // Only "on" rings; any other stored number means off.
-  if (mode == kRead && chime_on != 1) chime_on = 0;
+  if (mode == SettingsMode::kRead && chime_on != 1) chime_on = 0;
   return e;
 }
 
-FileError LastRowSetting(const QString& mode, const QString& settings_dir, qint16& last_row) {
+FileError LastRowSetting(SettingsMode mode, const QString& settings_dir, qint16& last_row) {
   FileError e = SingleValueSetting(mode, QDir(settings_dir).filePath(QString::fromUtf8(kLastRowFileName)), 1,
                                    last_row);
   // Row 1 is the header: "no medicine selected". Anything below is garbage.
-  if (mode == kRead && last_row < 1) last_row = 1;
+  if (mode == SettingsMode::kRead && last_row < 1) last_row = 1;
   return e;
 }
 

@@ -40,12 +40,17 @@ FileError WriteWholeFile(const QString& path, const QByteArray& content);
 inline constexpr const char* kChimeFileName = "チャイムON_OFF.csv";
 inline constexpr const char* kLastRowFileName = "最終確認行.csv";
 inline constexpr const char* kDisplayYearFileName = "表示年度.csv";
+// The standard dose times, owned by the schedule.
+inline constexpr const char* kStandardTimesFileName = "標準服薬時間.csv";
 
-// mode is "書込み" (write the value) or "読込み" (read it, creating the file
-// with its default when it is missing); any other mode does nothing. A file
+// Whether a single-value setting is read (creating the file with its default
+// when it is missing) or written.
+enum class SettingsMode { kRead, kWrite };
+
+// Reads or writes a single-value setting. A file
 // that is empty or does not begin with a usable number gives the default.
-FileError ChimeSetting(const QString& mode, const QString& settings_dir, qint16& chime_on);
-FileError LastRowSetting(const QString& mode, const QString& settings_dir, qint16& last_row);
+FileError ChimeSetting(SettingsMode mode, const QString& settings_dir, qint16& chime_on);
+FileError LastRowSetting(SettingsMode mode, const QString& settings_dir, qint16& last_row);
 
 // The year "表示年度.csv" asks the calendar to show, when it holds one from
 // 2011 to 2035; otherwise (no file, other value) the current year.

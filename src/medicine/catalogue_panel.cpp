@@ -1,6 +1,5 @@
 #include "medicine/catalogue_panel.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,8 +10,10 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "core/grid.h"
-#include "core/twips.h"
+#include "platform/waiter.h"
+#include "ui/grid.h"
+#include "ui/hover_help.h"
+#include "ui/twips.h"
 
 const QString CataloguePanel::kSearchAllHelp = QStringLiteral(
     "おくすりリストの全データを対象に検索します。　再表示ボタンを押した状態で検索を開始します。");
@@ -41,9 +42,10 @@ constexpr qint64 kRepaintIntervalMs = 16;
 
 }  // namespace
 
-CataloguePanel::CataloguePanel(QWidget* parent) : QGroupBox(QStringLiteral("おくすりデータベース"), parent) {
+CataloguePanel::CataloguePanel(Waiter& waiter, QWidget* parent)
+    : QGroupBox(QStringLiteral("おくすりデータベース"), parent), waiter_(waiter) {
   setObjectName(QStringLiteral("おくすりデータベース"));
-  setMouseTracking(true);
+  SetHoverHelp(this, QString());
 
   search_box_ = new QLineEdit(this);
   search_box_->setObjectName(QStringLiteral("検索箱1"));
@@ -93,12 +95,11 @@ CataloguePanel::CataloguePanel(QWidget* parent) : QGroupBox(QStringLiteral("お�
   layout->addLayout(counter_row);
   layout->addWidget(grid_, 1);
 
-  for (QWidget* control : std::initializer_list<QWidget*>{
-           search_box_, search_all_button_, search_within_button_, redisplay_button_, hit_label_,
-           counter_label_, notice_}) {
-    control->setMouseTracking(true);
-    control->installEventFilter(this);
-  }
+  search_box_->installEventFilter(this);
+  SetHoverHelp(search_all_button_, kSearchAllHelp);
+  SetHoverHelp(search_within_button_, kSearchWithinHelp);
+  SetHoverHelp(redisplay_button_, kRedisplayHelp);
+  SetHoverHelp(grid_, kGridHelp);
 
   connect(search_all_button_, &QPushButton::clicked, this, &CataloguePanel::SearchAll);
   connect(search_within_button_, &QPushButton::clicked, this, &CataloguePanel::SearchWithin);
@@ -106,7 +107,6 @@ CataloguePanel::CataloguePanel(QWidget* parent) : QGroupBox(QStringLiteral("お�
   connect(search_box_, &QLineEdit::returnPressed, this, &CataloguePanel::SearchAll);
   connect(grid_, &Grid::Clicked, this, &CataloguePanel::OnGridClicked);
   connect(grid_, &Grid::DoubleClicked, this, &CataloguePanel::OnGridDoubleClicked);
-  connect(grid_, &Grid::MouseMoved, this, [this] { emit HoverHelp(kGridHelp); });
 }
 
 CataloguePanel::~CataloguePanel() = default;
@@ -139,7 +139,7 @@ void CataloguePanel::FillCatalogueGrid() {
     grid_->SetRowHeightTwips(0, kHeaderHeightTwips);
     for (int r = 1; r <= last; ++r) grid_->SetRowHeightTwips(r, kRowHeightTwips);
   }
-  QCoreApplication::processEvents();
+  waiter_.ProcessEvents();
 
   {
     GridUpdateGuard batch(*grid_);
@@ -220,7 +220,7 @@ void CataloguePanel::BeginSearch(int total) {
   searching_ = true;
   notice_->setVisible(true);
   emit SearchingChanged(true);
-  QCoreApplication::processEvents();
+  waiter_.ProcessEvents();
   grid_->setVisible(false);
   hit_label_->setText(HitCounterText(0));
   counter_label_->setText(ProgressStartText(total));
@@ -236,7 +236,7 @@ void CataloguePanel::ReportProgress(const SearchProgress& p) {
   const int step_row = p.rows_done - p.rows_done % 64;
   counter_label_->setText(step_row > 0 ? ProgressRunningText(step_row, p.total)
                                        : ProgressStartText(p.total));
-  QCoreApplication::processEvents();
+  waiter_.ProcessEvents();
   last_repaint_.restart();
 }
 
@@ -274,23 +274,5 @@ bool CataloguePanel::eventFilter(QObject* watched, QEvent* event) {
     search_box_->clear();
     return true;
   }
-  if (event->type() == QEvent::MouseMove) {
-    if (watched == search_all_button_) {
-      emit HoverHelp(kSearchAllHelp);
-    } else if (watched == search_within_button_) {
-      emit HoverHelp(kSearchWithinHelp);
-    } else if (watched == redisplay_button_) {
-      emit HoverHelp(kRedisplayHelp);
-    } else {
-      emit HoverHelp(QString());
-    }
-  }
   return QGroupBox::eventFilter(watched, event);
-}
-
-void CataloguePanel::mouseMoveEvent(QMouseEvent* event) {
-  // A move a control did not take comes here too; only the panel's own
-  // background clears the help line, a control has already said its text.
-  if (childAt(event->position().toPoint()) == nullptr) emit HoverHelp(QString());
-  QGroupBox::mouseMoveEvent(event);
 }

@@ -13,6 +13,7 @@
 #include "medicine/catalogue.h"
 
 class Grid;
+class Waiter;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -25,7 +26,7 @@ class CataloguePanel : public QGroupBox {
   Q_OBJECT
 
  public:
-  explicit CataloguePanel(QWidget* parent = nullptr);
+  explicit CataloguePanel(Waiter& waiter, QWidget* parent = nullptr);
   ~CataloguePanel() override;
 
   // The catalogue the grid is filled from; start-up passes LoadCatalogue().
@@ -59,14 +60,11 @@ class CataloguePanel : public QGroupBox {
  signals:
   // Double-click on a catalogue row: the name in its column 1, to register.
   void RegisterRequested(const QString& name);
-  // Text for the main window's help line (empty over controls without help).
-  void HoverHelp(const QString& text);
   // A search started (true) or ended (false); the searching notice follows it.
   void SearchingChanged(bool searching);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
   // The grid's data rows as the searches see them, read from the cells.
@@ -80,6 +78,7 @@ class CataloguePanel : public QGroupBox {
   void OnGridClicked();
   void OnGridDoubleClicked();
 
+  Waiter& waiter_;
   CatalogueTable table_;
   QString search_text_;
   bool searching_ = false;

@@ -1,21 +1,25 @@
 #include "medicine/medicine_screen.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/twips.h"
+#include "ui/colours.h"
+#include "ui/grid.h"
+#include "ui/hover_help.h"
+#include "ui/twips.h"
+#include "medicine/catalogue.h"
 #include "medicine/catalogue_panel.h"
 #include "schedule/time_entry_panel.h"
 
-MedicineListScreen::MedicineListScreen(QWidget* parent) : QWidget(parent) {
+MedicineListScreen::MedicineListScreen(Waiter& waiter, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Form2"));
   setAccessibleName(QStringLiteral("おくすり登録"));
   setAutoFillBackground(true);
   auto* layout = new QHBoxLayout(this);
-  catalogue_ = new CataloguePanel(this);
+  SetHoverHelp(this, QString());
+  catalogue_ = new CataloguePanel(waiter, this);
   catalogue_->setFixedWidth(Twips(6600));
   layout->addWidget(catalogue_);
 
@@ -32,18 +36,18 @@ MedicineListScreen::MedicineListScreen(QWidget* parent) : QWidget(parent) {
   times->addWidget(time_entry_);
   transfer_ = new QPushButton(QStringLiteral("標準時間の転送"), this);
   transfer_->setObjectName(QStringLiteral("Command_標準時間の転送"));
-  transfer_->setMouseTracking(true);
-  transfer_->installEventFilter(this);
+  SetHoverHelp(transfer_, TimeEntryPanel::kTransferHoverText);
   connect(transfer_, &QPushButton::clicked, this, &MedicineListScreen::TransferRequested);
   times->addWidget(transfer_);
   times->addStretch(1);
   layout->addLayout(times);
 }
 
-bool MedicineListScreen::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == transfer_ && event->type() == QEvent::MouseMove) {
-    Q_EMIT HoverHelp(TimeEntryPanel::kTransferHoverText);
-    return true;
+void MedicineListScreen::LoadCatalogue() {
+  catalogue_->SetCatalogue(::LoadCatalogue());
+  catalogue_->FillCatalogueGrid();
+  if (Grid* grid = catalogue_->CatalogueGrid(); grid->Rows() > 2) {
+    grid->ShowCell(2, 1);
+    grid->SetBackColor(2, 1, 2, grid->Cols() - 1, kRowHighlightColour);
   }
-  return QWidget::eventFilter(watched, event);
 }

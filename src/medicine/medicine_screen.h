@@ -3,6 +3,7 @@
 
 class CataloguePanel;
 class TimeEntryPanel;
+class Waiter;
 class QLabel;
 class QPushButton;
 
@@ -13,7 +14,9 @@ class MedicineListScreen : public QWidget {
   Q_OBJECT
 
  public:
-  explicit MedicineListScreen(QWidget* parent = nullptr);
+  explicit MedicineListScreen(Waiter& waiter, QWidget* parent = nullptr);
+  // Loads the drug catalogue into its panel and marks its first entry.
+  void LoadCatalogue();
   CataloguePanel* Catalogue() const { return catalogue_; }
   TimeEntryPanel* TimeEntry() const { return time_entry_; }
   QPushButton* TransferButton() const { return transfer_; }
@@ -21,10 +24,6 @@ class MedicineListScreen : public QWidget {
  Q_SIGNALS:
   // "標準時間の転送" was pressed.
   void TransferRequested();
-  void HoverHelp(const QString& text);
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   CataloguePanel* catalogue_;

@@ -14,14 +14,3 @@ class SystemClock : public Clock {
  public:
   QDateTime Now() const override { return QDateTime::currentDateTime(); }
 };
-
-class FakeClock : public Clock {
- public:
-  explicit FakeClock(QDateTime now = QDateTime(QDate(2024, 5, 15), QTime(9, 0))) : now_(now) {}
-  QDateTime Now() const override { return now_; }
-  void Set(const QDateTime& now) { now_ = now; }
-  void AdvanceMs(qint64 ms) { now_ = now_.addMSecs(ms); }
-
- private:
-  QDateTime now_;
-};

@@ -48,33 +48,3 @@ QString QtDialogs::OpenFileName(const QString& caption, const QString& directory
                                 const QString& filter) {
   return QFileDialog::getOpenFileName(parent_, caption, directory, filter);
 }
-
-bool FakeDialogs::AskYesNo(const QString& text, Icon icon, const QString& title) {
-  shown.push_back({Shown::kAsk, text, title, icon});
-  if (next_answers.empty()) return true;
-  const bool answer = next_answers.front();
-  next_answers.pop_front();
-  return answer;
-}
-
-void FakeDialogs::Tell(const QString& text, Icon icon, const QString& title) {
-  shown.push_back({Shown::kTell, text, title, icon});
-}
-
-bool FakeDialogs::InputText(const QString& prompt, const QString& initial, QString* result,
-                            const QString& title) {
-  shown.push_back({Shown::kInput, prompt, title, Icon::kQuestion});
-  if (next_inputs.empty()) return false;
-  if (result != nullptr) *result = next_inputs.front();
-  next_inputs.pop_front();
-  return true;
-}
-
-QString FakeDialogs::OpenFileName(const QString& caption, const QString& directory,
-                                  const QString& filter) {
-  shown.push_back({Shown::kOpenFile, caption, caption, Icon::kQuestion});
-  if (next_file_names.empty()) return QString();
-  QString name = next_file_names.front();
-  next_file_names.pop_front();
-  return name;
-}

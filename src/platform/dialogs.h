@@ -1,7 +1,6 @@
 #pragma once
 #include <QString>
 #include <QStringList>
-#include <deque>
 
 class QWidget;
 
@@ -23,13 +22,15 @@ class Dialogs {
   // A file to open; empty when cancelled.
   virtual QString OpenFileName(const QString& caption, const QString& directory,
                                const QString& filter) = 0;
+  // The window the dialogs are shown over; none until the main window exists.
+  virtual void SetOwnerWindow(QWidget* window) { (void)window; }
   static QString DefaultTitle() { return QStringLiteral("ヤクトキ"); }
 };
 
 class QtDialogs : public Dialogs {
  public:
   explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
-  void SetParent(QWidget* parent) { parent_ = parent; }
+  void SetOwnerWindow(QWidget* window) override { parent_ = window; }
   bool AskYesNo(const QString& text, Icon icon, const QString& title) override;
   void Tell(const QString& text, Icon icon, const QString& title) override;
   bool InputText(const QString& prompt, const QString& initial, QString* result,
@@ -41,27 +42,4 @@ class QtDialogs : public Dialogs {
 
  private:
   QWidget* parent_;
-};
-
-// For tests: answers from a script, records everything shown.
-class FakeDialogs : public Dialogs {
- public:
-  struct Shown {
-    enum Kind { kAsk, kTell, kInput, kOpenFile } kind;
-    QString text;
-    QString title;
-    Icon icon;
-  };
-  bool AskYesNo(const QString& text, Icon icon, const QString& title) override;
-  void Tell(const QString& text, Icon icon, const QString& title) override;
-  bool InputText(const QString& prompt, const QString& initial, QString* result,
-                 const QString& title) override;
-  QString OpenFileName(const QString& caption, const QString& directory,
-                       const QString& filter) override;
-
-  std::deque<bool> next_answers;       // for AskYesNo; Yes when empty
-  std::deque<QString> next_inputs;     // for InputText; cancelled when empty
-  std::deque<QString> next_file_names; // for OpenFileName; cancelled when empty
-  std::vector<Shown> shown;
-  QString LastText() const { return shown.empty() ? QString() : shown.back().text; }
 };

@@ -15,10 +15,3 @@ class DesktopShell : public Shell {
   bool OpenUrl(const QString& url) override;
   bool OpenDocument(const QString& path) override;
 };
-
-class FakeShell : public Shell {
- public:
-  bool OpenUrl(const QString& url) override { opened.append(url); return true; }
-  bool OpenDocument(const QString& path) override { opened.append(path); return true; }
-  QStringList opened;
-};

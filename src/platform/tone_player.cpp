@@ -4,14 +4,13 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QBuffer>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QMediaDevices>
-#include <QTimer>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+
+#include "platform/waiter.h"
 
 QByteArray SynthesiseTone(int hz, int ms, int sample_rate, double amplitude) {
   if (hz <= 0 || ms <= 0 || sample_rate <= 0) return {};
@@ -30,50 +29,26 @@ QByteArray SynthesiseTone(int hz, int ms, int sample_rate, double amplitude) {
   return pcm;
 }
 
-namespace {
-void WaitMs(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-}  // namespace
-
 void AudioTonePlayer::Play(int hz, int ms) {
   if (ms <= 0) return;
+  const double seconds = ms / 1000.0;
   const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-  if (device.isNull()) {
-    WaitMs(ms);
-    return;
-  }
   QAudioFormat format;
   format.setSampleRate(44100);
   format.setChannelCount(1);
   format.setSampleFormat(QAudioFormat::Int16);
-  if (!device.isFormatSupported(format)) {
-    WaitMs(ms);
+  if (device.isNull() || !device.isFormatSupported(format)) {
+    // No sound here, but the tone still takes its time.
+    waiter_.Wait(seconds);
     return;
   }
   QByteArray pcm = SynthesiseTone(hz, ms, format.sampleRate());
   QBuffer buffer(&pcm);
   buffer.open(QIODevice::ReadOnly);
   QAudioSink sink(device, format);
-  QEventLoop loop;
-  QObject::connect(&sink, &QAudioSink::stateChanged, &loop, [&](QAudio::State state) {
-    if (state == QAudio::IdleState || state == QAudio::StoppedState) loop.quit();
-  });
-  // A device that never reports the end must not hang the program.
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-  QElapsedTimer elapsed;
-  elapsed.start();
   sink.start(&buffer);
-  if (sink.error() != QAudio::NoError) {
-    WaitMs(ms);
-    return;
-  }
-  guard.start(ms + 500);
-  loop.exec();
+  // The tone lasts as long as it lasts; the waiter keeps the program alive
+  // meanwhile and lets tests and the exit path cut it short.
+  waiter_.Wait(seconds);
   sink.stop();
-  if (elapsed.elapsed() < ms) WaitMs(static_cast<int>(ms - elapsed.elapsed()));
 }

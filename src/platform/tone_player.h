@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+class Waiter;
+
 // Plays one tone and returns when it has ended, so a sequence of calls sounds
 // one tone after another.
 class TonePlayer {
@@ -20,11 +22,9 @@ QByteArray SynthesiseTone(int hz, int ms, int sample_rate = 44100, double amplit
 // (pauses after an answer) stays the same on every machine.
 class AudioTonePlayer : public TonePlayer {
  public:
+  explicit AudioTonePlayer(Waiter& waiter) : waiter_(waiter) {}
   void Play(int hz, int ms) override;
-};
 
-class FakeTonePlayer : public TonePlayer {
- public:
-  void Play(int hz, int ms) override { played.emplace_back(hz, ms); }
-  std::vector<std::pair<int, int>> played;
+ private:
+  Waiter& waiter_;
 };

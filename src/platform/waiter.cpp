@@ -4,11 +4,28 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <vector>
 
-#include "platform/clock.h"
+class EventLoopWaiter::Loops : public QObject {
+ public:
+  std::vector<QEventLoop*> running;
+};
+
+EventLoopWaiter::EventLoopWaiter() : loops_(new Loops) {
+  if (QCoreApplication* app = QCoreApplication::instance()) {
+    QObject::connect(app, &QCoreApplication::aboutToQuit, loops_, [this] { EndAllWaits(); });
+  }
+}
+
+EventLoopWaiter::~EventLoopWaiter() { delete loops_; }
+
+void EventLoopWaiter::EndAllWaits() {
+  ended_ = true;
+  for (QEventLoop* loop : loops_->running) loop->exit(1);
+}
 
 void EventLoopWaiter::Wait(double seconds) {
-  if (seconds <= 0) {
+  if (seconds <= 0 || ended_) {
     ProcessEvents();
     return;
   }
@@ -20,24 +37,16 @@ void EventLoopWaiter::Wait(double seconds) {
   QElapsedTimer elapsed;  // monotonic
   elapsed.start();
   const qint64 total_ms = static_cast<qint64>(seconds * 1000.0 + 0.5);
-  // A nested handler may itself quit loops or run long; keep waiting until the
-  // full time has passed on the monotonic clock.
-  while (elapsed.elapsed() < total_ms) {
+  loops_->running.push_back(&loop);
+  // A nested handler may run long; keep waiting until the full time has
+  // passed on the monotonic clock. A loop that ends for any other reason than
+  // its own timer (the application quitting makes every exec() return at
+  // once from then on) ends the wait: looping on would spin the processor.
+  while (!ended_ && elapsed.elapsed() < total_ms) {
     timer.start(static_cast<int>(total_ms - elapsed.elapsed()));
-    loop.exec();
+    if (loop.exec() != 0) break;
   }
+  loops_->running.pop_back();
 }
 
 void EventLoopWaiter::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
-
-void FakeWaiter::Wait(double seconds) {
-  ++waits;
-  total_seconds += seconds;
-  ProcessEvents();
-  if (clock_ != nullptr) clock_->AdvanceMs(static_cast<qint64>(seconds * 1000.0 + 0.5));
-  ProcessEvents();
-}
-
-void FakeWaiter::ProcessEvents() {
-  if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents(QEventLoop::AllEvents);
-}

@@ -1,37 +1,38 @@
 #pragma once
 
-class FakeClock;
-
 // A pause that keeps the user interface alive: queued events (clicks, timers)
 // are handled while it waits, so handlers may run nested inside a wait.
+//
+// Once the program is ending, every wait returns at once: a handler paused
+// in the middle of its work finishes quickly instead of keeping the process
+// alive (or spinning) after the user chose to exit.
 class Waiter {
  public:
   virtual ~Waiter() = default;
   virtual void Wait(double seconds) = 0;
   // Lets pending events run once without waiting.
   virtual void ProcessEvents() = 0;
+  // Ends the waits in progress and makes later ones return at once.
+  virtual void EndAllWaits() = 0;
+  virtual bool WaitsEnded() const = 0;
 };
 
 // Measures with a monotonic timer, so a wait across midnight (or across a
-// change of the wall clock) still ends after the asked time.
+// change of the wall clock) still ends after the asked time. Also ends its
+// waits by itself when the application is told to quit.
 class EventLoopWaiter : public Waiter {
  public:
+  EventLoopWaiter();
+  ~EventLoopWaiter() override;
   void Wait(double seconds) override;
   void ProcessEvents() override;
-};
-
-// For tests: handles pending events, advances the fake clock and returns at
-// once. Records every wait so a test can check the pauses a handler asked for.
-class FakeWaiter : public Waiter {
- public:
-  explicit FakeWaiter(FakeClock* clock = nullptr) : clock_(clock) {}
-  void Wait(double seconds) override;
-  void ProcessEvents() override;
-  double total_seconds = 0;
-  int waits = 0;
+  void EndAllWaits() override;
+  bool WaitsEnded() const override { return ended_; }
 
  private:
-  FakeClock* clock_;
+  bool ended_ = false;
+  class Loops;
+  Loops* loops_;  // the event loops of the waits in progress, innermost last
 };
 
 // The name the rest of the program uses for a wait.

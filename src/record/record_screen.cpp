@@ -1,16 +1,19 @@
 #include "record/record_screen.h"
 
-#include "core/twips.h"
+#include "ui/hover_help.h"
+#include "ui/twips.h"
 #include "platform/waiter.h"
 
 RecordScreen::RecordScreen(Waiter& waiter, QWidget* parent) : QWidget(parent), waiter_(waiter) {
   setObjectName(QStringLiteral("Form1"));
   setAccessibleName(QStringLiteral("お知らせタイマー"));
   setAutoFillBackground(true);
+  SetHoverHelp(this, QString());
 
   next_alarm_ = new QLabel(QStringLiteral("Next Alert"), this);
   next_alarm_->setObjectName(QStringLiteral("NextAlert"));
-  next_alarm_->setAccessibleName(QStringLiteral("次のアラーム"));
+  // The line says what it says; a fixed accessible name would hide it.
+  next_alarm_->setAccessibleDescription(QStringLiteral("次のアラーム"));
   QFont f = next_alarm_->font();
   f.setPointSize(12);
   f.setBold(true);
@@ -19,7 +22,7 @@ RecordScreen::RecordScreen(Waiter& waiter, QWidget* parent) : QWidget(parent), w
 
   message_ = new QLabel(this);
   message_->setObjectName(QStringLiteral("MessageBox"));
-  message_->setAccessibleName(QStringLiteral("お知らせ"));
+  message_->setAccessibleDescription(QStringLiteral("お知らせ"));
   message_->setStyleSheet(
       QStringLiteral("background: rgb(255,255,225); border: 1px solid rgb(160,160,120); padding: 4px;"));
   message_->setFont(f);
@@ -36,17 +39,21 @@ RecordScreen::RecordScreen(Waiter& waiter, QWidget* parent) : QWidget(parent), w
 void RecordScreen::SetNextAlarmLine(const QString& text) { next_alarm_->setText(text); }
 
 void RecordScreen::ShowStatusMessage(const QString& text, double seconds) {
+  // Each message owns the box until another one is shown: a message shown by
+  // a handler that ran during this one's wait is not hidden when this wait
+  // ends, only by its own.
+  const quint64 shown = ++message_serial_;
   message_->setText(text);
   message_->adjustSize();
   message_->show();
   message_->raise();
   if (seconds > 0) {
     WaitWithEvents(waiter_, seconds);
-    message_->hide();
+    if (message_serial_ == shown) message_->hide();
   }
 }
 
-void RecordScreen::UpdateTodayRow(int, const std::array<qint16, 5>&) {
+void RecordScreen::UpdateTodayRow(int, const PerSlot<SlotStatus>&) {
   // The day grid arrives with the record grid; until then the record file
   // written by the caller is the only copy.
 }

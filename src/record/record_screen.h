@@ -1,7 +1,8 @@
 #pragma once
 #include <QLabel>
 #include <QWidget>
-#include <array>
+
+#include "core/slots.h"
 
 class Waiter;
 
@@ -20,7 +21,7 @@ class RecordScreen : public QWidget {
   void ShowStatusMessage(const QString& text, double seconds);
   QLabel* MessageBox() const { return message_; }
   // Writes today's four slot states into today's row of the day grid.
-  void UpdateTodayRow(int day_index, const std::array<qint16, 5>& states);
+  void UpdateTodayRow(int day_index, const PerSlot<SlotStatus>& states);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -30,4 +31,5 @@ class RecordScreen : public QWidget {
   QLabel* next_alarm_;
   QLabel* message_;
   QLabel* title_;
+  quint64 message_serial_ = 0;
 };

@@ -21,19 +21,16 @@ QDateTime WholeSeconds(const QDateTime& t) {
 
 }  // namespace
 
-AlarmController::AlarmController(Clock& clock, Waiter& waiter, Dialogs& dialogs, TonePlayer& tones,
-                                 QString data_dir, QString settings_dir, ScheduleState& state, AlarmHooks hooks,
-                                 QWidget* owner, QObject* parent)
+AlarmController::AlarmController(const Services& services, const AppPaths& paths, ScheduleState& state,
+                                 QObject* parent)
     : QObject(parent),
-      clock_(clock),
-      waiter_(waiter),
-      dialogs_(dialogs),
-      tones_(tones),
-      data_dir_(std::move(data_dir)),
-      settings_dir_(std::move(settings_dir)),
+      clock_(services.clock),
+      waiter_(services.waiter),
+      dialogs_(services.dialogs),
+      tones_(services.tones),
+      data_dir_(paths.data_dir),
+      settings_dir_(paths.settings_dir),
       state_(state),
-      hooks_(std::move(hooks)),
-      owner_(owner),
       popup_(new AlarmPopup) {
   due_check_.setSingleShot(true);
   due_check_.setInterval(kDueCheckMs);
@@ -41,13 +38,11 @@ AlarmController::AlarmController(Clock& clock, Waiter& waiter, Dialogs& dialogs,
   clock_tick_.setInterval(kClockTickMs);
   connect(&clock_tick_, &QTimer::timeout, this, &AlarmController::OnClockTick);
 
-  connect(popup_, &AlarmPopup::AnswerClicked, this, &AlarmController::Answer);
+  connect(popup_, &AlarmPopup::AnswerClicked, this,
+          [this](int slot, int code) { Answer(slot, StatusOfCode(code)); });
   connect(popup_, &AlarmPopup::SnoozeClicked, this, &AlarmController::Snooze);
   connect(popup_, &AlarmPopup::MinimiseClicked, this, &AlarmController::MinimisePopup);
   connect(popup_, &AlarmPopup::FirstShown, this, &AlarmController::RefreshNextAlarm);
-  connect(popup_, &AlarmPopup::HoverHelp, this, [this](const QString& text) {
-    if (hooks_.show_hover_help) hooks_.show_hover_help(text);
-  });
   popup_->SetCloseHandler([this] { return OnPopupCloseRequested(); });
 }
 
@@ -59,13 +54,28 @@ AlarmController::~AlarmController() {
 
 void AlarmController::Start() { clock_tick_.start(); }
 
+void AlarmController::Stop() {
+  clock_tick_.stop();
+  due_check_.stop();
+}
+
 void AlarmController::ArmDueCheck() { due_check_.start(); }
 void AlarmController::DisarmDueCheck() { due_check_.stop(); }
 bool AlarmController::IsDueCheckArmed() const { return due_check_.isActive(); }
 bool AlarmController::IsClockTicking() const { return clock_tick_.isActive(); }
 
-void AlarmController::SetLine(const QString& text) {
-  if (hooks_.set_next_alarm_line) hooks_.set_next_alarm_line(text);
+void AlarmController::SetLine(const QString& text) { Q_EMIT NextAlarmLineChanged(text); }
+
+void AlarmController::LoadTimes(const QDate& today) {
+  if (FileError e = LoadStandardTimes(settings_dir_, state_, today)) Show(dialogs_, LoadTimesFailure(e));
+}
+
+void AlarmController::DeriveStates(const QDate& today) {
+  const TodayStatesFailures failures = DeriveTodayStates(data_dir_, settings_dir_, state_, today);
+  if (failures.times) Show(dialogs_, LoadTimesFailure(failures.times));
+  if (failures.records) ReportError(dialogs_, kTodayStatesPlace, failures.records);
+  if (panel_) panel_->ShowStandardTimes(state_.standard_times);
+  states_date_ = today;
 }
 
 void AlarmController::OnDueCheck() {
@@ -115,12 +125,9 @@ void AlarmController::StartNewDay(const QDate& today) {
   // Only the states are derived again: the popup stays where and how the
   // user left it.
   popup_->SetDateText(PopupDateText(today));
-  if (FileError e = DeriveTodayStates(data_dir_, settings_dir_, state_, dialogs_, today))
-    ReportError(dialogs_, kTodayStatesPlace, e);
-  if (panel_) panel_->ShowStandardTimes(state_.standard_times);
-  states_date_ = today;
+  DeriveStates(today);
   RefreshNextAlarm();
-  if (hooks_.new_day) hooks_.new_day();
+  Q_EMIT NewDay();
 }
 
 void AlarmController::RefreshTodayStates() {
@@ -131,24 +138,21 @@ void AlarmController::RefreshTodayStates() {
 
   const QDate today = clock_.Today();
   popup_->SetDateText(PopupDateText(today));
-  if (FileError e = DeriveTodayStates(data_dir_, settings_dir_, state_, dialogs_, today))
-    ReportError(dialogs_, kTodayStatesPlace, e);
-  if (panel_) panel_->ShowStandardTimes(state_.standard_times);
-  states_date_ = today;
+  DeriveStates(today);
 }
 
 void AlarmController::RefreshNextAlarm() {
   const QDateTime now = clock_.Now();
-  LoadStandardTimes(settings_dir_, state_, dialogs_, now.date());
+  LoadTimes(now.date());
   const NextAlarmView view = ComputeNextAlarm(state_, now.time(), now.date());
   popup_->ApplyView(view);
   SetLine(view.line);
 }
 
-void AlarmController::Answer(int slot, int code) {
+void AlarmController::Answer(int slot, SlotStatus answer) {
   if (slot < kFirstSlot || slot > kLastSlot) return;
-  PlayChime(code);
-  state_.today_states[slot] = static_cast<qint16>(code);
+  PlayChime(answer);
+  state_.today_states[slot] = answer;
   RefreshNextAlarm();
   RecordSlotAnswer(slot);
 }
@@ -158,20 +162,23 @@ void AlarmController::RecordSlotAnswer(int slot) {
   DisarmDueCheck();
   if (FileError e = WriteSlotAnswer(data_dir_, slot, state_, clock_.Today())) {
     ReportError(dialogs_, kAnswerPlace, e);
-  } else if (state_.today_index > 0 && hooks_.update_today_row) {
-    hooks_.update_today_row(state_.today_index, state_.today_states);
+  } else if (state_.today_index > 0) {
+    Q_EMIT TodayRowChanged(state_.today_index, state_.today_states);
   }
   WaitWithEvents(waiter_, 4);
-  if (popup_->IsNormalState()) popup_->Minimise();
   --answering_;
+  // The user chose to exit during the pause: the popup is closed by now and
+  // must not come back.
+  if (waiter_.WaitsEnded()) return;
+  if (popup_->IsNormalState()) popup_->Minimise();
   // Re-armed even after a failed write: the alarm must keep working.
   ArmDueCheck();
   state_.snooze_time = QDateTime();
 }
 
-void AlarmController::PlayChime(int code) {
+void AlarmController::PlayChime(SlotStatus status) {
   if (state_.chime_on != 1) return;
-  for (const Tone& tone : ChimeTones(code)) tones_.Play(tone.hz, tone.ms);
+  for (const Tone& tone : ChimeTones(status)) tones_.Play(tone.hz, tone.ms);
 }
 
 void AlarmController::Snooze(int n) {
@@ -183,7 +190,7 @@ void AlarmController::Snooze(int n) {
   state_.snooze_time = WholeSeconds(clock_.Now()).addSecs(seconds);
   const QString notice = SnoozeNotice(state_.snooze_time);
   SetLine(notice);
-  if (hooks_.show_status_message) hooks_.show_status_message(notice, 1.5);
+  Q_EMIT StatusMessage(notice, 1.5);
 }
 
 void AlarmController::MinimisePopup() {
@@ -192,10 +199,10 @@ void AlarmController::MinimisePopup() {
 }
 
 bool AlarmController::OnPopupCloseRequested() {
-  if (state_.exiting) return true;
+  if (close_allowed_) return true;
   popup_->Minimise();
   WaitWithEvents(waiter_, 1);
-  ArmDueCheck();
+  if (!waiter_.WaitsEnded()) ArmDueCheck();
   return false;
 }
 
@@ -209,18 +216,23 @@ void AlarmController::ShowPopupOnRequest() {
 
 bool AlarmController::TransferStandardTimes(const std::function<void()>& fill_day_grid_and_show_list) {
   if (!panel_) return false;
-  MessageLines lines;
-  lines.Set({QStringLiteral("現在表示されているデータを"), QStringLiteral("薬飲時間の標準で保存します。"),
-             QStringLiteral("薬数は保存しません。"), QStringLiteral("実行しますか?")});
-  if (!dialogs_.AskYesNo(BuildMessage(lines), Dialogs::Icon::kQuestion)) return false;
+  const Notice question =
+      LinesNotice({QStringLiteral("現在表示されているデータを"), QStringLiteral("薬飲時間の標準で保存します。"),
+                   QStringLiteral("薬数は保存しません。"), QStringLiteral("実行しますか?")},
+                  Dialogs::Icon::kQuestion);
+  if (!dialogs_.AskYesNo(question.text, question.icon)) return false;
   const QDate today = clock_.Today();
-  if (SaveStandardTimes(panel_->TimeCells(), settings_dir_, state_, dialogs_, today) != SaveTimesResult::kSaved)
+  const SaveTimesOutcome saved = SaveStandardTimes(panel_->TimeCells(), settings_dir_, state_, today);
+  if (saved.result != SaveTimesResult::kSaved) {
+    Show(dialogs_, saved.notice);
     return false;
+  }
   if (fill_day_grid_and_show_list) fill_day_grid_and_show_list();
-  if (!CheckScheduleConsistency(true, data_dir_, settings_dir_, state_, dialogs_, today)) {
+  const ConsistencyCheck check = CheckScheduleConsistency(data_dir_, settings_dir_, state_, today);
+  if (!check.consistent) {
     dialogs_.Tell(QStringLiteral("標準時間に設定しました。 服薬数と時間の整合性チェックをします。"),
                   Dialogs::Icon::kNone);
-    CheckScheduleConsistency(false, data_dir_, settings_dir_, state_, dialogs_, today);
+    Show(dialogs_, check.notice);
     return true;
   }
   RefreshTodayStates();
@@ -230,9 +242,9 @@ bool AlarmController::TransferStandardTimes(const std::function<void()>& fill_da
 }
 
 bool AlarmController::CheckScheduleWithNotice(const QString& notice) {
-  const QDate today = clock_.Today();
-  if (CheckScheduleConsistency(true, data_dir_, settings_dir_, state_, dialogs_, today)) return true;
+  const ConsistencyCheck check = CheckScheduleConsistency(data_dir_, settings_dir_, state_, clock_.Today());
+  if (check.consistent) return true;
   dialogs_.Tell(notice, Dialogs::Icon::kNone);
-  CheckScheduleConsistency(false, data_dir_, settings_dir_, state_, dialogs_, today);
+  Show(dialogs_, check.notice);
   return false;
 }

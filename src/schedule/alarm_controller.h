@@ -3,34 +3,15 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
-#include <array>
 #include <functional>
 
+#include "core/app_paths.h"
+#include "platform/services.h"
 #include "schedule/schedule_state.h"
 #include "schedule/time_entry_panel.h"
 
 class AlarmPopup;
-class Clock;
-class Dialogs;
-class TonePlayer;
-class Waiter;
 class QWidget;
-
-// What the schedule needs from the screens around it. Each hook may be left
-// empty while the screen behind it does not exist yet.
-struct AlarmHooks {
-  // The record screen's next-alarm line.
-  std::function<void(const QString& text)> set_next_alarm_line;
-  // The record screen's transient message (text, seconds; 0 keeps it shown).
-  std::function<void(const QString& text, double seconds)> show_status_message;
-  // The main window's hover help line.
-  std::function<void(const QString& text)> show_hover_help;
-  // The record screen's row of today: the four states with their labels and colours.
-  std::function<void(int day_index, const std::array<qint16, 5>& states)> update_today_row;
-  // A new calendar day has begun while the program runs; today's states
-  // have been derived for it already.
-  std::function<void()> new_day;
-};
 
 // Drives the alarm popup: today's states, the next alarm, the due check and
 // the clock tick with its snooze countdown, and the answers.
@@ -40,6 +21,10 @@ struct AlarmHooks {
 // slot and day), so the popup comes up within seconds of the dose time; and
 // the first tick of a new day derives that day's states, so a program left
 // running overnight alarms the next morning.
+//
+// What it changes on screens above it (the record screen's next-alarm line,
+// today's row, its message box) it announces with signals; the program's
+// wiring connects them.
 class AlarmController : public QObject {
   Q_OBJECT
 
@@ -47,9 +32,7 @@ class AlarmController : public QObject {
   static constexpr int kDueCheckMs = 5000;
   static constexpr int kClockTickMs = 500;
 
-  AlarmController(Clock& clock, Waiter& waiter, Dialogs& dialogs, TonePlayer& tones, QString data_dir,
-                  QString settings_dir, ScheduleState& state, AlarmHooks hooks, QWidget* owner = nullptr,
-                  QObject* parent = nullptr);
+  AlarmController(const Services& services, const AppPaths& paths, ScheduleState& state, QObject* parent = nullptr);
   ~AlarmController() override;
 
   AlarmPopup* Popup() const { return popup_; }
@@ -57,10 +40,13 @@ class AlarmController : public QObject {
   void SetOwner(QWidget* owner) { owner_ = owner; }
   // The time entry that shows the standard times (on the medicine list screen).
   void SetTimeEntryPanel(TimeEntryPanel* panel) { panel_ = panel; }
-  AlarmHooks& Hooks() { return hooks_; }
+  // From now on the popup may close (the program is ending).
+  void AllowPopupClose() { close_allowed_ = true; }
 
   // Starts the clock tick.
   void Start();
+  // Stops both timers (the program is ending).
+  void Stop();
 
   void ArmDueCheck();
   void DisarmDueCheck();
@@ -78,12 +64,12 @@ class AlarmController : public QObject {
   void RefreshNextAlarm();
 
   // The popup's answer button: chime, state, refresh, record.
-  void Answer(int slot, int code);
+  void Answer(int slot, SlotStatus answer);
   // Writes today's state of the slot into today's record and the record
   // screen's row, pauses 4 seconds, puts the popup away and re-arms.
   void RecordSlotAnswer(int slot);
-  // The answer tones for a status code, when the chime is on.
-  void PlayChime(int code);
+  // The answer tones for a status, when the chime is on.
+  void PlayChime(SlotStatus status);
   // Snooze button n (1..4): the popup comes back after 1, 2, 5 or 10 minutes.
   void Snooze(int n);
   // The popup's minimise button.
@@ -99,13 +85,26 @@ class AlarmController : public QObject {
   // and bring today's states up to date. True when the times were saved.
   bool TransferStandardTimes(const std::function<void()>& fill_day_grid_and_show_list);
   // The ending of the medicine list screen's commands: a quiet check and,
-  // when something is wrong, the caller's notice and the loud check.
+  // when something is wrong, the caller's notice and what is wrong.
   bool CheckScheduleWithNotice(const QString& notice);
+
+ Q_SIGNALS:
+  // The record screen's next-alarm line.
+  void NextAlarmLineChanged(const QString& text);
+  // The record screen's transient message (text, seconds; 0 keeps it shown).
+  void StatusMessage(const QString& text, double seconds);
+  // Today's four states changed in today's record (record number day_index).
+  void TodayRowChanged(int day_index, const PerSlot<SlotStatus>& states);
+  // A new calendar day has begun while the program runs; today's states
+  // have been derived for it already.
+  void NewDay();
 
  private:
   void SetLine(const QString& text);
   void StartNewDay(const QDate& today);
   void ArmAtDoseTimes(const QDateTime& now);
+  void DeriveStates(const QDate& today);
+  void LoadTimes(const QDate& today);
 
   Clock& clock_;
   Waiter& waiter_;
@@ -114,12 +113,12 @@ class AlarmController : public QObject {
   QString data_dir_;
   QString settings_dir_;
   ScheduleState& state_;
-  AlarmHooks hooks_;
   QPointer<QWidget> owner_;
   QPointer<TimeEntryPanel> panel_;
   AlarmPopup* popup_;
   QTimer due_check_;
   QTimer clock_tick_;
+  bool close_allowed_ = false;
   // The day today's states were derived for; a tick on another day starts it.
   QDate states_date_;
   // Per slot, the day and time for which the arrival of the dose time has

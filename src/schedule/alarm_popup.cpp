@@ -10,8 +10,9 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "core/app_state.h"
-#include "core/twips.h"
+#include "ui/colours.h"
+#include "ui/hover_help.h"
+#include "ui/twips.h"
 
 namespace {
 
@@ -20,6 +21,13 @@ const char* const kAnswerCaptions[] = {"", "", "忘れた", "飲んだ", "中止
 const char* const kSnoozeCaptions[] = {"", "１分後", "2分後", "5分後", "10分後"};
 // How the help line names each slot's answers.
 const char* const kAnswerHelpSlot[] = {"", "朝時間", "昼時間", "夜時間", "自由時間"};
+
+QString AnswerHoverText(int slot, const QString& caption) {
+  QString text = QString::fromUtf8(kAnswerHelpSlot[slot]) + QStringLiteral("の服薬実績を ") + caption +
+                 QStringLiteral(" に設定します。");
+  if (slot == kMorning) text += QStringLiteral(" クリック後数秒後に非表示になります。");
+  return text;
+}
 
 // The band at the top of the window where a drag moves the window.
 constexpr int kDragBandTwips = 1500;
@@ -56,6 +64,7 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
   setPalette(p);
   setAutoFillBackground(true);
   setMouseTracking(true);
+  SetHoverHelp(this, [](QPoint at) { return BackgroundHoverText(at.y()); });
 
   StatusColourTable status_colours;
   status_colours.Fill();
@@ -73,11 +82,13 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
   auto* when = new QHBoxLayout;
   date_ = new QLabel(this);
   date_->setObjectName(QStringLiteral("dateLabel"));
-  date_->setAccessibleName(QStringLiteral("日付"));
+  // Labels whose text changes keep their text as their accessible name, so a
+  // screen reader reads what they say; the description says what they are.
+  date_->setAccessibleDescription(QStringLiteral("日付"));
   date_->setFont(Sized(font(), 11));
   clock_ = new QLabel(this);
   clock_->setObjectName(QStringLiteral("clockLabel"));
-  clock_->setAccessibleName(QStringLiteral("時刻"));
+  clock_->setAccessibleDescription(QStringLiteral("時刻"));
   clock_->setFont(Sized(font(), 11, true));
   clock_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   when->addWidget(date_);
@@ -94,11 +105,13 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
     row->setContentsMargins(Twips(90), Twips(45), Twips(90), Twips(60));
     auto* time = new QLabel(QStringLiteral("未設定"), frame);
     time->setObjectName(QStringLiteral("timeLabel_%1").arg(s));
-    time->setAccessibleName(QString::fromUtf8(kFrameCaptions[s]));
+    time->setAccessibleDescription(QString::fromUtf8(kFrameCaptions[s]));
     time->setFont(Sized(font(), 12, true));
     time->setMinimumWidth(Twips(1200));
-    time->setMouseTracking(true);
-    time->installEventFilter(this);
+    SetHoverHelp(time, [time](QPoint) {
+      return QStringLiteral("ポップアップの時間は ") + time->text() +
+             QStringLiteral(" です。　次回は青字、時間が過ぎた場合は赤字で装飾。");
+    });
     time_labels_[s] = time;
     row->addWidget(time);
     row->addStretch();
@@ -108,10 +121,8 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
       b->setAccessibleName(QString::fromUtf8(kFrameCaptions[s]) + u' ' + b->text());
       b->setFont(Sized(font(), 10));
       b->setMinimumWidth(Twips(750));
-      b->setFocusPolicy(Qt::NoFocus);
-      SetButtonColour(b, status_colours[code]);
-      b->setMouseTracking(true);
-      b->installEventFilter(this);
+      SetButtonColour(b, status_colours[StatusOfCode(code)]);
+      SetHoverHelp(b, AnswerHoverText(s, b->text()));
       connect(b, &QPushButton::clicked, this, [this, s, code] { emit AnswerClicked(s, code); });
       answers_[s][code] = b;
       row->addWidget(b);
@@ -125,11 +136,9 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* b = new QPushButton(QString::fromUtf8(kSnoozeCaptions[n]), this);
     b->setObjectName(QStringLiteral("snoozeButton_%1").arg(n));
     b->setAccessibleName(b->text() + QStringLiteral("に再表示"));
-    b->setFocusPolicy(Qt::NoFocus);
     b->setMinimumWidth(Twips(700));
     SetButtonColour(b, kSnoozeIdle);
-    b->setMouseTracking(true);
-    b->installEventFilter(this);
+    SetHoverHelp(b, QStringLiteral("ポップアップを最少化して ") + b->text() + QStringLiteral(" に再表示します。"));
     connect(b, &QPushButton::clicked, this, [this, n] { emit SnoozeClicked(n); });
     snoozes_[n] = b;
     snooze_row->addWidget(b);
@@ -140,9 +149,7 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
 
   minimise_ = new QPushButton(QStringLiteral("最小化"), this);
   minimise_->setObjectName(QStringLiteral("minimiseButton"));
-  minimise_->setFocusPolicy(Qt::NoFocus);
-  minimise_->setMouseTracking(true);
-  minimise_->installEventFilter(this);
+  SetHoverHelp(minimise_, QStringLiteral("ポップアップメニューを最少化してタスクバーに収納します。"));
   connect(minimise_, &QPushButton::clicked, this, &AlarmPopup::MinimiseClicked);
   auto* bottom = new QHBoxLayout;
   bottom->addStretch();
@@ -240,35 +247,6 @@ QString AlarmPopup::BackgroundHoverText(int y_pixels) {
   return QString();
 }
 
-QString AlarmPopup::HoverTextOf(const QWidget* control) const {
-  for (int s = kFirstSlot; s <= kLastSlot; ++s) {
-    if (control == time_labels_[s]) {
-      return QStringLiteral("ポップアップの時間は ") + time_labels_[s]->text() +
-             QStringLiteral(" です。　次回は青字、時間が過ぎた場合は赤字で装飾。");
-    }
-    for (int code = 2; code <= 4; ++code) {
-      if (control != answers_[s][code]) continue;
-      QString text = QString::fromUtf8(kAnswerHelpSlot[s]) + QStringLiteral("の服薬実績を ") + answers_[s][code]->text() +
-                     QStringLiteral(" に設定します。");
-      if (s == kMorning) text += QStringLiteral(" クリック後数秒後に非表示になります。");
-      return text;
-    }
-  }
-  for (int n = 1; n <= 4; ++n) {
-    if (control == snoozes_[n])
-      return QStringLiteral("ポップアップを最少化して ") + snoozes_[n]->text() + QStringLiteral(" に再表示します。");
-  }
-  if (control == minimise_) return QStringLiteral("ポップアップメニューを最少化してタスクバーに収納します。");
-  return QString();
-}
-
-bool AlarmPopup::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
-    if (auto* w = qobject_cast<QWidget*>(watched)) emit HoverHelp(HoverTextOf(w));
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
 void AlarmPopup::closeEvent(QCloseEvent* event) {
   if (close_handler_ && !close_handler_()) {
     event->ignore();
@@ -296,8 +274,6 @@ void AlarmPopup::mousePressEvent(QMouseEvent* event) {
 void AlarmPopup::mouseMoveEvent(QMouseEvent* event) {
   if (dragging_ && (event->buttons() & Qt::LeftButton)) {
     move(event->globalPosition().toPoint() - drag_offset_);
-  } else {
-    emit HoverHelp(BackgroundHoverText(qRound(event->position().y())));
   }
   QWidget::mouseMoveEvent(event);
 }

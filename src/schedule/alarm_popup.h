@@ -45,8 +45,6 @@ class AlarmPopup : public QWidget {
 
   // The help line text for a pointer position over the window's background.
   static QString BackgroundHoverText(int y_pixels);
-  // The help line text of a control of this window; empty for others.
-  QString HoverTextOf(const QWidget* control) const;
 
   QGroupBox* Frame(int slot) const;
   QLabel* TimeLabel(int slot) const;
@@ -60,12 +58,10 @@ class AlarmPopup : public QWidget {
   void AnswerClicked(int slot, int code);
   void SnoozeClicked(int n);
   void MinimiseClicked();
-  void HoverHelp(const QString& text);
   // The first time the window is shown.
   void FirstShown();
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;

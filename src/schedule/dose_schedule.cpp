@@ -9,7 +9,6 @@
 #include "core/messages.h"
 #include "core/settings_csv.h"
 #include "core/text_rules.h"
-#include "platform/dialogs.h"
 
 namespace {
 
@@ -105,53 +104,41 @@ FileError ReadStandardTimes(const QString& settings_dir, ScheduleState& state, c
   return {};
 }
 
-bool LoadStandardTimes(const QString& settings_dir, ScheduleState& state, Dialogs& dialogs,
-                       const QDate& today) {
+FileError LoadStandardTimes(const QString& settings_dir, ScheduleState& state, const QDate& today) {
   const QString path = TimesPath(settings_dir);
-  FileError e;
-  if (!QFile::exists(path)) e = WriteWholeFile(path, DefaultStandardTimesContent());
-  if (!e) e = ReadStandardTimes(settings_dir, state, today);
-  if (e) {
-    ReportError(dialogs, kLoadTimesPlace, e);
-    return false;
+  if (!QFile::exists(path)) {
+    if (FileError e = WriteWholeFile(path, DefaultStandardTimesContent())) return e;
   }
-  return true;
+  return ReadStandardTimes(settings_dir, state, today);
 }
 
-SaveTimesResult SaveStandardTimes(const PerSlot<QString>& cells, const QString& settings_dir,
-                                  ScheduleState& state, Dialogs& dialogs, const QDate& today) {
+Notice LoadTimesFailure(const FileError& error) { return ErrorNotice(kLoadTimesPlace, error); }
+
+SaveTimesOutcome SaveStandardTimes(const PerSlot<QString>& cells, const QString& settings_dir,
+                                   ScheduleState& state, const QDate& today) {
   for (int s = kFirstSlot; s <= kLastSlot; ++s) {
     const QString cell = cells[s].trimmed();
     if (!cell.isEmpty() && !ReadSlotTime(cell, today)) {
-      MessageLines lines;
-      lines.Set({QStringLiteral("HH:MM　の時間データで"), QStringLiteral("入力してください。")});
-      dialogs.Tell(BuildMessage(lines), Dialogs::Icon::kError);
-      return SaveTimesResult::kRejected;
+      return {SaveTimesResult::kRejected,
+              LinesNotice({QStringLiteral("HH:MM　の時間データで"), QStringLiteral("入力してください。")},
+                          Dialogs::Icon::kError)};
     }
   }
   PerSlot<QString> times;
   for (int s = kFirstSlot; s <= kLastSlot; ++s) times[s] = cells[s];
   if (FileError e = WriteWholeFile(TimesPath(settings_dir), TimesContent(times))) {
-    ReportError(dialogs, kSaveTimesPlace, e);
-    return SaveTimesResult::kRejected;
+    return {SaveTimesResult::kRejected, ErrorNotice(kSaveTimesPlace, e)};
   }
   for (int s = kFirstSlot; s <= kLastSlot; ++s) state.standard_times[s] = times[s];
-  return SaveTimesResult::kSaved;
+  return {SaveTimesResult::kSaved, {}};
 }
 
-bool CheckScheduleConsistency(bool quiet, const QString& data_dir, const QString& settings_dir,
-                              ScheduleState& state, Dialogs& dialogs, const QDate& today) {
-  // Without the totals or the times nothing can be judged. Answering
-  // "inconsistent" makes the caller run the check again out loud, and that
-  // run tells the user about the failure itself.
-  if (FileError e = ComputeSlotTotals(data_dir, state)) {
-    if (!quiet) ReportError(dialogs, kSlotTotalsPlace, e);
-    return false;
-  }
-  if (FileError e = ReadStandardTimes(settings_dir, state, today)) {
-    if (!quiet) ReportError(dialogs, kLoadTimesPlace, e);
-    return false;
-  }
+ConsistencyCheck CheckScheduleConsistency(const QString& data_dir, const QString& settings_dir,
+                                          ScheduleState& state, const QDate& today) {
+  // Without the totals or the times nothing can be judged; the failure is
+  // what the user needs to hear about.
+  if (FileError e = ComputeSlotTotals(data_dir, state)) return {false, ErrorNotice(kSlotTotalsPlace, e)};
+  if (FileError e = ReadStandardTimes(settings_dir, state, today)) return {false, LoadTimesFailure(e)};
   QString problem;
   for (int s = kFirstSlot; s <= kLastSlot && problem.isEmpty(); ++s) {
     if (state.slot_totals[s] == 0 && !state.standard_times[s].isEmpty()) {
@@ -164,17 +151,13 @@ bool CheckScheduleConsistency(bool quiet, const QString& data_dir, const QString
       problem = CheckSlotName(s) + QStringLiteral("の服薬数があるのに服薬時間が設定されていません。");
     }
   }
-  if (problem.isEmpty()) return true;
-  if (!quiet) {
-    const auto& t = state.slot_totals;
-    MessageLines lines;
-    lines.Set({QStringLiteral("朝服薬数=%1  昼服薬数=%2  夜服薬数=%3  自由服薬数=%4")
-                   .arg(t[kMorning])
-                   .arg(t[kNoon])
-                   .arg(t[kEvening])
-                   .arg(t[kFree]),
-               problem, QStringLiteral("見直しをお願いします。")});
-    dialogs.Tell(BuildMessage(lines), Dialogs::Icon::kError);
-  }
-  return false;
+  if (problem.isEmpty()) return {true, {}};
+  const auto& t = state.slot_totals;
+  return {false, LinesNotice({QStringLiteral("朝服薬数=%1  昼服薬数=%2  夜服薬数=%3  自由服薬数=%4")
+                                  .arg(t[kMorning])
+                                  .arg(t[kNoon])
+                                  .arg(t[kEvening])
+                                  .arg(t[kFree]),
+                              problem, QStringLiteral("見直しをお願いします。")},
+                             Dialogs::Icon::kError)};
 }

@@ -6,11 +6,9 @@
 #include <optional>
 
 #include "core/file_error.h"
+#include "core/messages.h"
 #include "schedule/schedule_state.h"
 
-class Dialogs;
-
-inline constexpr const char* kStandardTimesFileName = "標準服薬時間.csv";
 inline const QString kLoadTimesPlace = QStringLiteral("服薬時間読込 :  4002");
 // Places of the reports for the other file failures of the schedule, so that
 // none of them passes unseen.
@@ -43,24 +41,33 @@ QByteArray DefaultStandardTimesContent();
 // "hh:mm". Values read before a failure are kept in the state.
 FileError ReadStandardTimes(const QString& settings_dir, ScheduleState& state, const QDate& today);
 // Creates the file with the default content when it is missing, then reads
-// it. A failure is reported to the user ("服薬時間読込 :  4002"); the program
-// carries on with the times it has. Returns false after a failure.
-bool LoadStandardTimes(const QString& settings_dir, ScheduleState& state, Dialogs& dialogs,
-                       const QDate& today);
+// it. On a failure the program carries on with the times it has; the caller
+// reports it ("服薬時間読込 :  4002", LoadTimesFailure).
+FileError LoadStandardTimes(const QString& settings_dir, ScheduleState& state, const QDate& today);
+Notice LoadTimesFailure(const FileError& error);
 
 enum class SaveTimesResult { kSaved, kRejected };
+struct SaveTimesOutcome {
+  SaveTimesResult result = SaveTimesResult::kRejected;
+  Notice notice;  // why it was refused
+};
 // Saves the four time cells of the time entry (index 1..4) as they stand. A
 // cell that is neither empty nor a time refuses the save with a message;
-// then neither the file nor the state changes. A failed write is reported
-// and refused as well, so nobody is told the times were saved when they
-// were not.
-SaveTimesResult SaveStandardTimes(const PerSlot<QString>& cells, const QString& settings_dir,
-                                  ScheduleState& state, Dialogs& dialogs, const QDate& today);
+// then neither the file nor the state changes. A failed write is refused as
+// well, with the error report, so nobody is told the times were saved when
+// they were not.
+SaveTimesOutcome SaveStandardTimes(const PerSlot<QString>& cells, const QString& settings_dir,
+                                   ScheduleState& state, const QDate& today);
 
-// True when every slot with units has a time and no slot without units has
-// one. Unless quiet, the one problem found is shown in a message. Slots with
-// a time but no units are looked for first, over all four slots. When the
-// medicine list or the times file cannot be read the answer is false, and the
-// loud run reports the failure.
-bool CheckScheduleConsistency(bool quiet, const QString& data_dir, const QString& settings_dir,
-                              ScheduleState& state, Dialogs& dialogs, const QDate& today);
+struct ConsistencyCheck {
+  bool consistent = false;
+  // What to tell the user when the check is run out loud: the one problem
+  // found, or the failure that kept the files from being read.
+  Notice notice;
+};
+// Consistent when every slot with units has a time and no slot without units
+// has one. Slots with a time but no units are looked for first, over all four
+// slots. When the medicine list or the times file cannot be read the answer
+// is "not consistent", with the failure as the notice.
+ConsistencyCheck CheckScheduleConsistency(const QString& data_dir, const QString& settings_dir,
+                                          ScheduleState& state, const QDate& today);

@@ -3,9 +3,9 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 
-#include "core/app_state.h"
-#include "core/grid.h"
-#include "core/twips.h"
+#include "ui/colours.h"
+#include "ui/grid.h"
+#include "ui/twips.h"
 
 namespace {
 

@@ -26,33 +26,35 @@ QString SlotCaptionName(int slot) {
   return {};
 }
 
-FileError DeriveTodayStates(const QString& data_dir, const QString& settings_dir, ScheduleState& state,
-                            Dialogs& dialogs, const QDate& today) {
-  LoadStandardTimes(settings_dir, state, dialogs, today);
-  for (int s = kFirstSlot; s <= kLastSlot; ++s) state.today_states[s] = 0;
+TodayStatesFailures DeriveTodayStates(const QString& data_dir, const QString& settings_dir, ScheduleState& state,
+                                      const QDate& today) {
+  TodayStatesFailures failures;
+  failures.times = LoadStandardTimes(settings_dir, state, today);
+  for (int s = kFirstSlot; s <= kLastSlot; ++s) state.today_states[s] = SlotStatus::kNone;
 
-  FileError failure;
   state.today_index = TodayIndex(data_dir, today);
   if (state.today_index > 0) {
     DayFile file(data_dir);
     DayRecord record;
-    failure = file.OpenDayFile();
-    if (!failure) failure = file.Read(state.today_index, &record);
+    FileError e = file.OpenDayFile();
+    if (!e) e = file.Read(state.today_index, &record);
     file.Close();
-    if (!failure) {
+    if (e) {
+      failures.records = e;
+    } else {
       for (int s = kFirstSlot; s <= kLastSlot; ++s) {
-        const qint16 stored = record.Status(s);
-        state.today_states[s] = stored == 0 ? 1 : stored;
+        const SlotStatus stored = record.Status(s);
+        state.today_states[s] = stored == SlotStatus::kNone ? SlotStatus::kWaiting : stored;
       }
     }
   }
 
-  if (FileError e = ComputeSlotTotals(data_dir, state); e && !failure) failure = e;
+  if (FileError e = ComputeSlotTotals(data_dir, state); e && !failures.records) failures.records = e;
   for (int s = kFirstSlot; s <= kLastSlot; ++s) {
-    if (state.slot_totals[s] == 0) state.today_states[s] = 0;
-    if (!ReadSlotTime(state.standard_times[s], today)) state.today_states[s] = 0;
+    if (state.slot_totals[s] == 0) state.today_states[s] = SlotStatus::kNone;
+    if (!ReadSlotTime(state.standard_times[s], today)) state.today_states[s] = SlotStatus::kNone;
   }
-  return failure;
+  return failures;
 }
 
 NextAlarmView ComputeNextAlarm(const ScheduleState& state, const QTime& now, const QDate& today) {
@@ -60,18 +62,18 @@ NextAlarmView ComputeNextAlarm(const ScheduleState& state, const QTime& now, con
   int first_pending = 0;
   for (int s = kFirstSlot; s <= kLastSlot; ++s) {
     SlotView& v = view.slot_views[s];
-    const qint16 code = state.today_states[s];
-    v.forgot_visible = code == 1 || code == 2;
-    v.taken_visible = code == 1 || code == 3;
-    v.stopped_visible = code == 1 || code == 4;
-    if (state.slot_totals[s] != 0 && code == 1) {
+    const SlotStatus code = state.today_states[s];
+    v.forgot_visible = code == SlotStatus::kWaiting || code == SlotStatus::kForgotten;
+    v.taken_visible = code == SlotStatus::kWaiting || code == SlotStatus::kTaken;
+    v.stopped_visible = code == SlotStatus::kWaiting || code == SlotStatus::kStopped;
+    if (state.slot_totals[s] != 0 && code == SlotStatus::kWaiting) {
       ++view.pending;
       if (first_pending == 0) first_pending = s;
     }
     const std::optional<QTime> t = ReadSlotTime(state.standard_times[s], today);
     v.time_text = t ? FormatTime(*t, QStringLiteral("hh時mm分")) : state.standard_times[s];
     if (v.time_text.isEmpty()) v.time_text = QStringLiteral("未設定");
-    if (code == 3) {
+    if (code == SlotStatus::kTaken) {
       v.caption = SlotCaptionName(s) + QStringLiteral("飲んだ");
       v.colour = kCaptionBlack;
     }
@@ -95,8 +97,8 @@ NextAlarmView ComputeNextAlarm(const ScheduleState& state, const QTime& now, con
       continue;
     }
     switch (state.today_states[s]) {
-      case 0: v.caption = name + QStringLiteral("服薬はありません"); break;
-      case 1:
+      case SlotStatus::kNone: v.caption = name + QStringLiteral("服薬はありません"); break;
+      case SlotStatus::kWaiting:
         v.caption = name + QStringLiteral("実績入力待ち");
         // Only the next alarm stands out: red once its time has come, blue
         // while it is still ahead.
@@ -105,9 +107,9 @@ NextAlarmView ComputeNextAlarm(const ScheduleState& state, const QTime& now, con
           ++coloured;
         }
         break;
-      case 2: v.caption = name + QStringLiteral("服薬を忘れた"); break;
-      case 3: v.caption = name + QStringLiteral("飲んだ"); break;
-      case 4: v.caption = name + QStringLiteral("服薬を中止した"); break;
+      case SlotStatus::kForgotten: v.caption = name + QStringLiteral("服薬を忘れた"); break;
+      case SlotStatus::kTaken: v.caption = name + QStringLiteral("飲んだ"); break;
+      case SlotStatus::kStopped: v.caption = name + QStringLiteral("服薬を中止した"); break;
       default: v.caption.reset(); break;
     }
   }
@@ -115,7 +117,7 @@ NextAlarmView ComputeNextAlarm(const ScheduleState& state, const QTime& now, con
 }
 
 bool IsSlotDue(const ScheduleState& state, int slot, const QTime& now, const QDate& today) {
-  if (slot < kFirstSlot || slot > kLastSlot || state.today_states[slot] != 1) return false;
+  if (slot < kFirstSlot || slot > kLastSlot || state.today_states[slot] != SlotStatus::kWaiting) return false;
   // A slot without a time never raises an alarm, even when a stored 1 was
   // copied into its state.
   const std::optional<QTime> t = ReadSlotTime(state.standard_times[slot], today);
@@ -138,7 +140,7 @@ FileError WriteSlotAnswer(const QString& data_dir, int slot, ScheduleState& stat
   FileError e = file.OpenDayFile();
   if (!e) e = file.Read(state.today_index, &record);
   if (!e) {
-    record.SetStatus(slot, static_cast<quint8>(state.today_states[slot]));
+    record.SetStatus(slot, state.today_states[slot]);
     record.SaveFlag = 1;
     e = file.Write(state.today_index, record);
   }
@@ -146,13 +148,13 @@ FileError WriteSlotAnswer(const QString& data_dir, int slot, ScheduleState& stat
   return e;
 }
 
-std::vector<Tone> ChimeTones(int code) {
-  switch (code) {
-    case 0: return {{262, 300}};
-    case 1: return {{294, 300}};
-    case 2: return {{330, 300}};
-    case 3: return {{349, 100}, {523, 300}};
-    case 4: return {{392, 300}};
+std::vector<Tone> ChimeTones(SlotStatus status) {
+  switch (status) {
+    case SlotStatus::kNone: return {{262, 300}};
+    case SlotStatus::kWaiting: return {{294, 300}};
+    case SlotStatus::kForgotten: return {{330, 300}};
+    case SlotStatus::kTaken: return {{349, 100}, {523, 300}};
+    case SlotStatus::kStopped: return {{392, 300}};
   }
   return {};
 }

@@ -10,8 +10,6 @@
 #include "core/file_error.h"
 #include "schedule/schedule_state.h"
 
-class Dialogs;
-
 // The slot names the popup's frame captions begin with ("朝時間 " ...).
 QString SlotCaptionName(int slot);
 
@@ -26,15 +24,21 @@ inline const QString kNothingPendingLine = QStringLiteral("服薬の予定がな
 inline const QString kTodayStatesPlace = QStringLiteral("本日の服薬状態");
 inline const QString kAnswerPlace = QStringLiteral("服薬実績登録");
 
-// Derives today's slot states: a slot waits (1) unless it has no units, has
-// no valid time, or today's record already holds an answer 2, 3 or 4 for it.
-// Loads the standard times (reporting its own failure) and the slot totals
-// on the way, and remembers today's day index. When today has no record in
-// the daily record file (index 0) every state is 0: there is nothing to
-// answer into. A failure to read the medicine list or today's record is
-// returned; the states are then 0 where nothing better is known.
-FileError DeriveTodayStates(const QString& data_dir, const QString& settings_dir, ScheduleState& state,
-                            Dialogs& dialogs, const QDate& today);
+// What went wrong while today's states were derived: the standard times
+// (reported as their own load is) and the records (medicine list, today's
+// day record).
+struct TodayStatesFailures {
+  FileError times;
+  FileError records;
+};
+// Derives today's slot states: a slot waits unless it has no units, has no
+// valid time, or today's record already holds an answer (forgotten, taken,
+// stopped) for it. Loads the standard times and the slot totals on the way,
+// and remembers today's day index. When today has no record in the daily
+// record file (index 0) every state is "none": there is nothing to answer
+// into. On a failure the states are "none" where nothing better is known.
+TodayStatesFailures DeriveTodayStates(const QString& data_dir, const QString& settings_dir, ScheduleState& state,
+                                      const QDate& today);
 
 // What the popup and the next-alarm line show for the current states. An
 // empty optional means "leave what the control shows": when nothing is
@@ -63,14 +67,14 @@ bool AnySlotDue(const ScheduleState& state, const QTime& now, const QDate& today
 // a record (index 0) is left alone.
 FileError WriteSlotAnswer(const QString& data_dir, int slot, ScheduleState& state, const QDate& today);
 
-// The tones of the answer chime for a status code, played one after another;
-// none for codes outside 0..4.
+// The tones of the answer chime for a status, played one after another; none
+// for unknown codes.
 struct Tone {
   int hz;
   int ms;
   bool operator==(const Tone&) const = default;
 };
-std::vector<Tone> ChimeTones(int code);
+std::vector<Tone> ChimeTones(SlotStatus status);
 
 // Snooze button n (1..4) waits 60, 120, 300 or 600 seconds; 0 for others.
 int SnoozeSeconds(int n);

@@ -1,4 +1,4 @@
-#include "core/grid.h"
+#include "ui/grid.h"
 
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -14,7 +14,7 @@
 
 #include <map>
 
-#include "core/twips.h"
+#include "ui/twips.h"
 
 namespace {
 
@@ -391,10 +391,8 @@ void Grid::ScheduleSync() {
   });
 }
 
-void Grid::Sync() const {
-  if (model_->PendingChanges() != GridModel::kNothing || sizes_stale_ || reset_seen_) {
-    const_cast<Grid*>(this)->SyncNow();
-  }
+void Grid::Sync() {
+  if (model_->PendingChanges() != GridModel::kNothing || sizes_stale_ || reset_seen_) SyncNow();
 }
 
 void Grid::SyncNow() {
@@ -676,13 +674,24 @@ void Grid::SetTopRow(int row) {
   if (!view_->isVisible()) pending_top_row_ = row;
 }
 
-int Grid::TopRow() const {
-  Sync();
-  if (pending_top_row_ >= 0 && !view_->isVisible()) {
-    const int vr = model_->FirstViewRowFrom(pending_top_row_);
-    return vr >= 0 ? model_->DataRow(vr) : -1;
+int Grid::FirstShownRowFrom(int row) const {
+  for (int r = std::max(row, model_->FixedRowsInTable()); r < model_->Rows(); ++r) {
+    if (!model_->RowHidden(r)) return r;
   }
-  return model_->DataRow(view_->rowAt(0));
+  return -1;
+}
+
+int Grid::TopRow() const {
+  // Read from what the model holds now, without bringing the view up to
+  // date: a read must not rebuild anything (it may come from a paint).
+  if (pending_top_row_ >= 0 && !view_->isVisible()) return FirstShownRowFrom(pending_top_row_);
+  const int shown = model_->DataRow(view_->rowAt(0));
+  if (model_->PendingChanges() & GridModel::kRowsShown) {
+    // Rows were hidden or shown since the view last caught up: the row at
+    // the top may be hidden by now; the next one still shown takes its place.
+    return FirstShownRowFrom(shown >= 0 ? shown : 0);
+  }
+  return shown;
 }
 
 void Grid::ShowCell(int row, int col) {
@@ -710,7 +719,8 @@ void Grid::ShowCell(int row, int col) {
 // ---------------------------------------------------------------- geometry and mouse
 
 QRect Grid::CellRect(int row, int col) const {
-  Sync();
+  // Where the cell is drawn now: rows shown since the view last caught up
+  // have no place on the screen yet.
   if (!model_->IsCell(row, col) || model_->RowHidden(row) || model_->ColHidden(col)) return QRect();
   const QPoint body = view_->viewport()->mapTo(this, QPoint(0, 0));
   const QPoint top_area = column_header_->viewport()->mapTo(this, QPoint(0, 0));
@@ -759,7 +769,7 @@ QRect Grid::CellRect(int row, int col) const {
 }
 
 Grid::CellPos Grid::CellAt(QPoint position) const {
-  Sync();
+  // The cell drawn under the position, as the view shows it now.
   auto inside = [&](QWidget* w, QPoint* local) {
     *local = w->mapFrom(this, position);
     return w->isVisible() && w->rect().contains(*local);
@@ -836,7 +846,8 @@ bool Grid::eventFilter(QObject* watched, QEvent* event) {
       auto* mouse = static_cast<QMouseEvent*>(event);
       if (pressed_ && mouse->button() == Qt::LeftButton) {
         pressed_ = false;
-        emit Clicked();
+        const CellPos cell = CellAt(mouse_pos_);
+        emit Clicked(cell.row, cell.col);
       }
       return fixed;
     }
@@ -845,7 +856,8 @@ bool Grid::eventFilter(QObject* watched, QEvent* event) {
       mouse_inside_ = true;
       mouse_pos_ = static_cast<QWidget*>(watched)->mapTo(this, mouse->position().toPoint());
       pressed_ = false;  // the release that follows is not another click
-      emit DoubleClicked();
+      const CellPos cell = CellAt(mouse_pos_);
+      emit DoubleClicked(cell.row, cell.col);
       return fixed;
     }
     case QEvent::Leave:

@@ -23,7 +23,7 @@
 
 #include <vector>
 
-#include "core/grid_model.h"
+#include "ui/grid_model.h"
 
 namespace grid_internal {
 class View;
@@ -133,8 +133,9 @@ class Grid : public QWidget {
   const GridModel* Model() const { return model_; }
 
  signals:
-  void Clicked();
-  void DoubleClicked();
+  // The cell under the pointer (-1, -1 outside the cells).
+  void Clicked(int row, int col);
+  void DoubleClicked(int row, int col);
   // Position in this widget's coordinates (pixels).
   void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint position);
   void MouseMoved(QPoint position);
@@ -162,7 +163,9 @@ class Grid : public QWidget {
 
   void ScheduleSync();
   // Brings the view up to date with the model now.
-  void Sync() const;
+  void Sync();
+  // The first row from `row` on that is a shown body row; -1 when none.
+  int FirstShownRowFrom(int row) const;
   void SyncNow();
   void ApplySizes();
   void RestoreViewCurrent();

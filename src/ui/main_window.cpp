@@ -1,4 +1,4 @@
-#include "core/main_window.h"
+#include "ui/main_window.h"
 
 #include <QCloseEvent>
 #include <QLinearGradient>
@@ -6,7 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "core/twips.h"
+#include "ui/hover_help.h"
+#include "ui/twips.h"
 #include "platform/waiter.h"
 
 namespace {
@@ -78,10 +79,13 @@ MainWindow::MainWindow(Waiter& waiter, QWidget* parent) : QWidget(parent), waite
   bar_->setObjectName(QStringLiteral("TopBar"));
   bar_->setMouseTracking(true);
   bar_->installEventFilter(this);
+  SetHoverHelp(bar_, QString());
+  SetHoverHelp(this, QString());
 
   hover_ = new QLabel(bar_);
   hover_->setObjectName(QStringLiteral("HoverHelp"));
-  hover_->setAccessibleName(QStringLiteral("ヘルプ"));
+  // Read out as what it says, not as a fixed name.
+  hover_->setAccessibleDescription(QStringLiteral("ヘルプ"));
   hover_->setGeometry(Twips(300), Twips(120), Twips(16815), Twips(315));
   hover_->setMouseTracking(true);
   hover_->installEventFilter(this);
@@ -105,6 +109,7 @@ MainWindow::MainWindow(Waiter& waiter, QWidget* parent) : QWidget(parent), waite
     b->setMouseTracking(true);
     b->setFocusPolicy(Qt::TabFocus);
     b->installEventFilter(this);
+    SetHoverHelp(b, MenuHoverText(k));
     buttons_[static_cast<size_t>(k)] = b;
     // Keyboard users press the focused button with space: same as a mouse down.
     // (mouse presses are taken in the event filter and never become clicks).
@@ -116,8 +121,7 @@ MainWindow::MainWindow(Waiter& waiter, QWidget* parent) : QWidget(parent), waite
 
   content_ = new QWidget(this);
   content_->setObjectName(QStringLiteral("ContentArea"));
-  content_->setMouseTracking(true);
-  content_->installEventFilter(this);
+  SetHoverHelp(content_, QString());
   resize(Twips(18000), Twips(11000));
 }
 
@@ -192,20 +196,18 @@ QString MainWindow::MenuHoverText(int k) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The help line itself is written by the shared hover help; here only
+  // the bold marking of the button under the pointer.
   if (event->type() == QEvent::MouseMove) {
     if (watched == bar_ || watched == hover_) {
       HighlightMenuButton(0);
-      ShowHoverHelp(QString());
-    } else if (watched == content_) {
-      ShowHoverHelp(QString());
     } else {
       for (int k = 1; k <= 8; ++k) {
         if (watched != Button(k)) continue;
         if (k <= 5) HighlightMenuButton(k);
         else HighlightSystemButton(k);
-        ShowHoverHelp(MenuHoverText(k));
         // A button ignores moves, which would pass them on to the bar and
-        // clear the help line again.
+        // take the bold mark away again.
         return true;
       }
     }
@@ -220,11 +222,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QWidget::eventFilter(watched, event);
-}
-
-void MainWindow::mouseMoveEvent(QMouseEvent* event) {
-  ShowHoverHelp(QString());
-  QWidget::mouseMoveEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -4,11 +4,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "core/application.h"
+#include "support/fakes.h"
+#include "app/application.h"
 #include "core/day_file.h"
-#include "core/main_window.h"
+#include "ui/main_window.h"
 #include "core/medicine_file.h"
-#include "core/twips.h"
+#include "ui/twips.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
@@ -17,7 +18,7 @@
 #include "record/record_screen.h"
 #include "schedule/alarm_controller.h"
 #include "schedule/alarm_popup.h"
-#include "support_files.h"
+#include "support/files.h"
 
 namespace {
 
@@ -49,6 +50,27 @@ class ApplicationTest : public QObject {
   QTemporaryDir dir_;
   QTemporaryDir locks_;
   std::unique_ptr<Fixture> f_;
+
+  // A first start, the sample medicine given one morning unit, then a
+  // second start on the same day at `time`.
+  void StartWithMorningDoseAt(const QTime& time) {
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    const AppPaths p = f_->app.Paths();
+    MedicineFile meds(p.data_dir);
+    QVERIFY(!meds.OpenMedicineFile());
+    MedicineRecord sample;
+    QVERIFY(!meds.Read(1, &sample));
+    sample.CountMorning = "1";
+    QVERIFY(!meds.Write(1, sample));
+    meds.Close();
+    f_->app.Exit();
+    QVERIFY(!f_->app.Alarms()->Popup()->isVisible());
+    f_.reset();
+
+    f_ = std::make_unique<Fixture>(dir_.path(), locks_.path());
+    f_->clock.Set(QDateTime(QDate(2024, 5, 15), time));
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+  }
 
  private slots:
   void init() {
@@ -185,24 +207,9 @@ class ApplicationTest : public QObject {
   // A user with a morning dose at 07:00 starts the program at 07:30 and does
   // nothing: the first due check brings the popup up.
   void OverdueDoseBringsThePopupUpAfterStart() {
-    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
-    const AppPaths p = f_->app.Paths();
-    MedicineFile meds(p.data_dir);
-    QVERIFY(!meds.OpenMedicineFile());
-    MedicineRecord sample;
-    QVERIFY(!meds.Read(1, &sample));
-    sample.CountMorning = "1";
-    QVERIFY(!meds.Write(1, sample));
-    meds.Close();
-    f_->app.Exit();
-    QVERIFY(!f_->app.Alarms()->Popup()->isVisible());
-    f_.reset();
-
-    f_ = std::make_unique<Fixture>(dir_.path(), locks_.path());
-    f_->clock.Set(QDateTime(QDate(2024, 5, 15), QTime(7, 30)));
-    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    StartWithMorningDoseAt(QTime(7, 30));
     AlarmController* alarms = f_->app.Alarms();
-    QCOMPARE(f_->app.Schedule().today_states[1], qint16(1));
+    QCOMPARE(StatusCode(f_->app.Schedule().today_states[1]), 1);
     QCOMPARE(f_->app.Record()->NextAlarmLine(), QString::fromUtf8("次のアラームは　07:00 です。"));
     QVERIFY(alarms->IsDueCheckArmed());
     QVERIFY(alarms->Popup()->isMinimized());
@@ -229,6 +236,39 @@ class ApplicationTest : public QObject {
     QVERIFY(!alarms->Popup()->close());
     f_->app.Exit();
     QVERIFY(!alarms->Popup()->isVisible());
+  }
+
+  // The user presses 終了 while an answer's 4-second pause runs: the answer
+  // is kept, the program ends, and nothing the pause still had to do (put
+  // the popup away, arm the due check) brings a window back.
+  void ExitDuringTheAnswerPause() {
+    StartWithMorningDoseAt(QTime(7, 30));
+    AlarmController* alarms = f_->app.Alarms();
+    alarms->OnDueCheck();
+    QSignalSpy finished(&f_->app, &Application::Finished);
+    f_->waiter.DuringNextWait([&] { QTest::mousePress(f_->app.Window()->Button(8), Qt::LeftButton); });
+    QTest::mouseClick(alarms->Popup()->AnswerButton(1, 3), Qt::LeftButton);
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(!alarms->Popup()->isVisible());
+    QVERIFY(!f_->app.Window()->isVisible());
+    QVERIFY(!alarms->IsDueCheckArmed());
+    QVERIFY(!alarms->IsClockTicking());
+    DayFile days(f_->app.Paths().data_dir);
+    QVERIFY(!days.OpenDayFile());
+    DayRecord today;
+    QVERIFY(!days.Read(76, &today));  // 2024/05/15 in a file from 2024/03/01
+    QCOMPARE(today.DayDate, QString("2024/05/15"));
+    QCOMPARE(today.StatusMorning, SlotStatus::kTaken);
+  }
+
+  // A message shown by a handler that ran during another message's wait
+  // stays until its own time is up.
+  void NestedStatusMessageIsNotHiddenByTheOuterOne() {
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    f_->waiter.DuringNextWait([&] { f_->app.ShowStatusMessage(QStringLiteral("二つ目"), 0); });
+    f_->app.ShowStatusMessage(QStringLiteral("一つ目"), 1.5);
+    QVERIFY(f_->app.Record()->MessageBox()->isVisible());
+    QCOMPARE(f_->app.Record()->MessageBox()->text(), QStringLiteral("二つ目"));
   }
 
   void VersionText() {

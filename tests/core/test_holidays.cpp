@@ -4,7 +4,7 @@
 #include <climits>
 #include <memory>
 
-#include "record/holidays.h"
+#include "core/holidays.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include <QTest>
 #include <cerrno>
 
+#include "support/fakes.h"
 #include "core/messages.h"
 #include "platform/dialogs.h"
 

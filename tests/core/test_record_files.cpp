@@ -8,7 +8,7 @@
 #include "core/day_file.h"
 #include "core/medicine_file.h"
 #include "core/sjis.h"
-#include "support_files.h"
+#include "support/files.h"
 
 class RecordFilesTest : public QObject {
   Q_OBJECT
@@ -108,10 +108,10 @@ class RecordFilesTest : public QObject {
     d.DayDate = "2024/05/15";
     d.Weekday = 4;
     d.Diary = QString::fromUtf8("晴れ");
-    d.StatusMorning = 3;
-    d.StatusNoon = 1;
-    d.StatusEvening = 2;
-    d.StatusFree = 4;
+    d.StatusMorning = SlotStatus::kTaken;
+    d.StatusNoon = SlotStatus::kWaiting;
+    d.StatusEvening = SlotStatus::kForgotten;
+    d.StatusFree = SlotStatus::kStopped;
     d.Anniversary = QString::fromUtf8("憲法記念日");
     d.Garbage = QString::fromUtf8("燃えるゴミ");
     d.DayRec = 77;

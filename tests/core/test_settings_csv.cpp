@@ -5,7 +5,7 @@
 
 #include "core/settings_csv.h"
 #include "core/sjis.h"
-#include "support_files.h"
+#include "support/files.h"
 
 class SettingsCsvTest : public QObject {
   Q_OBJECT
@@ -81,23 +81,19 @@ class SettingsCsvTest : public QObject {
     if (content != "<missing>") QVERIFY(WriteRaw(path, content));
     qint16 value = -99;
     auto op = file.startsWith(QString::fromUtf8("チャイム")) ? &ChimeSetting : &LastRowSetting;
-    QVERIFY(!op(QString::fromUtf8("読込み"), dir.path(), value));
+    QVERIFY(!op(SettingsMode::kRead, dir.path(), value));
     QCOMPARE(int(value), expected);
     if (content == "<missing>") QCOMPARE(ReadAll(path), QByteArray::number(expected) + "\r\n");
-    // Unknown modes leave everything alone.
-    qint16 untouched = 42;
-    QVERIFY(!op(QString::fromUtf8("消去"), dir.path(), untouched));
-    QCOMPARE(int(untouched), 42);
   }
 
   void ChimeToggledTwiceKeepsItsFirstValue() {
     QTemporaryDir dir;
     qint16 chime = 0;
-    QVERIFY(!ChimeSetting(QString::fromUtf8("読込み"), dir.path(), chime));
+    QVERIFY(!ChimeSetting(SettingsMode::kRead, dir.path(), chime));
     const QByteArray before = ReadAll(dir.filePath(QString::fromUtf8(kChimeFileName)));
     for (int i = 0; i < 2; ++i) {
       chime = chime == 1 ? 0 : 1;
-      QVERIFY(!ChimeSetting(QString::fromUtf8("書込み"), dir.path(), chime));
+      QVERIFY(!ChimeSetting(SettingsMode::kWrite, dir.path(), chime));
     }
     QCOMPARE(ReadAll(dir.filePath(QString::fromUtf8(kChimeFileName))), before);
   }
@@ -105,14 +101,14 @@ class SettingsCsvTest : public QObject {
   void WriteFailureKeepsTheOldFile() {
     QTemporaryDir dir;
     qint16 row = 7;
-    QVERIFY(!LastRowSetting(QString::fromUtf8("書込み"), dir.path(), row));
+    QVERIFY(!LastRowSetting(SettingsMode::kWrite, dir.path(), row));
     const QString path = dir.filePath(QString::fromUtf8(kLastRowFileName));
     QCOMPARE(ReadAll(path), QByteArray("7\r\n"));
     // No leftovers of the temporary file.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 
     qint16 other = 3;
-    const FileError e = LastRowSetting(QString::fromUtf8("書込み"), dir.filePath("missing"), other);
+    const FileError e = LastRowSetting(SettingsMode::kWrite, dir.filePath("missing"), other);
     QVERIFY(e);
     QCOMPARE(ReadAll(path), QByteArray("7\r\n"));
   }

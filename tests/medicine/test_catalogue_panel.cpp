@@ -8,10 +8,12 @@
 
 #include <memory>
 
-#include "core/grid.h"
+#include "ui/grid.h"
 #include "medicine/catalogue.h"
 #include "support_catalogue_fixture.h"
 #include "medicine/catalogue_panel.h"
+#include "support/fakes.h"
+#include "support/hover_probe.h"
 
 namespace {
 
@@ -30,6 +32,7 @@ class CataloguePanelTest : public QObject {
   Q_OBJECT
 
  private:
+  FakeWaiter waiter_;
   std::unique_ptr<CataloguePanel> panel_;
 
   Grid* grid() { return panel_->CatalogueGrid(); }
@@ -71,7 +74,7 @@ class CataloguePanelTest : public QObject {
   void initTestCase() { previous_handler = qInstallMessageHandler(QuietHandler); }
 
   void init() {
-    panel_ = std::make_unique<CataloguePanel>();
+    panel_ = std::make_unique<CataloguePanel>(waiter_);
     panel_->SetCatalogue(ParseCatalogue(kCatalogueFixture));
     panel_->resize(600, 500);
     panel_->show();
@@ -251,31 +254,20 @@ class CataloguePanelTest : public QObject {
   }
 
   void HoverTexts() {
-    QSignalSpy help(panel_.get(), &CataloguePanel::HoverHelp);
-    const auto move_over = [](QWidget* widget) {
-      QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)),
-                       Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-      QCoreApplication::sendEvent(widget, &move);
-    };
-    move_over(button("全検索"));
-    move_over(button("絞込検索"));
-    move_over(button("再表示"));
-    move_over(box());
-    move_over(panel_.get());  // the background
+    HoverProbe probe;
     QStringList texts;
-    for (const QList<QVariant>& args : help) texts << args.at(0).toString();
+    for (QWidget* w : std::initializer_list<QWidget*>{button("全検索"), button("絞込検索"), button("再表示"), box(),
+                                                      panel_.get()}) {  // the last one: the background
+      texts << probe.Over(w);
+    }
     QCOMPARE(texts, (QStringList{
                         "おくすりリストの全データを対象に検索します。　再表示ボタンを押した状態で検索を開始します。",
                         "現在表示のデータからさらに絞り込んで検索します。",
                         "検索結果を破棄して全データを表示します。", "", ""}));
-    help.clear();
     const QRect cell = grid()->CellRect(2, 1);
     QWidget* target = grid()->childAt(cell.center());
-    QMouseEvent move(QEvent::MouseMove, QPointF(target->mapFrom(grid(), cell.center())),
-                     QPointF(grid()->mapToGlobal(cell.center())), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &move);
-    QVERIFY(!help.isEmpty());
-    QCOMPARE(help.last().at(0).toString(), QString("ダブルクリックでおくすりリストへ登録します。"));
+    QCOMPARE(probe.Over(target, target->mapFrom(grid(), cell.center())),
+             QString("ダブルクリックでおくすりリストへ登録します。"));
   }
 
   void EmptyCatalogueStillWorks() {

@@ -4,7 +4,9 @@
 #include <QTimer>
 #include <QtEndian>
 #include <cmath>
+#include <ctime>
 
+#include "support/fakes.h"
 #include "platform/clock.h"
 #include "platform/instance_lock.h"
 #include "platform/tone_player.h"
@@ -76,6 +78,33 @@ class PlatformTest : public QObject {
     QVERIFY(ticks >= 3);
   }
 
+  // The exit path ends the waits in progress (and every later one) at once.
+  void EndedWaitsReturnAtOnce() {
+    EventLoopWaiter waiter;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer::singleShot(50, this, [&] { waiter.EndAllWaits(); });
+    waiter.Wait(2.0);
+    QVERIFY2(elapsed.elapsed() < 1000, qPrintable(QString::number(elapsed.elapsed())));
+    QVERIFY(waiter.WaitsEnded());
+    elapsed.restart();
+    waiter.Wait(1.0);
+    QVERIFY(elapsed.elapsed() < 100);
+  }
+
+  void FakeWaiterRunsAnActionDuringAWait() {
+    FakeClock clock(QDateTime(QDate(2024, 5, 15), QTime(8, 0)));
+    FakeWaiter waiter(&clock);
+    QDateTime seen;
+    waiter.DuringNextWait([&] { seen = clock.Now(); });
+    waiter.Wait(4);
+    QCOMPARE(seen, QDateTime(QDate(2024, 5, 15), QTime(8, 0, 2)));
+    QCOMPARE(clock.Now(), QDateTime(QDate(2024, 5, 15), QTime(8, 0, 4)));
+    waiter.EndAllWaits();
+    waiter.Wait(4);
+    QCOMPARE(clock.Now(), QDateTime(QDate(2024, 5, 15), QTime(8, 0, 4)));  // an ended wait takes no time
+  }
+
   void SecondLockOnTheSameDataDirectoryFails() {
     QTemporaryDir dir;
     InstanceLock first(dir.path(), "/some/DataCabinet");
@@ -86,6 +115,25 @@ class PlatformTest : public QObject {
     QVERIFY(other.TryAcquire());
     first.Release();
     QVERIFY(second.TryAcquire());
+  }
+
+  // Kept last: once the application has been told to quit, every event loop
+  // of this process returns at once. A wait must then end instead of
+  // spinning until its time is up.
+  void WaitEndsWhenTheApplicationQuits() {
+    EventLoopWaiter waiter;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const std::clock_t cpu_before = std::clock();
+    // quit() does nothing outside exec(), which a test never enters; exit()
+    // is what it comes down to in the running program.
+    QTimer::singleShot(100, qApp, [] { QCoreApplication::exit(0); });
+    waiter.Wait(2.0);
+    const double cpu_seconds = double(std::clock() - cpu_before) / CLOCKS_PER_SEC;
+    QVERIFY2(elapsed.elapsed() < 1000, qPrintable(QString::number(elapsed.elapsed())));
+    waiter.Wait(2.0);  // a later wait does not spin either
+    QVERIFY2(elapsed.elapsed() < 1000, qPrintable(QString::number(elapsed.elapsed())));
+    QVERIFY2(cpu_seconds < 0.3, qPrintable(QString::number(cpu_seconds)));
   }
 };
 

@@ -7,14 +7,14 @@ Harness::Harness(const QDateTime& now, int day_count) : clock(now) {
 }
 
 void Harness::Start(TimeEntryPanel* panel) {
-  AlarmHooks hooks;
-  hooks.set_next_alarm_line = [this](const QString& t) { line = t; };
-  hooks.show_status_message = [this](const QString& t, double s) { status_messages.emplace_back(t, s); };
-  hooks.show_hover_help = [this](const QString& t) { hovers << t; };
-  hooks.update_today_row = [this](int index, const std::array<qint16, 5>& s) { rows.emplace_back(index, s); };
-  hooks.new_day = [this] { ++new_days; };
-  controller = std::make_unique<AlarmController>(clock, waiter, dialogs, tones, files.data_dir, files.settings_dir,
-                                                 state, hooks);
+  const Services services{clock, waiter, dialogs, shell, tones};
+  controller = std::make_unique<AlarmController>(services, files.Paths(), state);
+  QObject::connect(controller.get(), &AlarmController::NextAlarmLineChanged, [this](const QString& t) { line = t; });
+  QObject::connect(controller.get(), &AlarmController::StatusMessage,
+                   [this](const QString& t, double s) { status_messages.emplace_back(t, s); });
+  QObject::connect(controller.get(), &AlarmController::TodayRowChanged,
+                   [this](int index, const PerSlot<SlotStatus>& s) { rows.emplace_back(index, s); });
+  QObject::connect(controller.get(), &AlarmController::NewDay, [this] { ++new_days; });
   controller->SetTimeEntryPanel(panel);
   controller->RefreshTodayStates();
   controller->RefreshNextAlarm();

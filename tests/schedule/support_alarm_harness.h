@@ -6,13 +6,14 @@
 #include <utility>
 #include <vector>
 
+#include "support/fakes.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/tone_player.h"
 #include "platform/waiter.h"
 #include "schedule/alarm_controller.h"
 #include "schedule/alarm_popup.h"
-#include "support_schedule.h"
+#include "support/data_fixture.h"
 
 inline const QDate kToday(2024, 5, 15);
 inline constexpr int kTodayIndex = 136;  // of a file that begins on 2024/01/01
@@ -21,16 +22,16 @@ inline constexpr int kTodayIndex = 136;  // of a file that begins on 2024/01/01
 // the morning (07:00) and the evening (19:00), a daily record file for 2024,
 // fake clock, waits, dialogs and tones, and every hook recorded.
 struct Harness {
-  ScheduleFixture files;
+  DataFixture files;
   FakeClock clock;
   FakeWaiter waiter{&clock};
   FakeDialogs dialogs;
   FakeTonePlayer tones;
+  FakeShell shell;
   ScheduleState state;
   QString line;
   std::vector<std::pair<QString, double>> status_messages;
-  std::vector<std::pair<int, std::array<qint16, 5>>> rows;
-  QStringList hovers;
+  std::vector<std::pair<int, PerSlot<SlotStatus>>> rows;
   int new_days = 0;
   std::unique_ptr<AlarmController> controller;
 

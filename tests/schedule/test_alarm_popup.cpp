@@ -5,6 +5,8 @@
 #include <QTest>
 
 #include "schedule/today_schedule.h"
+#include "support/hover_probe.h"
+#include "support/statuses.h"
 #include "support_alarm_harness.h"
 
 namespace {
@@ -108,12 +110,12 @@ class AlarmPopupTest : public QObject {
     for (const auto& [hz, ms] : h.tones.played) played << hz << ms;
     QCOMPARE(played, tones);
     DayRecord expected = before;
-    expected.StatusMorning = static_cast<quint8>(code);
+    expected.StatusMorning = StatusOfCode(code);
     expected.SaveFlag = 1;
     QCOMPARE(h.files.Day(kToday), expected);
     QCOMPARE(h.rows.size(), size_t{1});
     QCOMPARE(h.rows[0].first, kTodayIndex);
-    QCOMPARE(h.rows[0].second, (std::array<qint16, 5>{0, static_cast<qint16>(code), 0, 1, 0}));
+    QCOMPARE(h.rows[0].second, StatusArray({0, code, 0, 1, 0}));
     QCOMPARE(h.Popup()->Frame(1)->title(), caption);
     QCOMPARE(ShownButtons(h.Popup(), 1), buttons);
     QCOMPARE(h.line, QStringLiteral("次のアラームは　19:00 です。"));
@@ -123,13 +125,32 @@ class AlarmPopupTest : public QObject {
     QVERIFY(h.controller->IsDueCheckArmed());
   }
 
+  // Answers and snoozes stay live during the 4-second pause of an answer:
+  // the evening answered while the morning's pause runs is written as well,
+  // and the popup rests once both pauses are over.
+  void AnotherAnswerDuringThePause() {
+    Harness h(At(20, 0));
+    h.Start();
+    h.controller->OnDueCheck();
+    h.waiter.DuringNextWait([&] { QTest::mouseClick(h.Popup()->AnswerButton(3, 3), Qt::LeftButton); });
+    QTest::mouseClick(h.Popup()->AnswerButton(1, 3), Qt::LeftButton);
+    QCOMPARE(h.files.Day(kToday).StatusMorning, SlotStatus::kTaken);
+    QCOMPARE(h.files.Day(kToday).StatusEvening, SlotStatus::kTaken);
+    QCOMPARE(h.rows.size(), size_t{2});
+    QCOMPARE(h.rows[1].second, StatusArray({0, 3, 0, 3, 0}));
+    QCOMPARE(h.waiter.asked, (std::vector<double>{4, 4}));
+    QVERIFY(h.PopupMinimised());
+    QVERIFY(h.controller->IsDueCheckArmed());
+    QCOMPARE(h.line, QStringLiteral("服薬の予定がないのでアラームはありません。"));
+  }
+
   void AnswerOnADayWithoutRecordWritesNothing() {
     Harness h(At(8, 0), 31);  // the file ends in January
     h.Start();
     QCOMPARE(h.state.today_index, 0);
     QCOMPARE(h.line, QStringLiteral("服薬の予定がないのでアラームはありません。"));
     const QByteArray before = h.files.DayFileBytes();
-    h.controller->Answer(1, 3);
+    h.controller->Answer(1, StatusOfCode(3));
     QCOMPARE(h.files.DayFileBytes(), before);
     QVERIFY(h.rows.empty());
     QVERIFY(h.dialogs.shown.empty());
@@ -140,8 +161,8 @@ class AlarmPopupTest : public QObject {
     Harness h(At(20, 0));
     h.state.chime_on = 0;
     h.Start();
-    h.controller->Answer(1, 3);
-    h.controller->Answer(3, 2);
+    h.controller->Answer(1, StatusOfCode(3));
+    h.controller->Answer(3, StatusOfCode(2));
     QCOMPARE(h.line, QStringLiteral("服薬の予定がないのでアラームはありません。"));
     h.controller->OnDueCheck();
     QVERIFY(h.PopupMinimised());
@@ -185,7 +206,7 @@ class AlarmPopupTest : public QObject {
     h.Start();
     h.controller->Snooze(1);
     QVERIFY(h.state.snooze_time.isValid());
-    h.controller->Answer(1, 3);
+    h.controller->Answer(1, StatusOfCode(3));
     QVERIFY(!h.state.snooze_time.isValid());
     QVERIFY(h.controller->IsDueCheckArmed());
   }
@@ -222,7 +243,7 @@ class AlarmPopupTest : public QObject {
     h.TickAt(QDateTime(kToday.addDays(1), QTime(0, 0, 0, 100)));
     QCOMPARE(h.new_days, 1);
     QCOMPARE(h.state.today_index, kTodayIndex + 1);
-    QCOMPARE(h.state.today_states, (std::array<qint16, 5>{0, 1, 0, 1, 0}));
+    QCOMPARE(h.state.today_states, StatusArray({0, 1, 0, 1, 0}));
     QCOMPARE(h.line, QStringLiteral("次のアラームは　07:00 です。"));
     QCOMPARE(h.Popup()->Frame(1)->title(), QStringLiteral("朝時間 実績入力待ち"));
     QCOMPARE(h.Popup()->DateLabel()->text(), QStringLiteral("2024年05月16日"));
@@ -234,9 +255,9 @@ class AlarmPopupTest : public QObject {
     QVERIFY(h.controller->IsDueCheckArmed());
     h.controller->OnDueCheck();
     QVERIFY(!h.PopupMinimised());
-    h.controller->Answer(1, 3);
-    QCOMPARE(h.files.Day(kToday.addDays(1)).StatusMorning, quint8{3});
-    QCOMPARE(h.files.Day(kToday).StatusMorning, quint8{3});
+    h.controller->Answer(1, StatusOfCode(3));
+    QCOMPARE(h.files.Day(kToday.addDays(1)).StatusMorning, SlotStatus::kTaken);
+    QCOMPARE(h.files.Day(kToday).StatusMorning, SlotStatus::kTaken);
   }
 
   void CloseIsRefusedUntilExit() {
@@ -249,7 +270,7 @@ class AlarmPopupTest : public QObject {
     QCOMPARE(h.waiter.total_seconds, 1.0);
     QVERIFY(h.controller->IsDueCheckArmed());
 
-    h.state.exiting = true;
+    h.controller->AllowPopupClose();
     QVERIFY(h.Popup()->close());
     QVERIFY(!h.Popup()->isVisible());
   }
@@ -282,9 +303,8 @@ class AlarmPopupTest : public QObject {
     h.Start();
     auto* w = h.Popup()->findChild<QWidget*>(control);
     QVERIFY(w != nullptr);
-    QEvent enter(QEvent::Enter);
-    QCoreApplication::sendEvent(w, &enter);
-    QCOMPARE(h.hovers.value(h.hovers.size() - 1), text);
+    HoverProbe probe;
+    QCOMPARE(probe.Over(w), text);
   }
 
   void BackgroundHoverTextNearTheTopOnly() {
@@ -312,7 +332,7 @@ class AlarmPopupTest : public QObject {
 
     h.clock.Set(At(8, 0));
     h.state.chime_on = 1;
-    h.controller->Answer(1, 3);
+    h.controller->Answer(1, StatusOfCode(3));
     h.controller->ShowPopupOnRequest();
     Snapshot(h.Popup(), QStringLiteral("popup_answered"));
     QVERIFY(!HasColour(h.Popup()->Frame(1)->grab().toImage(), kOverdueRed));

@@ -1,16 +1,17 @@
 #include <QTest>
 
+#include "support/fakes.h"
 #include "core/sjis.h"
 #include "platform/dialogs.h"
 #include "schedule/dose_schedule.h"
-#include "support_schedule.h"
+#include "support/data_fixture.h"
 
 namespace {
 
 const QDate kToday(2024, 5, 15);
 
 // "m,n,e,f,status;..." → medicines of the fixture.
-void AddMedicines(ScheduleFixture& f, const QString& list) {
+void AddMedicines(DataFixture& f, const QString& list) {
   for (const QString& med : list.split(u';', Qt::SkipEmptyParts)) {
     const QStringList p = med.split(u',');
     const QString status = p.value(4).isEmpty() ? QStringLiteral("継続") : p.value(4);
@@ -27,6 +28,31 @@ QStringList Times(const ScheduleState& s) {
 }
 
 QByteArray Sjis(const QString& text) { return EncodeSjis(text).bytes; }
+
+
+// What a screen shows for each result, so that the cases check what the user
+// is told.
+bool LoadTimes(const QString& settings_dir, ScheduleState& state, FakeDialogs& dialogs) {
+  if (FileError e = LoadStandardTimes(settings_dir, state, kToday)) {
+    Show(dialogs, LoadTimesFailure(e));
+    return false;
+  }
+  return true;
+}
+
+SaveTimesResult SaveTimes(const PerSlot<QString>& cells, const QString& settings_dir, ScheduleState& state,
+                          FakeDialogs& dialogs) {
+  const SaveTimesOutcome outcome = SaveStandardTimes(cells, settings_dir, state, kToday);
+  Show(dialogs, outcome.notice);
+  return outcome.result;
+}
+
+// A quiet check tells nothing; a loud one tells what it found.
+bool Check(bool quiet, const DataFixture& f, ScheduleState& state, FakeDialogs& dialogs) {
+  const ConsistencyCheck check = CheckScheduleConsistency(f.data_dir, f.settings_dir, state, kToday);
+  if (!quiet) Show(dialogs, check.notice);
+  return check.consistent;
+}
 
 }  // namespace
 
@@ -53,7 +79,7 @@ class DoseScheduleTest : public QObject {
   void SlotTotals() {
     QFETCH(QString, medicines);
     QFETCH(QList<int>, totals);
-    ScheduleFixture f;
+    DataFixture f;
     AddMedicines(f, medicines);
     ScheduleState state;
     state.slot_totals = {0, 9, 9, 9, 9};  // stale totals must not survive
@@ -62,10 +88,10 @@ class DoseScheduleTest : public QObject {
   }
 
   void MissingTimesFileIsCreatedWithTheDefault() {
-    ScheduleFixture f;
+    DataFixture f;
     FakeDialogs dialogs;
     ScheduleState state;
-    QVERIFY(LoadStandardTimes(f.settings_dir, state, dialogs, kToday));
+    QVERIFY(LoadTimes(f.settings_dir, state, dialogs));
     QCOMPARE(f.TimesBytes(), QByteArray("\"07:00\"\r\n\"\"\r\n\"19:00\"\r\n\"\"\r\n"));
     QCOMPARE(Times(state), (QStringList{"07:00", "", "19:00", ""}));
     QVERIFY(dialogs.shown.empty());
@@ -88,22 +114,22 @@ class DoseScheduleTest : public QObject {
   void TimesAreReadAndFormatted() {
     QFETCH(QByteArray, content);
     QFETCH(QStringList, times);
-    ScheduleFixture f;
+    DataFixture f;
     f.WriteTimes(content);
     FakeDialogs dialogs;
     ScheduleState state;
-    QVERIFY(LoadStandardTimes(f.settings_dir, state, dialogs, kToday));
+    QVERIFY(LoadTimes(f.settings_dir, state, dialogs));
     QCOMPARE(Times(state), times);
     QCOMPARE(f.TimesBytes(), content);  // loading never rewrites an existing file
   }
 
   void ShortTimesFileIsReportedAndKeepsWhatWasRead() {
-    ScheduleFixture f;
+    DataFixture f;
     f.WriteTimes("\"8:00\"\r\n\"12:00\"\r\n");
     FakeDialogs dialogs;
     ScheduleState state;
     state.standard_times = {"", "x", "x", "x", "22:00"};
-    QVERIFY(!LoadStandardTimes(f.settings_dir, state, dialogs, kToday));
+    QVERIFY(!LoadTimes(f.settings_dir, state, dialogs));
     QCOMPARE(Times(state), (QStringList{"08:00", "12:00", "x", "22:00"}));
     QCOMPARE(dialogs.shown.size(), size_t{1});
     QCOMPARE(dialogs.shown[0].title, QStringLiteral("エラー発生表示"));
@@ -111,11 +137,11 @@ class DoseScheduleTest : public QObject {
   }
 
   void SaveWritesTheCellsAsTheyStand() {
-    ScheduleFixture f;
+    DataFixture f;
     FakeDialogs dialogs;
     ScheduleState state;
     const PerSlot<QString> cells = {"", "06:30", "", "19:00", "22:30"};
-    QCOMPARE(SaveStandardTimes(cells, f.settings_dir, state, dialogs, kToday), SaveTimesResult::kSaved);
+    QCOMPARE(SaveTimes(cells, f.settings_dir, state, dialogs), SaveTimesResult::kSaved);
     QCOMPARE(f.TimesBytes(), QByteArray("\"06:30\"\r\n\"\"\r\n\"19:00\"\r\n\"22:30\"\r\n"));
     QCOMPARE(Times(state), (QStringList{"06:30", "", "19:00", "22:30"}));
     QVERIFY(dialogs.shown.empty());
@@ -129,14 +155,14 @@ class DoseScheduleTest : public QObject {
   }
   void SaveRefusesATextThatIsNoTime() {
     QFETCH(QString, cell);
-    ScheduleFixture f;
+    DataFixture f;
     const QByteArray before("\"07:00\"\r\n\"\"\r\n\"19:00\"\r\n\"\"\r\n");
     f.WriteTimes(before);
     FakeDialogs dialogs;
     ScheduleState state;
     state.standard_times = {"", "07:00", "", "19:00", ""};
     const PerSlot<QString> cells = {"", "08:00", cell, "19:00", ""};
-    QCOMPARE(SaveStandardTimes(cells, f.settings_dir, state, dialogs, kToday), SaveTimesResult::kRejected);
+    QCOMPARE(SaveTimes(cells, f.settings_dir, state, dialogs), SaveTimesResult::kRejected);
     QCOMPARE(f.TimesBytes(), before);
     QCOMPARE(Times(state), (QStringList{"07:00", "", "19:00", ""}));
     QCOMPARE(dialogs.shown.size(), size_t{1});
@@ -145,13 +171,13 @@ class DoseScheduleTest : public QObject {
   }
 
   void SaveThatCannotWriteIsNoSuccess() {
-    ScheduleFixture f;
+    DataFixture f;
     FakeDialogs dialogs;
     ScheduleState state;
     state.standard_times = {"", "07:00", "", "19:00", ""};
     const PerSlot<QString> cells = {"", "08:00", "", "", ""};
     const QString missing_dir = f.dir.filePath(QStringLiteral("nowhere"));
-    QCOMPARE(SaveStandardTimes(cells, missing_dir, state, dialogs, kToday), SaveTimesResult::kRejected);
+    QCOMPARE(SaveTimes(cells, missing_dir, state, dialogs), SaveTimesResult::kRejected);
     QCOMPARE(Times(state), (QStringList{"07:00", "", "19:00", ""}));
     QCOMPARE(dialogs.shown.size(), size_t{1});
     QCOMPARE(dialogs.shown[0].title, QStringLiteral("エラー発生表示"));
@@ -182,14 +208,14 @@ class DoseScheduleTest : public QObject {
     QFETCH(QByteArray, times);
     QFETCH(bool, consistent);
     QFETCH(QString, problem);
-    ScheduleFixture f;
+    DataFixture f;
     AddMedicines(f, medicines);
     f.WriteTimes(times);
     FakeDialogs dialogs;
     ScheduleState state;
-    QCOMPARE(CheckScheduleConsistency(true, f.data_dir, f.settings_dir, state, dialogs, kToday), consistent);
+    QCOMPARE(Check(true, f, state, dialogs), consistent);
     QVERIFY(dialogs.shown.empty());
-    QCOMPARE(CheckScheduleConsistency(false, f.data_dir, f.settings_dir, state, dialogs, kToday), consistent);
+    QCOMPARE(Check(false, f, state, dialogs), consistent);
     if (consistent) {
       QVERIFY(dialogs.shown.empty());
     } else {
@@ -204,12 +230,12 @@ class DoseScheduleTest : public QObject {
   void ConsistencyMessageNamesEveryTotal() {
     // Noon has units without a time and evening a time without units: only
     // the evening is reported, because that kind is looked for first.
-    ScheduleFixture f;
+    DataFixture f;
     AddMedicines(f, "2,1,,3,;1,,,,");
     f.WriteTimes("\"07:00\"\r\n\"\"\r\n\"19:00\"\r\n\"21:00\"\r\n");
     FakeDialogs dialogs;
     ScheduleState state;
-    QVERIFY(!CheckScheduleConsistency(false, f.data_dir, f.settings_dir, state, dialogs, kToday));
+    QVERIFY(!Check(false, f, state, dialogs));
     QCOMPARE(dialogs.shown.size(), size_t{1});
     QCOMPARE(dialogs.shown[0].text,
              QStringLiteral("朝服薬数=3  昼服薬数=1  夜服薬数=0  自由服薬数=3\r  \r"
@@ -218,25 +244,25 @@ class DoseScheduleTest : public QObject {
   }
 
   void ConsistencyWithoutTimesFileReportsOnlyWhenLoud() {
-    ScheduleFixture f;
+    DataFixture f;
     FakeDialogs dialogs;
     ScheduleState state;
-    QVERIFY(!CheckScheduleConsistency(true, f.data_dir, f.settings_dir, state, dialogs, kToday));
+    QVERIFY(!Check(true, f, state, dialogs));
     QVERIFY(dialogs.shown.empty());
-    QVERIFY(!CheckScheduleConsistency(false, f.data_dir, f.settings_dir, state, dialogs, kToday));
+    QVERIFY(!Check(false, f, state, dialogs));
     QCOMPARE(dialogs.shown.size(), size_t{1});
     QVERIFY(dialogs.shown[0].text.contains(QStringLiteral("服薬時間読込 :  4002")));
     QVERIFY(!QFile::exists(f.TimesPath()));  // the check reads, it never creates
   }
 
   void TimesFileIsShiftJis() {
-    ScheduleFixture f;
+    DataFixture f;
     FakeDialogs dialogs;
     ScheduleState state;
     const PerSlot<QString> cells = {"", "7時30分", "", "", ""};
-    QCOMPARE(SaveStandardTimes(cells, f.settings_dir, state, dialogs, kToday), SaveTimesResult::kSaved);
+    QCOMPARE(SaveTimes(cells, f.settings_dir, state, dialogs), SaveTimesResult::kSaved);
     QCOMPARE(f.TimesBytes(), "\"" + Sjis("7時30分") + "\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n");
-    QVERIFY(LoadStandardTimes(f.settings_dir, state, dialogs, kToday));
+    QVERIFY(LoadTimes(f.settings_dir, state, dialogs));
     QCOMPARE(state.standard_times[1], QStringLiteral("07:30"));
   }
 };

@@ -2,7 +2,7 @@
 #include <QListWidget>
 #include <QTest>
 
-#include "core/grid.h"
+#include "ui/grid.h"
 #include "schedule/time_entry_panel.h"
 #include "support_alarm_harness.h"
 

@@ -1,9 +1,11 @@
 #include <QTest>
 
+#include "support/fakes.h"
+#include "support/statuses.h"
 #include "platform/dialogs.h"
 #include "schedule/dose_schedule.h"
 #include "schedule/today_schedule.h"
-#include "support_schedule.h"
+#include "support/data_fixture.h"
 
 namespace {
 
@@ -11,7 +13,7 @@ const QDate kToday(2024, 5, 15);
 const QString kMorningEvening = QStringLiteral("\"07:00\"\r\n\"\"\r\n\"19:00\"\r\n\"\"\r\n");
 
 QList<int> States(const ScheduleState& s) {
-  return {s.today_states[1], s.today_states[2], s.today_states[3], s.today_states[4]};
+  return Codes(s.today_states);
 }
 
 // Morning 07:00 and evening 19:00 with units, both waiting.
@@ -19,7 +21,7 @@ ScheduleState TwoWaiting() {
   ScheduleState s;
   s.slot_totals = {0, 1, 0, 2, 0};
   s.standard_times = {"", "07:00", "", "19:00", ""};
-  s.today_states = {0, 1, 0, 1, 0};
+  s.today_states = StatusArray({0, 1, 0, 1, 0});
   return s;
 }
 
@@ -49,7 +51,7 @@ class TodayScheduleTest : public QObject {
     QFETCH(QString, units);
     QFETCH(QByteArray, times);
     QFETCH(QList<int>, states);
-    ScheduleFixture f;
+    DataFixture f;
     const QStringList u = units.split(u',');
     f.AddMedicine(u[0], u[1], u[2], u[3]);
     f.MakeDays(QDate(2024, 1, 1), 200);
@@ -57,40 +59,40 @@ class TodayScheduleTest : public QObject {
     f.WriteTimes(times);
     FakeDialogs dialogs;
     ScheduleState state;
-    QVERIFY(!DeriveTodayStates(f.data_dir, f.settings_dir, state, dialogs, kToday));
+    QVERIFY(!DeriveTodayStates(f.data_dir, f.settings_dir, state, kToday).records);
     QCOMPARE(States(state), states);
     QCOMPARE(state.today_index, 136);  // 2024/05/15 is the 136th day of 2024
   }
 
   void DayOutsideTheFileHasNothingDue() {
-    ScheduleFixture f;
+    DataFixture f;
     f.AddMedicine("1", "1", "1", "1");
     f.MakeDays(QDate(2024, 1, 1), 31);
     f.WriteTimes(kMorningEvening.toLatin1());
     FakeDialogs dialogs;
     ScheduleState state;
-    state.today_states = {0, 1, 1, 1, 1};
-    QVERIFY(!DeriveTodayStates(f.data_dir, f.settings_dir, state, dialogs, kToday));
+    state.today_states = StatusArray({0, 1, 1, 1, 1});
+    QVERIFY(!DeriveTodayStates(f.data_dir, f.settings_dir, state, kToday).records);
     QCOMPARE(state.today_index, 0);
     QCOMPARE(States(state), (QList<int>{0, 0, 0, 0}));
     QCOMPARE(state.slot_totals[1], qint16{1});  // the totals are still known
 
     // An answer on such a day touches no record.
     const QByteArray before = f.DayFileBytes();
-    state.today_states[1] = 3;
+    state.today_states[1] = StatusOfCode(3);
     QVERIFY(!WriteSlotAnswer(f.data_dir, 1, state, kToday));
     QCOMPARE(f.DayFileBytes(), before);
   }
 
   void AnswerWritesOnlyItsSlotAndTheFlag() {
-    ScheduleFixture f;
+    DataFixture f;
     f.MakeDays(QDate(2024, 1, 1), 200);
     f.SetStatuses(kToday, 0, 2, 0, 4);
     DayRecord expected = f.Day(kToday);
     ScheduleState state;
-    state.today_states = {0, 3, 1, 1, 1};  // only slot 1 is written
+    state.today_states = StatusArray({0, 3, 1, 1, 1});  // only slot 1 is written
     QVERIFY(!WriteSlotAnswer(f.data_dir, 1, state, kToday));
-    expected.StatusMorning = 3;
+    expected.StatusMorning = StatusOfCode(3);
     expected.SaveFlag = 1;
     QCOMPARE(f.Day(kToday), expected);
     QCOMPARE(f.Day(kToday.addDays(-1)).SaveFlag, 0);
@@ -133,7 +135,7 @@ class TodayScheduleTest : public QObject {
     QFETCH(QString, buttons);
     QFETCH(QString, caption);
     ScheduleState s = TwoWaiting();  // the morning keeps something pending
-    s.today_states[3] = static_cast<qint16>(state);
+    s.today_states[3] = StatusOfCode(state);
     const SlotView v = ComputeNextAlarm(s, QTime(9, 0), kToday).slot_views[3];
     const QString shown = QString(v.forgot_visible ? u'F' : u'-') + (v.taken_visible ? u'T' : u'-') +
                           (v.stopped_visible ? u'S' : u'-');
@@ -143,7 +145,7 @@ class TodayScheduleTest : public QObject {
 
   void NothingPendingKeepsCaptionsOfAnsweredSlots() {
     ScheduleState s = TwoWaiting();
-    s.today_states = {0, 2, 0, 3, 0};
+    s.today_states = StatusArray({0, 2, 0, 3, 0});
     const NextAlarmView v = ComputeNextAlarm(s, QTime(20, 0), kToday);
     QCOMPARE(v.pending, 0);
     QCOMPARE(v.line, QStringLiteral("服薬の予定がないのでアラームはありません。"));
@@ -157,7 +159,7 @@ class TodayScheduleTest : public QObject {
   void SlotWithoutUnitsIsNotTheNextAlarm() {
     ScheduleState s = TwoWaiting();
     s.slot_totals[1] = 0;
-    s.today_states[1] = 0;
+    s.today_states[1] = StatusOfCode(0);
     const NextAlarmView v = ComputeNextAlarm(s, QTime(8, 0), kToday);
     QCOMPARE(v.line, QStringLiteral("次のアラームは　19:00 です。"));
     QCOMPARE(*v.slot_views[1].caption, QStringLiteral("朝時間 服薬はありません"));
@@ -182,7 +184,7 @@ class TodayScheduleTest : public QObject {
     QFETCH(QString, morning_time);
     QFETCH(bool, due);
     ScheduleState s = TwoWaiting();
-    s.today_states[1] = static_cast<qint16>(morning_state);
+    s.today_states[1] = StatusOfCode(morning_state);
     s.standard_times[1] = morning_time;
     QCOMPARE(AnySlotDue(s, now, kToday), due);
   }
@@ -205,13 +207,13 @@ class TodayScheduleTest : public QObject {
     QTest::addRow("3") << 3 << QList<int>{349, 100, 523, 300};
     QTest::addRow("4") << 4 << QList<int>{392, 300};
     QTest::addRow("other") << 5 << QList<int>{};
-    QTest::addRow("negative") << -1 << QList<int>{};
+    QTest::addRow("a damaged byte") << 255 << QList<int>{};
   }
   void ChimeTonesByCode() {
     QFETCH(int, code);
     QFETCH(QList<int>, tones);
     QList<int> got;
-    for (const Tone& t : ChimeTones(code)) got << t.hz << t.ms;
+    for (const Tone& t : ChimeTones(StatusOfCode(code))) got << t.hz << t.ms;
     QCOMPARE(got, tones);
   }
 };

@@ -1,24 +1,26 @@
-#include "support_schedule.h"
+#include "support/data_fixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
 
 #include "core/date_text.h"
-#include "schedule/dose_schedule.h"
+#include "core/settings_csv.h"
 
 QByteArray ReadBytes(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-ScheduleFixture::ScheduleFixture() {
+DataFixture::DataFixture() {
   data_dir = dir.filePath(QStringLiteral("DataCabinet"));
   settings_dir = QDir(data_dir).filePath(QStringLiteral("設定Data"));
   QDir().mkpath(settings_dir);
 }
 
-void ScheduleFixture::AddMedicine(const QString& morning, const QString& noon, const QString& evening,
+AppPaths DataFixture::Paths() const { return AppPaths::Under(dir.path(), dir.path()); }
+
+void DataFixture::AddMedicine(const QString& morning, const QString& noon, const QString& evening,
                                   const QString& free, const QString& status) {
   MedicineFile file(data_dir);
   QVERIFY(!file.OpenMedicineFile());
@@ -35,7 +37,7 @@ void ScheduleFixture::AddMedicine(const QString& morning, const QString& noon, c
   file.Close();
 }
 
-void ScheduleFixture::MakeDays(const QDate& first, int count) {
+void DataFixture::MakeDays(const QDate& first, int count) {
   std::vector<DayRecord> days;
   for (int i = 0; i < count; ++i) {
     DayRecord r;
@@ -52,7 +54,7 @@ void ScheduleFixture::MakeDays(const QDate& first, int count) {
   file.Close();
 }
 
-DayRecord ScheduleFixture::Day(const QDate& date) const {
+DayRecord DataFixture::Day(const QDate& date) const {
   DayFile file(data_dir);
   DayRecord r;
   if (file.OpenDayFile()) return r;
@@ -63,33 +65,33 @@ DayRecord ScheduleFixture::Day(const QDate& date) const {
   return r;
 }
 
-void ScheduleFixture::SetStatuses(const QDate& date, int morning, int noon, int evening, int free) {
+void DataFixture::SetStatuses(const QDate& date, int morning, int noon, int evening, int free) {
   DayFile file(data_dir);
   QVERIFY(!file.OpenDayFile());
   const int n = DayIndexOf(date, file.FirstDay(), file.DayCount());
   QVERIFY(n > 0);
   DayRecord r;
   QVERIFY(!file.Read(n, &r));
-  r.StatusMorning = static_cast<quint8>(morning);
-  r.StatusNoon = static_cast<quint8>(noon);
-  r.StatusEvening = static_cast<quint8>(evening);
-  r.StatusFree = static_cast<quint8>(free);
+  r.StatusMorning = StatusOfCode(morning);
+  r.StatusNoon = StatusOfCode(noon);
+  r.StatusEvening = StatusOfCode(evening);
+  r.StatusFree = StatusOfCode(free);
   QVERIFY(!file.Write(n, r));
   file.Close();
 }
 
-QString ScheduleFixture::TimesPath() const {
+QString DataFixture::TimesPath() const {
   return QDir(settings_dir).filePath(QString::fromUtf8(kStandardTimesFileName));
 }
 
-void ScheduleFixture::WriteTimes(const QByteArray& content) const {
+void DataFixture::WriteTimes(const QByteArray& content) const {
   QFile f(TimesPath());
   QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
   f.write(content);
 }
 
-QByteArray ScheduleFixture::TimesBytes() const { return ReadBytes(TimesPath()); }
+QByteArray DataFixture::TimesBytes() const { return ReadBytes(TimesPath()); }
 
-QByteArray ScheduleFixture::DayFileBytes() const {
+QByteArray DataFixture::DayFileBytes() const {
   return ReadBytes(QDir(data_dir).filePath(QString::fromUtf8(kDayFileName)));
 }

@@ -4,17 +4,21 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "core/app_paths.h"
 #include "core/day_file.h"
 #include "core/medicine_file.h"
 
 // A program directory in a temporary place: the data directory with a
 // medicine list and a daily record file, and the settings directory.
-struct ScheduleFixture {
+struct DataFixture {
   QTemporaryDir dir;
   QString data_dir;
   QString settings_dir;
 
-  ScheduleFixture();
+  DataFixture();
+  // The program's paths over this data directory (the program directory is
+  // the temporary directory itself).
+  AppPaths Paths() const;
 
   // Appends a medicine with its units per slot.
   void AddMedicine(const QString& morning, const QString& noon, const QString& evening, const QString& free,

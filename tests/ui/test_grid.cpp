@@ -14,8 +14,8 @@
 
 #include <memory>
 
-#include "core/grid.h"
-#include "core/twips.h"
+#include "ui/grid.h"
+#include "ui/twips.h"
 
 namespace {
 

@@ -1,0 +1,87 @@
+#include "support/fakes.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+void FakeWaiter::Wait(double seconds) {
+  ++waits;
+  total_seconds += seconds;
+  asked.push_back(seconds);
+  ProcessEvents();
+  if (ended_) return;
+  const qint64 ms = static_cast<qint64>(seconds * 1000.0 + 0.5);
+  if (!during_.empty()) {
+    std::function<void()> action = std::move(during_.front());
+    during_.pop_front();
+    if (clock_ != nullptr) clock_->AdvanceMs(ms / 2);
+    action();
+    if (clock_ != nullptr) clock_->AdvanceMs(ms - ms / 2);
+  } else if (clock_ != nullptr) {
+    clock_->AdvanceMs(ms);
+  }
+  ProcessEvents();
+}
+
+void FakeWaiter::ProcessEvents() {
+  if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void FakeDialogs::Unscripted(const QString& what, const QString& text) {
+  unscripted << text;
+  QTest::qFail(qPrintable(QStringLiteral("unscripted %1: %2").arg(what, text)), __FILE__, __LINE__);
+}
+
+bool FakeDialogs::AskYesNo(const QString& text, Icon icon, const QString& title) {
+  shown.push_back({Shown::kAsk, text, title, icon});
+  if (next_answers.empty()) {
+    Unscripted(QStringLiteral("question"), text);
+    return false;
+  }
+  const bool answer = next_answers.front();
+  next_answers.pop_front();
+  return answer;
+}
+
+void FakeDialogs::Tell(const QString& text, Icon icon, const QString& title) {
+  shown.push_back({Shown::kTell, text, title, icon});
+}
+
+bool FakeDialogs::InputText(const QString& prompt, const QString& initial, QString* result,
+                            const QString& title) {
+  shown.push_back({Shown::kInput, prompt, title, Icon::kQuestion});
+  if (next_inputs.empty()) {
+    Unscripted(QStringLiteral("input box"), prompt);
+    return false;
+  }
+  const QString input = next_inputs.front();
+  next_inputs.pop_front();
+  if (input == kCancelled) return false;
+  if (result != nullptr) *result = input;
+  return true;
+}
+
+QString FakeDialogs::OpenFileName(const QString& caption, const QString& directory,
+                                  const QString& filter) {
+  shown.push_back({Shown::kOpenFile, caption, caption, Icon::kQuestion});
+  if (next_file_names.empty()) {
+    Unscripted(QStringLiteral("file dialog"), caption);
+    return QString();
+  }
+  QString name = next_file_names.front();
+  next_file_names.pop_front();
+  return name;
+}
+
+QStringList FakeDialogs::Told() const {
+  QStringList out;
+  for (const Shown& s : shown)
+    if (s.kind == Shown::kTell) out << s.text;
+  return out;
+}
+
+QStringList FakeDialogs::Asked() const {
+  QStringList out;
+  for (const Shown& s : shown)
+    if (s.kind == Shown::kAsk) out << s.text;
+  return out;
+}

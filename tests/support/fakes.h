@@ -1,0 +1,109 @@
+#pragma once
+// Stand-ins for the seams to the operating system. Only tests and benchmarks
+// link them; the program itself has no way to reach them.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/shell.h"
+#include "platform/tone_player.h"
+#include "platform/waiter.h"
+
+class FakeClock : public Clock {
+ public:
+  explicit FakeClock(QDateTime now = QDateTime(QDate(2024, 5, 15), QTime(9, 0))) : now_(now) {}
+  QDateTime Now() const override { return now_; }
+  void Set(const QDateTime& now) { now_ = now; }
+  void AdvanceMs(qint64 ms) { now_ = now_.addMSecs(ms); }
+
+ private:
+  QDateTime now_;
+};
+
+// Handles pending events, advances the fake clock by the asked time and
+// returns at once. Records every wait so a test can check the pauses a
+// handler asked for, and runs scripted callbacks "during" a wait: a click or
+// an exit that the user makes while the program pauses.
+class FakeWaiter : public Waiter {
+ public:
+  explicit FakeWaiter(FakeClock* clock = nullptr) : clock_(clock) {}
+  void Wait(double seconds) override;
+  void ProcessEvents() override;
+  void EndAllWaits() override { ended_ = true; }
+  bool WaitsEnded() const override { return ended_; }
+
+  // Runs `action` inside the next wait that has not run one yet, halfway
+  // through its time.
+  void DuringNextWait(std::function<void()> action) { during_.push_back(std::move(action)); }
+
+  double total_seconds = 0;
+  int waits = 0;
+  std::vector<double> asked;  // every wait's length, in order
+
+ private:
+  FakeClock* clock_;
+  std::deque<std::function<void()>> during_;
+  bool ended_ = false;
+};
+
+// Answers from a script and records everything shown. A question, input or
+// file choice that the test did not script fails the test with its text:
+// a test that forgot a confirmation must not pass by luck.
+class FakeDialogs : public Dialogs {
+ public:
+  struct Shown {
+    enum Kind { kAsk, kTell, kInput, kOpenFile } kind;
+    QString text;
+    QString title;
+    Icon icon;
+  };
+  bool AskYesNo(const QString& text, Icon icon, const QString& title) override;
+  void Tell(const QString& text, Icon icon, const QString& title) override;
+  bool InputText(const QString& prompt, const QString& initial, QString* result,
+                 const QString& title) override;
+  QString OpenFileName(const QString& caption, const QString& directory,
+                       const QString& filter) override;
+
+  std::deque<bool> next_answers;        // for AskYesNo
+  std::deque<QString> next_inputs;      // for InputText
+  std::deque<QString> next_file_names;  // for OpenFileName; "" cancels
+  // Scripts a cancelled input box.
+  void CancelNextInput() { next_inputs.push_back(kCancelled); }
+  std::vector<Shown> shown;
+  QStringList unscripted;  // texts of the dialogs nobody scripted
+  QString LastText() const { return shown.empty() ? QString() : shown.back().text; }
+  // Texts of every information box, in order.
+  QStringList Told() const;
+  QStringList Asked() const;
+
+  static inline const QString kCancelled = QStringLiteral("\x01cancelled");
+
+ private:
+  void Unscripted(const QString& what, const QString& text);
+};
+
+class FakeShell : public Shell {
+ public:
+  bool OpenUrl(const QString& url) override {
+    opened.append(url);
+    return answer;
+  }
+  bool OpenDocument(const QString& path) override {
+    opened.append(path);
+    return answer;
+  }
+  QStringList opened;
+  bool answer = true;
+};
+
+class FakeTonePlayer : public TonePlayer {
+ public:
+  void Play(int hz, int ms) override { played.emplace_back(hz, ms); }
+  std::vector<std::pair<int, int>> played;
+};
