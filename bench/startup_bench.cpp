@@ -39,7 +39,7 @@ int Child(const QString& dir, int argc, char** argv) {
   QtDialogs dialogs;
   FakeShell shell;
   FakeTonePlayer tones;
-  Application app(Services{clock, waiter, dialogs, shell, tones}, AppPaths::Under(dir, dir), dir);
+  Application app(Services{clock, waiter, dialogs, shell, tones}, AppPaths::Under(dir, dir));
   if (app.StartUp() != Application::StartResult::kStarted) return 1;
   QApplication::processEvents();
   std::fputs("shown\n", stdout);

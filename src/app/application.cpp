@@ -31,8 +31,7 @@ constexpr int kVersionMinor = 5;
 constexpr const char* kDeveloperMachine = "YAKUTOKI-DEV";
 }  // namespace
 
-Application::Application(const Services& services, AppPaths paths, QString lock_dir)
-    : s_(services), paths_(std::move(paths)), lock_dir_(std::move(lock_dir)) {}
+Application::Application(const Services& services, AppPaths paths) : s_(services), paths_(std::move(paths)) {}
 
 Application::~Application() = default;
 
@@ -55,10 +54,18 @@ void Application::HideAllScreens() {
 }
 
 Application::StartResult Application::StartUp() {
-  if (!TakeInstanceLock()) return StartResult::kAlreadyRunning;
+  // The lock lives inside the data folder, so the folder is made first; a
+  // first run is one that found no data folder.
+  const bool first_run = !QFileInfo(paths_.data_dir).isDir();
+  if (first_run) MakeDirectoryPath(paths_.data_dir);
+  switch (TakeInstanceLock()) {
+    case LockResult::kOurs: break;
+    case LockResult::kHeldElsewhere: return StartResult::kAlreadyRunning;
+    case LockResult::kFailed: return StartResult::kFailed;
+  }
   BuildWindows();
   ConnectScreens();
-  if (FileError e = PrepareDataFolder()) {
+  if (FileError e = PrepareDataFolder(first_run)) {
     ReportStartFailure(e);
     return StartResult::kFailed;
   }
@@ -76,12 +83,20 @@ Application::StartResult Application::StartUp() {
   return StartResult::kStarted;
 }
 
-// One instance per data directory; a second start touches no file.
-bool Application::TakeInstanceLock() {
-  lock_ = std::make_unique<InstanceLock>(lock_dir_, paths_.data_dir);
-  if (lock_->TryAcquire()) return true;
-  s_.dialogs.Tell(QStringLiteral("このアプリケーションは　すでに起動されています。"), Dialogs::Icon::kNone);
-  return false;
+// One instance per data folder; a second start touches no file.
+Application::LockResult Application::TakeInstanceLock() {
+  lock_ = std::make_unique<InstanceLock>(paths_.data_dir);
+  switch (lock_->TryAcquire()) {
+    case InstanceLock::Result::kAcquired:
+      return LockResult::kOurs;
+    case InstanceLock::Result::kHeldElsewhere:
+      s_.dialogs.Tell(QStringLiteral("このアプリケーションは　すでに起動されています。"), Dialogs::Icon::kNone);
+      return LockResult::kHeldElsewhere;
+    case InstanceLock::Result::kFailed:
+      break;
+  }
+  ReportStartFailure(FileErrorFromErrno(lock_->FailureErrno(), lock_->LockFilePath()));
+  return LockResult::kFailed;
 }
 
 void Application::BuildWindows() {
@@ -124,11 +139,10 @@ void Application::ConnectScreens() {
   });
 }
 
-// Colours and directories; first-run data when there is no data directory.
-FileError Application::PrepareDataFolder() {
+// Colours and directories; first-run data when there was no data directory.
+FileError Application::PrepareDataFolder(bool first_run) {
   status_colours_.Fill();
-  if (!QFileInfo(paths_.data_dir).isDir()) {
-    MakeDirectoryPath(paths_.data_dir);
+  if (first_run) {
     MakeDirectoryPath(paths_.settings_dir);
     MakeDirectoryPath(paths_.image_dir);
     return CreateInitialDatabase(paths_, s_.clock.Today());

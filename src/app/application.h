@@ -30,8 +30,7 @@ class Application : public QObject {
  public:
   enum class StartResult { kStarted, kAlreadyRunning, kFailed };
 
-  // lock_dir: where the single-instance lock lives.
-  Application(const Services& services, AppPaths paths, QString lock_dir);
+  Application(const Services& services, AppPaths paths);
   ~Application() override;
 
   StartResult StartUp();
@@ -69,10 +68,11 @@ class Application : public QObject {
 
  private:
   // The steps of start-up, in the order they run.
-  bool TakeInstanceLock();
+  enum class LockResult { kOurs, kHeldElsewhere, kFailed };
+  LockResult TakeInstanceLock();
   void BuildWindows();
   void ConnectScreens();
-  FileError PrepareDataFolder();
+  FileError PrepareDataFolder(bool first_run);
   void HoldInputWhileLoading();
   FileError PrepareDayFile();
   void LoadScreens();
@@ -87,7 +87,6 @@ class Application : public QObject {
 
   Services s_;
   AppPaths paths_;
-  QString lock_dir_;
   std::unique_ptr<InstanceLock> lock_;
   HoverHelpFilter hover_help_;
   std::unique_ptr<MainWindow> main_window_;

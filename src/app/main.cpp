@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include "core/app_paths.h"
@@ -7,7 +8,6 @@
 #include "platform/services.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
-#include "platform/instance_lock.h"
 #include "platform/shell.h"
 #include "platform/tone_player.h"
 #include "platform/waiter.h"
@@ -27,7 +27,15 @@ int main(int argc, char** argv) {
   AudioTonePlayer tones(waiter);
   Services services{clock, waiter, dialogs, shell, tones};
 
-  Application app(services, AppPaths::Choose(QApplication::applicationDirPath()), InstanceLock::DefaultLockDir());
+  const DataFolderChoice data = ChooseDataFolder(
+      QApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+  if (!data.problem.isEmpty()) {
+    // The user's records are there; starting anywhere else would hide them.
+    dialogs.Tell(data.problem + QStringLiteral("\r\rフォルダーに書き込めるようにしてから、もう一度起動してください。"),
+                 Dialogs::Icon::kError, Dialogs::DefaultTitle());
+    return 1;
+  }
+  Application app(services, data.paths);
   QObject::connect(&app, &Application::Finished, &qt, &QApplication::quit, Qt::QueuedConnection);
   switch (app.StartUp()) {
     case Application::StartResult::kAlreadyRunning: return 0;

@@ -22,20 +22,30 @@ AppPaths AppPaths::Under(const QString& program_dir, const QString& base_dir) {
   return p;
 }
 
-namespace {
 bool CanWriteIn(const QString& dir) {
   // Permission bits do not tell about read-only mounts; try it.
   QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".write-probe-XXXXXX")));
   return probe.open();
 }
-}  // namespace
 
-AppPaths AppPaths::Choose(const QString& program_dir) {
+DataFolderChoice ChooseDataFolder(const QString& program_dir, const QString& user_base, WritableProbe can_write) {
   const QString beside = QDir(program_dir).filePath(QStringLiteral("DataCabinet"));
-  if (QFileInfo(beside).isDir() ? CanWriteIn(beside) : CanWriteIn(program_dir)) {
-    return Under(program_dir, program_dir);
+  const QFileInfo info(beside);
+  if (info.exists()) {
+    DataFolderChoice choice{AppPaths::Under(program_dir, program_dir), {}};
+    if (!info.isDir()) {
+      choice.problem = QStringLiteral("データフォルダー「%1」の場所に、同じ名前のファイルがあります。").arg(QDir::toNativeSeparators(beside));
+    } else if (!can_write(beside)) {
+      choice.problem = QStringLiteral("データフォルダー「%1」に書き込めません（読み取り専用か、書き込みの許可がありません）。").arg(QDir::toNativeSeparators(beside));
+    }
+    return choice;
   }
-  const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  QDir().mkpath(user);
-  return Under(program_dir, user);
+  if (can_write(program_dir)) return {AppPaths::Under(program_dir, program_dir), {}};
+  QDir().mkpath(user_base);
+  DataFolderChoice choice{AppPaths::Under(program_dir, user_base), {}};
+  const QString user_data = QDir(user_base).filePath(QStringLiteral("DataCabinet"));
+  if (QFileInfo(user_data).isDir() ? !can_write(user_data) : !can_write(user_base)) {
+    choice.problem = QStringLiteral("データフォルダー「%1」に書き込めません（読み取り専用か、書き込みの許可がありません）。").arg(QDir::toNativeSeparators(user_data));
+  }
+  return choice;
 }

@@ -11,10 +11,27 @@ struct AppPaths {
 
   // The tree under a given base directory (the one that holds DataCabinet/).
   static AppPaths Under(const QString& program_dir, const QString& base_dir);
-  // DataCabinet/ beside the program when that directory can be written (the
-  // portable layout), otherwise under the user's application data directory.
-  static AppPaths Choose(const QString& program_dir);
 };
+
+// Where the data lives, or why the program cannot start.
+struct DataFolderChoice {
+  AppPaths paths;
+  // Empty when the folder can be used; otherwise what to tell the user.
+  QString problem;
+};
+// Asked whether a directory can be written into.
+using WritableProbe = bool (*)(const QString& dir);
+bool CanWriteIn(const QString& dir);
+// DataCabinet/ beside the program when it exists (the portable layout: the
+// user's data is there, and it must be used or nothing). A DataCabinet/
+// that cannot be written is a problem to tell, never a reason to start
+// afresh elsewhere: that would hide the user's records and split new ones
+// off from them. Without a DataCabinet/ beside the program, it is made there
+// when the program's folder can be written, otherwise under the user's
+// application data directory (`user_base`, the folder that holds its own
+// DataCabinet/).
+DataFolderChoice ChooseDataFolder(const QString& program_dir, const QString& user_base,
+                                  WritableProbe can_write = &CanWriteIn);
 
 // Appends "/" when the path does not end with one.
 QString EnsureTrailingSlash(const QString& path);

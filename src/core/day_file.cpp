@@ -44,17 +44,19 @@ PerSlot<SlotStatus> DayRecord::Statuses() const {
 }
 
 QByteArray DayRecord::Encode() const {
+  const QByteArrayView was = original.size() == kSize ? QByteArrayView(original) : QByteArrayView();
+  auto part = [&](qsizetype at, int width) { return was.isEmpty() ? QByteArrayView() : was.sliced(at, width); };
   QByteArray out;
   out.reserve(kSize);
-  out += FixedField(DayDate, kDayDate);
+  out += KeptField(DayDate, kDayDate, part(0, kDayDate));
   out += static_cast<char>(Weekday);
-  out += FixedField(Diary, kDiary);
+  out += KeptField(Diary, kDiary, part(11, kDiary));
   out += static_cast<char>(StatusCode(StatusMorning));
   out += static_cast<char>(StatusCode(StatusNoon));
   out += static_cast<char>(StatusCode(StatusEvening));
   out += static_cast<char>(StatusCode(StatusFree));
-  out += FixedField(Anniversary, kAnniversary);
-  out += FixedField(Garbage, kGarbage);
+  out += KeptField(Anniversary, kAnniversary, part(317, kAnniversary));
+  out += KeptField(Garbage, kGarbage, part(359, kGarbage));
   char buf[4];
   qToLittleEndian<qint32>(DayRec, buf);
   out.append(buf, 4);
@@ -62,6 +64,12 @@ QByteArray DayRecord::Encode() const {
   out.append(buf, 4);
   Q_ASSERT(out.size() == kSize);
   return out;
+}
+
+bool DayRecord::operator==(const DayRecord& o) const {
+  return DayDate == o.DayDate && Weekday == o.Weekday && Diary == o.Diary && StatusMorning == o.StatusMorning &&
+         StatusNoon == o.StatusNoon && StatusEvening == o.StatusEvening && StatusFree == o.StatusFree &&
+         Anniversary == o.Anniversary && Garbage == o.Garbage && DayRec == o.DayRec && SaveFlag == o.SaveFlag;
 }
 
 DayRecord DayRecord::Decode(QByteArrayView b) {
@@ -78,6 +86,7 @@ DayRecord DayRecord::Decode(QByteArrayView b) {
   r.Garbage = ReadFixedText(b.sliced(359, kGarbage));
   r.DayRec = qFromLittleEndian<qint32>(b.data() + 401);
   r.SaveFlag = qFromLittleEndian<qint32>(b.data() + 405);
+  r.original = b.first(kSize).toByteArray();
   return r;
 }
 
@@ -110,7 +119,7 @@ FileError DayFile::WriteMany(int first, const std::vector<DayRecord>& records) {
 
 QDate DayFile::FirstDay() {
   const bool was_open = file_.IsOpen();
-  if (!was_open && file_.Open()) return {};
+  if (!was_open && file_.Open(false)) return {};
   QDate first;
   DayRecord r;
   if (file_.Count() > 0 && !Read(1, &r)) first = QDate::fromString(r.DayDate, QStringLiteral("yyyy/MM/dd"));
@@ -118,14 +127,78 @@ QDate DayFile::FirstDay() {
   return first;
 }
 
-int DayFile::DayIndex(QString& date_text, const QDate& today) {
+int DayFile::DayIndex(QString& date_text, const QDate& today, FileError* failure) {
   const std::optional<QDate> date = ReadDate(date_text, today);
   if (!date) return 0;
   date_text = FormatDate(*date, QStringLiteral("yyyy/mm/dd"));
   const bool was_open = file_.IsOpen();
-  if (!was_open && file_.Open()) return 0;
+  if (!was_open) {
+    if (FileError e = file_.Open(false)) {
+      if (failure != nullptr) *failure = e;
+      return 0;
+    }
+  }
   const int count = file_.Count();
   const QDate first = FirstDay();
   if (!was_open) file_.Close();
   return DayIndexOf(*date, first, count);
+}
+
+QString DayRecordDamage(const DayRecord& r, int n, const QDate& first) {
+  const QDate expected = first.addDays(n - 1);
+  const QString day = FormatDate(expected, QStringLiteral("yyyy/mm/dd"));
+  if (r.DayDate != day) return day + QStringLiteral(" の記録の日付が読めません。");
+  if (r.DayRec != n || r.Weekday != WeekdayNumber(expected)) return day + QStringLiteral(" の記録の番号か曜日が違います。");
+  for (int s = kFirstSlot; s <= kLastSlot; ++s) {
+    if (!IsKnownStatus(r.Status(s))) return day + QStringLiteral(" の記録の服薬状態が読めません。");
+  }
+  return {};
+}
+
+DayLookup FindDay(const QString& data_dir, const QDate& date) {
+  DayLookup found;
+  DayFile file(data_dir);
+  if (FileError e = file.OpenExisting()) {
+    found.failure = e;
+    return found;
+  }
+  const int count = file.DayCount();
+  DayRecord first_record;
+  QDate first;
+  if (count > 0) {
+    if (FileError e = file.Read(1, &first_record)) {
+      found.failure = e;
+      file.Close();
+      return found;
+    }
+    first = QDate::fromString(first_record.DayDate, QStringLiteral("yyyy/MM/dd"));
+    if (!first.isValid() || first_record.DayRec != 1) {
+      found.damage = DamagedFile(file.Path(), QStringLiteral("先頭の記録の日付が読めません。"));
+      file.Close();
+      return found;
+    }
+  }
+  const int index = DayIndexOf(date, first, count);
+  if (index == 0) {
+    // A record cut short where this day's record would be: the day was
+    // there and is damaged, not absent.
+    if (first.isValid() && file.TrailingBytes() > 0 && first.daysTo(date) + 1 == count + 1 &&
+        DayIndexOf(date, first, count + 1) == count + 1) {
+      found.damage = DamagedFile(file.Path(), FormatDate(date, QStringLiteral("yyyy/mm/dd")) +
+                                                  QStringLiteral(" の記録が途中で切れています。"));
+    }
+    file.Close();
+    return found;
+  }
+  DayRecord record;
+  if (FileError e = file.Read(index, &record)) {
+    found.failure = e;
+  } else if (const QString damage = DayRecordDamage(record, index, first); !damage.isEmpty()) {
+    found.damage = DamagedFile(file.Path(), damage);
+  } else {
+    found.index = index;
+    found.record = record;
+  }
+  file.Close();
+  return found;
 }

@@ -23,6 +23,9 @@ struct DayRecord {
   QString Garbage;
   qint32 DayRec = 0;
   qint32 SaveFlag = 0;
+  // The bytes the record was read from (empty for a new one): a rewrite
+  // keeps every byte of the fields that were not changed.
+  QByteArray original;
 
   static constexpr int kSize = 409;
   static constexpr int kDayDate = 10, kDiary = 302, kAnniversary = 42, kGarbage = 42;
@@ -34,7 +37,8 @@ struct DayRecord {
 
   QByteArray Encode() const;
   static DayRecord Decode(QByteArrayView bytes);
-  bool operator==(const DayRecord&) const = default;
+  // Equal fields; where the record was read from does not count.
+  bool operator==(const DayRecord& other) const;
 };
 
 inline constexpr const char* kDayFileName = "Myイベント.dat";
@@ -49,12 +53,33 @@ inline const QDate kLastIndexDate{2037, 12, 31};
 // never reads or writes a record that is not there.
 int DayIndexOf(const QDate& date, const QDate& first_day, int day_count);
 
+// What is wrong with record n of a file whose first day is `first`: the
+// description of the damage (a date, number, weekday or status that record
+// n cannot hold), or empty when it looks as the program writes it.
+QString DayRecordDamage(const DayRecord& record, int n, const QDate& first);
+
+// Where a date's record is, found without ever taking a failure for "no
+// such day".
+struct DayLookup {
+  int index = 0;      // record number; 0 when the file does not hold the day
+  FileError failure;  // the file could not be opened or read
+  FileError damage;   // the file's first record, or the day's, is damaged or cut short
+  DayRecord record;   // the day's record when index > 0 and nothing is wrong
+};
+DayLookup FindDay(const QString& data_dir, const QDate& date);
+
 // The daily record file: open, count, read, write, close, day index.
 class DayFile {
  public:
   explicit DayFile(const QString& data_dir);
+  // Opens the file, creating it empty when it is absent (start-up then
+  // fills it with days).
   FileError OpenDayFile() { return file_.Open(); }
+  // Opens the file that must be there: a missing file is an error.
+  FileError OpenExisting() { return file_.Open(false); }
   int DayCount() const { return file_.Count(); }
+  // Bytes of a record cut short at the end of the file.
+  int TrailingBytes() const { return file_.TrailingBytes(); }
   FileError Read(int n, DayRecord* record) const;
   FileError Write(int n, const DayRecord& record);
   // Writes consecutive records starting at `first` in one go.
@@ -64,9 +89,11 @@ class DayFile {
 
   // The day index of a date text; the text becomes its "yyyy/mm/dd" form when
   // it reads as a date. Opens and closes the file itself. `today` gives the
-  // year for texts without one.
-  int DayIndex(QString& date_text, const QDate& today);
-  // The first day of the file (record 1), invalid when the file is empty.
+  // year for texts without one. A file that cannot be opened or read gives 0
+  // and, when asked for, the failure: never take it for "no such day".
+  int DayIndex(QString& date_text, const QDate& today, FileError* failure = nullptr);
+  // The first day of the file (record 1), invalid when the file is empty or
+  // its first record holds no date.
   QDate FirstDay();
 
  private:

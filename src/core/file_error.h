@@ -6,8 +6,13 @@
 // denied, 75 path/file access error, 76 path not found, ...), with the
 // system's own description for the codes the report has no text of its own.
 struct FileError {
+  // What is known to be wrong beyond the code, so the report can say it
+  // plainly instead of the code's general text.
+  enum class Cause { kUnknown, kReadOnly, kFolderInPlace, kDamaged };
   int code = 0;
   QString description;
+  Cause cause = Cause::kUnknown;
+  QString file_name;  // the file concerned, for the report; may be empty
   explicit operator bool() const { return code != 0; }
 };
 
@@ -19,5 +24,10 @@ inline constexpr int kErrorBadFileFormat = 321;
 
 // Maps an errno value from a failed call on `path` onto the classic codes.
 // A missing file inside a missing directory is "path not found" (76), not
-// "file not found" (53).
+// "file not found" (53). A folder standing where the file should be, and a
+// file that may not be written, are told apart from "in use".
 FileError FileErrorFromErrno(int err, const QString& path);
+
+// A file whose contents are not what the program wrote (garbage, zeros, cut
+// short): `what` says where, in the user's words.
+FileError DamagedFile(const QString& path, const QString& what);

@@ -32,25 +32,38 @@ void PutInt32(QByteArray& out, qint32 v) {
 }  // namespace
 
 QByteArray MedicineRecord::Encode() const {
+  const QByteArrayView was = original.size() == kSize ? QByteArrayView(original) : QByteArrayView();
   QByteArray out;
   out.reserve(kSize);
-  out += FixedField(MedName, kMedName);
-  out += FixedField(Comment, kComment);
-  out += FixedField(CountMorning, kCount);
-  out += FixedField(CountNoon, kCount);
-  out += FixedField(CountEvening, kCount);
-  out += FixedField(CountFree, kCount);
-  out += FixedField(Price, kPrice);
-  out += FixedField(Remarks, kRemarks);
-  out += FixedField(RegDate, kRegDate);
-  out += FixedField(ImageFile, kImageFile);
-  out += FixedField(SiteUrl, kSiteUrl);
-  out += FixedField(Hospital, kHospital);
-  out += FixedField(Status, kStatus);
-  out += FixedField(RemainCount, kRemainCount);
+  auto text = [&](const QString& value, int width) {
+    const qsizetype at = out.size();
+    out += KeptField(value, width, was.isEmpty() ? QByteArrayView() : was.sliced(at, width));
+  };
+  text(MedName, kMedName);
+  text(Comment, kComment);
+  text(CountMorning, kCount);
+  text(CountNoon, kCount);
+  text(CountEvening, kCount);
+  text(CountFree, kCount);
+  text(Price, kPrice);
+  text(Remarks, kRemarks);
+  text(RegDate, kRegDate);
+  text(ImageFile, kImageFile);
+  text(SiteUrl, kSiteUrl);
+  text(Hospital, kHospital);
+  text(Status, kStatus);
+  text(RemainCount, kRemainCount);
   PutInt32(out, OwnRec);
   Q_ASSERT(out.size() == kSize);
   return out;
+}
+
+bool MedicineRecord::operator==(const MedicineRecord& o) const {
+  return MedName == o.MedName && Comment == o.Comment && CountMorning == o.CountMorning &&
+         CountNoon == o.CountNoon && CountEvening == o.CountEvening && CountFree == o.CountFree &&
+         Price == o.Price && Remarks == o.Remarks && RegDate == o.RegDate && ImageFile == o.ImageFile &&
+         SiteUrl == o.SiteUrl && Hospital == o.Hospital && Status == o.Status && RemainCount == o.RemainCount &&
+         OwnRec == o.OwnRec;
 }
 
 MedicineRecord MedicineRecord::Decode(QByteArrayView bytes) {
@@ -72,6 +85,7 @@ MedicineRecord MedicineRecord::Decode(QByteArrayView bytes) {
   r.Status = c.Text(kStatus);
   r.RemainCount = c.Text(kRemainCount);
   r.OwnRec = c.Int32();
+  r.original = bytes.first(kSize).toByteArray();
   return r;
 }
 

@@ -21,6 +21,9 @@ struct MedicineRecord {
   QString Status;
   QString RemainCount;
   qint32 OwnRec = 0;
+  // The bytes the record was read from (empty for a new one): a rewrite
+  // keeps every byte of the fields that were not changed.
+  QByteArray original;
 
   static constexpr int kSize = 2984;
   // Field widths in bytes, in the order they lie in the record.
@@ -32,7 +35,8 @@ struct MedicineRecord {
   static MedicineRecord Decode(QByteArrayView bytes);
   // Every text of the record that code page 932 cannot hold, each once.
   QString UnstorableCharacters() const;
-  bool operator==(const MedicineRecord&) const = default;
+  // Equal fields; where the record was read from does not count.
+  bool operator==(const MedicineRecord& other) const;
 };
 
 inline constexpr const char* kMedicineFileName = "おくすりリスト.dat";

@@ -1,6 +1,5 @@
 #include "core/messages.h"
 
-
 void MessageLines::Set(std::initializer_list<QString> lines) {
   int n = 1;
   for (const QString& line : lines) {
@@ -36,6 +35,25 @@ MessageLines ErrorReportLines(const QString& place, const FileError& error) {
       advice = QStringLiteral("ファイルを開いている場合は閉じてから実行して下さい。");
       break;
     case 76: description = QStringLiteral("指定のディレクトリは見当たりません。"); break;
+  }
+  // Where the cause is known, say it in plain words rather than the code's
+  // general text ("in use" for a file that is only write-protected).
+  const QString name = error.file_name.isEmpty() ? QStringLiteral("ファイル") : u'「' + error.file_name + u'」';
+  switch (error.cause) {
+    case FileError::Cause::kReadOnly:
+      description = name + QStringLiteral("は書き込み禁止（読み取り専用）になっています。");
+      advice = QStringLiteral("読み取り専用を解除してから、もう一度操作してください。");
+      break;
+    case FileError::Cause::kFolderInPlace:
+      description = name + QStringLiteral("の場所に、同じ名前のフォルダーがあります。");
+      advice = QStringLiteral("そのフォルダーの名前を変えるか移動してから、もう一度操作してください。");
+      break;
+    case FileError::Cause::kDamaged:
+      description = name + QStringLiteral("が壊れています。") + error.description;
+      advice = QStringLiteral("このデータには書き込みません。控え（バックアップ）から戻してください。");
+      break;
+    case FileError::Cause::kUnknown:
+      break;
   }
   MessageLines lines;
   lines.Set({QStringLiteral("===== Subroutine　Error ===="),

@@ -11,10 +11,10 @@ RecordFile::RecordFile(QString path, int record_length) : path_(std::move(path))
 
 RecordFile::~RecordFile() { Close(); }
 
-FileError RecordFile::Open() {
+FileError RecordFile::Open(bool create) {
   Close();
   const QByteArray native = QFile::encodeName(path_);
-  fd_ = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  fd_ = ::open(native.constData(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
   if (fd_ < 0) {
     const int err = errno;
     return FileErrorFromErrno(err, path_);
@@ -26,6 +26,7 @@ FileError RecordFile::Open() {
     return FileErrorFromErrno(err, path_);
   }
   count_ = static_cast<int>(st.st_size / length_);
+  trailing_ = static_cast<int>(st.st_size % length_);
   return {};
 }
 

@@ -18,12 +18,16 @@ class RecordFile {
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
-  // Opens (creating an absent file empty) and counts the whole records; a
-  // trailing partial record is ignored.
-  FileError Open();
+  // Opens and counts the whole records; a trailing partial record is
+  // ignored. An absent file is created empty, unless `create` is false: a
+  // file that vanished while the program runs must be reported, not made
+  // anew and empty.
+  FileError Open(bool create = true);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   int Count() const { return count_; }
+  // Bytes after the last whole record (a record cut short).
+  int TrailingBytes() const { return trailing_; }
   const QString& Path() const { return path_; }
   int RecordLength() const { return length_; }
 
@@ -38,4 +42,5 @@ class RecordFile {
   int length_;
   int fd_ = -1;
   int count_ = 0;
+  int trailing_ = 0;
 };

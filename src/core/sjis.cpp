@@ -107,3 +107,8 @@ QString ReadFixedText(QByteArrayView field) {
   while (end > begin && field[end - 1] == ' ') --end;
   return DecodeSjis(field.sliced(begin, end - begin));
 }
+
+QByteArray KeptField(const QString& text, int width, QByteArrayView original) {
+  if (original.size() == width && ReadFixedText(original) == text) return original.toByteArray();
+  return FixedField(text, width);
+}

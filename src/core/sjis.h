@@ -36,3 +36,11 @@ QString FitToField(const QString& text, int width);
 QByteArray FixedField(const QString& text, int width);
 // The text of a field: decoded, cut at the first NUL, ASCII spaces trimmed.
 QString ReadFixedText(QByteArrayView field);
+
+// The bytes of a field for `text` in a record that was read as `original`
+// (empty for a new record): the original bytes as they were when they still
+// read as the same text, otherwise FixedField. A rewrite of a record thus
+// changes only the fields that were changed: leading spaces, bytes after a
+// NUL, the second code of a character that has two in code page 932, and
+// bytes that do not decode all stay as they were.
+QByteArray KeptField(const QString& text, int width, QByteArrayView original);

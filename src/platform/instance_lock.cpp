@@ -1,32 +1,39 @@
 #include "platform/instance_lock.h"
 
-#include <QCryptographicHash>
-#include <QDir>
-#include <QLockFile>
-#include <QStandardPaths>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
-InstanceLock::InstanceLock(const QString& lock_dir, const QString& key) {
-  const QByteArray hash =
-      QCryptographicHash::hash(QDir::cleanPath(key).toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-  QDir().mkpath(lock_dir);
-  path_ = QDir(lock_dir).filePath(QStringLiteral("yakutoki-%1.lock").arg(QString::fromLatin1(hash)));
-  lock_ = std::make_unique<QLockFile>(path_);
-  lock_->setStaleLockTime(0);  // only a dead owner makes a lock stale
-}
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+
+InstanceLock::InstanceLock(const QString& data_dir)
+    : path_(QDir(data_dir).filePath(QString::fromLatin1(kFileName))) {}
 
 InstanceLock::~InstanceLock() { Release(); }
 
-bool InstanceLock::TryAcquire() {
-  if (lock_->isLocked()) return true;
-  return lock_->tryLock(0);
+InstanceLock::Result InstanceLock::TryAcquire() {
+  if (fd_ >= 0) return Result::kAcquired;
+  const QByteArray native = QFile::encodeName(path_);
+  // Opening an existing lock file changes nothing in it.
+  const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    errno_ = errno;
+    return Result::kFailed;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    errno_ = errno;
+    ::close(fd);
+    return errno_ == EWOULDBLOCK ? Result::kHeldElsewhere : Result::kFailed;
+  }
+  fd_ = fd;
+  return Result::kAcquired;
 }
 
 void InstanceLock::Release() {
-  if (lock_ && lock_->isLocked()) lock_->unlock();
-}
-
-QString InstanceLock::DefaultLockDir() {
-  QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (dir.isEmpty()) dir = QDir::tempPath();
-  return dir;
+  if (fd_ < 0) return;
+  ::flock(fd_, LOCK_UN);
+  ::close(fd_);
+  fd_ = -1;
 }

@@ -1,29 +1,34 @@
 #pragma once
 #include <QString>
-#include <memory>
 
-class QLockFile;
-
-// One running program per data directory: a second process would write the
+// One running program per data folder: a second process would write the
 // same record files behind the first one's back.
+//
+// The lock is an advisory lock (flock) held on a small file inside the data
+// folder itself, so every way of reaching the folder (a symbolic link,
+// another runtime directory, another user session) meets the same lock; the
+// system drops it when the process ends, however it ends, and a copy of the
+// folder carries no lock with it.
 class InstanceLock {
  public:
-  // lock_dir: where the lock file lives; key: what is being protected (the
-  // data directory), turned into the lock file's name.
-  InstanceLock(const QString& lock_dir, const QString& key);
+  static constexpr const char* kFileName = ".yakutoki.lock";
+
+  explicit InstanceLock(const QString& data_dir);
   ~InstanceLock();
   InstanceLock(const InstanceLock&) = delete;
   InstanceLock& operator=(const InstanceLock&) = delete;
 
-  // True when this process now holds the lock; false when another live
-  // process holds it. A lock left by a crashed process is taken over.
-  bool TryAcquire();
+  enum class Result { kAcquired, kHeldElsewhere, kFailed };
+  // kFailed: the lock file could not be made or opened (the folder cannot be
+  // written); `Failure()` says why.
+  Result TryAcquire();
   void Release();
+  bool Held() const { return fd_ >= 0; }
   QString LockFilePath() const { return path_; }
-  // The runtime directory the real program uses for its lock.
-  static QString DefaultLockDir();
+  int FailureErrno() const { return errno_; }
 
  private:
   QString path_;
-  std::unique_ptr<QLockFile> lock_;
+  int fd_ = -1;
+  int errno_ = 0;
 };

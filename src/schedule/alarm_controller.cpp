@@ -67,13 +67,24 @@ bool AlarmController::IsClockTicking() const { return clock_tick_.isActive(); }
 void AlarmController::SetLine(const QString& text) { Q_EMIT NextAlarmLineChanged(text); }
 
 void AlarmController::LoadTimes(const QDate& today) {
-  if (FileError e = LoadStandardTimes(settings_dir_, state_, today)) Show(dialogs_, LoadTimesFailure(e));
+  // The times are loaded at every refresh; a file that stays unreadable is
+  // told once, not at every click, until it can be read again.
+  const FileError e = LoadStandardTimes(settings_dir_, state_, today);
+  if (e && (e.code != times_failure_.code || e.cause != times_failure_.cause)) Show(dialogs_, LoadTimesFailure(e));
+  times_failure_ = e;
 }
 
 void AlarmController::DeriveStates(const QDate& today) {
   const TodayStatesFailures failures = DeriveTodayStates(data_dir_, settings_dir_, state_, today);
-  if (failures.times) Show(dialogs_, LoadTimesFailure(failures.times));
+  if (failures.times && (failures.times.code != times_failure_.code || failures.times.cause != times_failure_.cause))
+    Show(dialogs_, LoadTimesFailure(failures.times));
+  times_failure_ = failures.times;
   if (failures.records) ReportError(dialogs_, kTodayStatesPlace, failures.records);
+  // Damage is told once per day, not at every refresh.
+  if (failures.damage && damage_reported_for_ != today) {
+    damage_reported_for_ = today;
+    ReportError(dialogs_, kTodayStatesPlace, failures.damage);
+  }
   if (panel_) panel_->ShowStandardTimes(state_.standard_times);
   states_date_ = today;
 }
@@ -151,17 +162,30 @@ void AlarmController::RefreshNextAlarm() {
 
 void AlarmController::Answer(int slot, SlotStatus answer) {
   if (slot < kFirstSlot || slot > kLastSlot) return;
+  const SlotStatus before = state_.today_states[slot];
   PlayChime(answer);
   state_.today_states[slot] = answer;
   RefreshNextAlarm();
-  RecordSlotAnswer(slot);
+  RecordSlotAnswer(slot, before);
 }
 
-void AlarmController::RecordSlotAnswer(int slot) {
+void AlarmController::RecordSlotAnswer(int slot, std::optional<SlotStatus> before) {
   ++answering_;
   DisarmDueCheck();
-  if (FileError e = WriteSlotAnswer(data_dir_, slot, state_, clock_.Today())) {
+  const FileError e = WriteSlotAnswer(data_dir_, slot, state_, clock_.Today());
+  if (e) {
     ReportError(dialogs_, kAnswerPlace, e);
+    if (e.cause != FileError::Cause::kDamaged && before) {
+      // Not written, so not answered: the slot waits again and the popup
+      // stays up for the user to answer once the file can be written.
+      state_.today_states[slot] = *before;
+      RefreshNextAlarm();
+      --answering_;
+      if (!waiter_.WaitsEnded()) ArmDueCheck();
+      return;
+    }
+    // A damaged record is never written over. The answer holds for today
+    // in the program, so the user is not asked again and again.
   } else if (state_.today_index > 0) {
     Q_EMIT TodayRowChanged(state_.today_index, state_.today_states);
   }
@@ -171,7 +195,6 @@ void AlarmController::RecordSlotAnswer(int slot) {
   // must not come back.
   if (waiter_.WaitsEnded()) return;
   if (popup_->IsNormalState()) popup_->Minimise();
-  // Re-armed even after a failed write: the alarm must keep working.
   ArmDueCheck();
   state_.snooze_time = QDateTime();
 }

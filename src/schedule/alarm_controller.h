@@ -4,8 +4,10 @@
 #include <QPointer>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 #include "core/app_paths.h"
+#include "core/file_error.h"
 #include "platform/services.h"
 #include "schedule/schedule_state.h"
 #include "schedule/time_entry_panel.h"
@@ -66,8 +68,10 @@ class AlarmController : public QObject {
   // The popup's answer button: chime, state, refresh, record.
   void Answer(int slot, SlotStatus answer);
   // Writes today's state of the slot into today's record and the record
-  // screen's row, pauses 4 seconds, puts the popup away and re-arms.
-  void RecordSlotAnswer(int slot);
+  // screen's row, pauses 4 seconds, puts the popup away and re-arms. When
+  // the write fails the failure is reported and the slot goes back to
+  // `before` (the popup asks again); without `before` the state stays.
+  void RecordSlotAnswer(int slot, std::optional<SlotStatus> before = std::nullopt);
   // The answer tones for a status, when the chime is on.
   void PlayChime(SlotStatus status);
   // Snooze button n (1..4): the popup comes back after 1, 2, 5 or 10 minutes.
@@ -121,6 +125,10 @@ class AlarmController : public QObject {
   bool close_allowed_ = false;
   // The day today's states were derived for; a tick on another day starts it.
   QDate states_date_;
+  // The last failure to load the standard times (told once while it lasts).
+  FileError times_failure_;
+  // The day whose damaged record was reported already.
+  QDate damage_reported_for_;
   // Per slot, the day and time for which the arrival of the dose time has
   // armed the due check already.
   PerSlot<QString> armed_for_;

@@ -17,6 +17,9 @@ struct ScheduleState {
   PerSlot<SlotStatus> today_states{};
   // Record number of today in the daily record file; 0 when today has no record.
   int today_index = 0;
+  // Today's record (or the file's first) is damaged: nothing is written into
+  // it, but the doses are still asked for.
+  bool today_damaged = false;
   // When the popup is to come back after a snooze, to the second; invalid
   // while no snooze is pending.
   QDateTime snooze_time;

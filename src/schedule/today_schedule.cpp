@@ -8,12 +8,6 @@ namespace {
 
 QString HhMm(const QTime& t) { return FormatTime(t, QStringLiteral("hh:mm")); }
 
-int TodayIndex(const QString& data_dir, const QDate& today) {
-  DayFile file(data_dir);
-  QString text = FormatDate(today, QStringLiteral("yyyy/mm/dd"));
-  return file.DayIndex(text, today);
-}
-
 }  // namespace
 
 QString SlotCaptionName(int slot) {
@@ -32,20 +26,18 @@ TodayStatesFailures DeriveTodayStates(const QString& data_dir, const QString& se
   failures.times = LoadStandardTimes(settings_dir, state, today);
   for (int s = kFirstSlot; s <= kLastSlot; ++s) state.today_states[s] = SlotStatus::kNone;
 
-  state.today_index = TodayIndex(data_dir, today);
-  if (state.today_index > 0) {
-    DayFile file(data_dir);
-    DayRecord record;
-    FileError e = file.OpenDayFile();
-    if (!e) e = file.Read(state.today_index, &record);
-    file.Close();
-    if (e) {
-      failures.records = e;
-    } else {
-      for (int s = kFirstSlot; s <= kLastSlot; ++s) {
-        const SlotStatus stored = record.Status(s);
-        state.today_states[s] = stored == SlotStatus::kNone ? SlotStatus::kWaiting : stored;
-      }
+  const DayLookup day = FindDay(data_dir, today);
+  state.today_index = day.index;
+  state.today_damaged = bool(day.damage);
+  if (day.failure) {
+    failures.records = day.failure;
+  } else if (day.damage) {
+    failures.damage = day.damage;
+    for (int s = kFirstSlot; s <= kLastSlot; ++s) state.today_states[s] = SlotStatus::kWaiting;
+  } else if (day.index > 0) {
+    for (int s = kFirstSlot; s <= kLastSlot; ++s) {
+      const SlotStatus stored = day.record.Status(s);
+      state.today_states[s] = stored == SlotStatus::kNone ? SlotStatus::kWaiting : stored;
     }
   }
 
@@ -133,17 +125,17 @@ bool AnySlotDue(const ScheduleState& state, const QTime& now, const QDate& today
 }
 
 FileError WriteSlotAnswer(const QString& data_dir, int slot, ScheduleState& state, const QDate& today) {
-  state.today_index = TodayIndex(data_dir, today);
+  const DayLookup day = FindDay(data_dir, today);
+  state.today_index = day.index;
+  if (day.failure) return day.failure;
+  if (day.damage) return day.damage;
   if (state.today_index == 0 || slot < kFirstSlot || slot > kLastSlot) return {};
+  DayRecord record = day.record;
+  record.SetStatus(slot, state.today_states[slot]);
+  record.SaveFlag = 1;
   DayFile file(data_dir);
-  DayRecord record;
-  FileError e = file.OpenDayFile();
-  if (!e) e = file.Read(state.today_index, &record);
-  if (!e) {
-    record.SetStatus(slot, state.today_states[slot]);
-    record.SaveFlag = 1;
-    e = file.Write(state.today_index, record);
-  }
+  FileError e = file.OpenExisting();
+  if (!e) e = file.Write(state.today_index, record);
   file.Close();
   return e;
 }

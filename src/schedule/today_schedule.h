@@ -30,13 +30,15 @@ inline const QString kAnswerPlace = QStringLiteral("服薬実績登録");
 struct TodayStatesFailures {
   FileError times;
   FileError records;
+  FileError damage;  // today's record is damaged: reported, never written over
 };
 // Derives today's slot states: a slot waits unless it has no units, has no
 // valid time, or today's record already holds an answer (forgotten, taken,
 // stopped) for it. Loads the standard times and the slot totals on the way,
 // and remembers today's day index. When today has no record in the daily
 // record file (index 0) every state is "none": there is nothing to answer
-// into. On a failure the states are "none" where nothing better is known.
+// into. When today's record is damaged (or cut short) the doses are still
+// due: every slot with units and a time waits, so the alarm keeps working.
 TodayStatesFailures DeriveTodayStates(const QString& data_dir, const QString& settings_dir, ScheduleState& state,
                                       const QDate& today);
 
@@ -63,8 +65,10 @@ bool IsSlotDue(const ScheduleState& state, int slot, const QTime& now, const QDa
 bool AnySlotDue(const ScheduleState& state, const QTime& now, const QDate& today);
 
 // Records today's state of `slot` in today's record (that status and
-// SaveFlag = 1, nothing else) and remembers today's day index. A day without
-// a record (index 0) is left alone.
+// SaveFlag = 1; every other byte stays as read) and remembers today's day
+// index. A day the file does not hold (index 0) is left alone. A file that
+// cannot be opened, read or written, and a damaged record, are returned as
+// failures: nothing is written then.
 FileError WriteSlotAnswer(const QString& data_dir, int slot, ScheduleState& state, const QDate& today);
 
 // The tones of the answer chime for a status, played one after another; none

@@ -30,10 +30,10 @@ void MoveOver(QWidget* w) {
 
 // A whole program in a temporary directory, with fake services.
 struct Fixture {
-  explicit Fixture(const QString& dir, const QString& lock_dir)
+  explicit Fixture(const QString& dir)
       : clock(QDateTime(QDate(2024, 5, 15), QTime(10, 0))),
         waiter(&clock),
-        app(Services{clock, waiter, dialogs, shell, tones}, AppPaths::Under(dir, dir), lock_dir) {}
+        app(Services{clock, waiter, dialogs, shell, tones}, AppPaths::Under(dir, dir)) {}
   FakeClock clock;
   FakeWaiter waiter;
   FakeDialogs dialogs;
@@ -48,7 +48,6 @@ class ApplicationTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir dir_;
-  QTemporaryDir locks_;
   std::unique_ptr<Fixture> f_;
 
   // A first start, the sample medicine given one morning unit, then a
@@ -67,7 +66,7 @@ class ApplicationTest : public QObject {
     QVERIFY(!f_->app.Alarms()->Popup()->isVisible());
     f_.reset();
 
-    f_ = std::make_unique<Fixture>(dir_.path(), locks_.path());
+    f_ = std::make_unique<Fixture>(dir_.path());
     f_->clock.Set(QDateTime(QDate(2024, 5, 15), time));
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
   }
@@ -75,7 +74,7 @@ class ApplicationTest : public QObject {
  private slots:
   void init() {
     dir_ = std::move(*new QTemporaryDir);
-    f_ = std::make_unique<Fixture>(dir_.path(), locks_.path());
+    f_ = std::make_unique<Fixture>(dir_.path());
   }
   void cleanup() { f_.reset(); }
 
@@ -108,12 +107,28 @@ class ApplicationTest : public QObject {
   void SecondInstanceTouchesNothing() {
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
     QFile::remove(f_->app.Paths().settings_dir + QString::fromUtf8("チャイムON_OFF.csv"));
-    Fixture second(dir_.path(), locks_.path());
+    Fixture second(dir_.path());
     QCOMPARE(second.app.StartUp(), Application::StartResult::kAlreadyRunning);
     QCOMPARE(second.dialogs.shown.size(), size_t{1});
     QCOMPARE(second.dialogs.LastText(), QString::fromUtf8("このアプリケーションは　すでに起動されています。"));
     QVERIFY(!QFile::exists(f_->app.Paths().settings_dir + QString::fromUtf8("チャイムON_OFF.csv")));
     QVERIFY(second.app.Window() == nullptr);
+  }
+
+  // The same data reached another way (a symbolic link to the program's
+  // folder) is the same data: refused as well.
+  void SecondInstanceThroughALinkIsRefused() {
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    QTemporaryDir other;
+    const QString link = other.filePath("link");
+    QVERIFY(QFile::link(dir_.path(), link));
+    Fixture second(link);
+    QCOMPARE(second.app.StartUp(), Application::StartResult::kAlreadyRunning);
+    QCOMPARE(second.dialogs.LastText(), QString::fromUtf8("このアプリケーションは　すでに起動されています。"));
+    f_->app.Exit();
+    Fixture third(link);
+    QCOMPARE(third.app.StartUp(), Application::StartResult::kStarted);
+    third.app.Exit();
   }
 
   void ExistingDataIsKeptAndMissingFoldersAreMade() {
@@ -127,7 +142,7 @@ class ApplicationTest : public QObject {
     const QByteArray meds = ReadAll(p.data_dir + QString::fromUtf8("おくすりリスト.dat"));
     QFile::remove(p.data_dir + QString::fromUtf8("Myイベント.dat"));
     QDir(p.image_dir).removeRecursively();
-    f_ = std::make_unique<Fixture>(dir_.path(), locks_.path());
+    f_ = std::make_unique<Fixture>(dir_.path());
     f_->clock.Set(QDateTime(QDate(2025, 1, 20), QTime(8, 0)));
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
     QVERIFY(QDir(p.image_dir).exists());

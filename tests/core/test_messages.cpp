@@ -1,4 +1,7 @@
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <unistd.h>
 #include <QTest>
 #include <cerrno>
 
@@ -84,6 +87,35 @@ class MessagesTest : public QObject {
     const FileError e = FileErrorFromErrno(err, path);
     QCOMPARE(e.code, code);
     QVERIFY(!e.description.isEmpty());
+  }
+
+  // What is wrong is said plainly: a folder where a file should be is not
+  // "not found" or "in use", a write-protected file is not "in use".
+  void KnownCausesAreNamed() {
+    QTemporaryDir dir;
+    const QString blocked = dir.filePath(QString::fromUtf8("チャイムON_OFF.csv"));
+    QVERIFY(QDir().mkdir(blocked));
+    for (int err : {ENOENT, EACCES, EISDIR}) {
+      const FileError e = FileErrorFromErrno(err, blocked);
+      QCOMPARE(e.code, 75);
+      QCOMPARE(e.cause, FileError::Cause::kFolderInPlace);
+    }
+    const QStringList folder = BuildMessage(ErrorReportLines("x", FileErrorFromErrno(ENOENT, blocked))).split("\r  \r");
+    QCOMPARE(folder.value(3), QString::fromUtf8("　エラー内容： 「チャイムON_OFF.csv」の場所に、同じ名前のフォルダーがあります。"));
+
+    FileError read_only{70, "Permission denied", FileError::Cause::kReadOnly, QString::fromUtf8("Myイベント.dat")};
+    const QStringList lines = BuildMessage(ErrorReportLines("x", read_only)).split("\r  \r");
+    QCOMPARE(lines.value(2), QString::fromUtf8("　エラー番号： 70"));
+    QCOMPARE(lines.value(3), QString::fromUtf8("　エラー内容： 「Myイベント.dat」は書き込み禁止（読み取り専用）になっています。"));
+    QVERIFY(!lines.value(3).contains(QString::fromUtf8("使われています")));
+
+    if (geteuid() == 0) return;  // root may write any file; the rest needs an ordinary user
+    const QString file = dir.filePath("ro.csv");
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    QFile::setPermissions(file, QFileDevice::ReadOwner);
+    QCOMPARE(FileErrorFromErrno(EACCES, file).cause, FileError::Cause::kReadOnly);
   }
 
   void DialogTextShowsCrAsLineBreaks() {

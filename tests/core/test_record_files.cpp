@@ -5,6 +5,7 @@
 #include <QtEndian>
 #include <unistd.h>
 
+#include "core/app_paths.h"
 #include "core/day_file.h"
 #include "core/medicine_file.h"
 #include "core/sjis.h"
@@ -250,6 +251,149 @@ class RecordFilesTest : public QObject {
     QCOMPARE(DayIndexOf(first.addDays(5478), first, 5479), 0);  // 2039: outside the window
     QCOMPARE(DayIndexOf(QDate(2030, 1, 1), first, 100), 0);     // beyond the file's days
     QCOMPARE(DayIndexOf(QDate(2024, 3, 2), QDate(), 0), 0);
+  }
+
+  // A rewrite changes only what was changed: leading spaces, bytes after a
+  // NUL, the second code of a doubled character and bytes that do not
+  // decode all stay.
+  void RewriteKeepsTheBytesOfUnchangedFields() {
+    DayRecord d;
+    d.DayDate = "2024/05/15";
+    d.Weekday = 4;
+    d.DayRec = 3;
+    QByteArray bytes = d.Encode();
+    const QByteArray diary = QByteArray("  \x87\x90\xed\x40 note") + QByteArray(1, '\0') + QByteArray("old");
+    bytes.replace(11, diary.size(), diary);
+    bytes.replace(317, 3, QByteArray("\x81\xff\x82"));  // an undecodable pair in Anniversary
+    DayRecord read = DayRecord::Decode(bytes);
+    read.StatusNoon = SlotStatus::kTaken;
+    QByteArray expected = bytes;
+    expected[314] = 3;
+    QCOMPARE(read.Encode(), expected);
+    // A changed field is written afresh, and only that one.
+    read.Garbage = QString::fromUtf8("燃えるゴミ");
+    const QByteArray again = read.Encode();
+    QCOMPARE(again.left(359), expected.left(359));
+    QCOMPARE(again.mid(401), expected.mid(401));
+    QCOMPARE(again.mid(359, 42), ::FixedField(read.Garbage, 42));
+
+    MedicineRecord m;
+    m.MedName = "A";
+    QByteArray med = m.Encode();
+    med.replace(102, 5, QByteArray("  \x87\x90x"));  // Comment with spaces and a doubled code
+    MedicineRecord mr = MedicineRecord::Decode(med);
+    mr.RemainCount = "12";
+    QByteArray med_expected = med;
+    med_expected.replace(2975, 5, "12   ");
+    QCOMPARE(mr.Encode(), med_expected);
+  }
+
+  // The first and last day of a file have their numbers; a day past the
+  // end has none.
+  void DayIndexAtTheEndsOfAFile() {
+    const QDate first(2024, 3, 1);
+    QCOMPARE(DayIndexOf(first.addDays(99), first, 100), 100);
+    QCOMPARE(DayIndexOf(first.addDays(100), first, 100), 0);
+  }
+
+  // A day is found, absent, unreadable or damaged, and the four are never
+  // mistaken for each other.
+  void FindDay_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QString>("damage");  // part of the damage description
+    QTest::addRow("sound file") << "" << 76 << 0 << "";
+    QTest::addRow("day past the end") << "short" << 0 << 0 << "";
+    QTest::addRow("garbage in the day") << "garbage" << 0 << 0 << "2024/05/15";
+    QTest::addRow("zeros in the day") << "zeros" << 0 << 0 << "2024/05/15";
+    QTest::addRow("cut inside the day") << "cut" << 0 << 0 << QString::fromUtf8("途中で切れています");
+    QTest::addRow("damaged first record") << "first" << 0 << 0 << QString::fromUtf8("先頭");
+    QTest::addRow("file gone") << "gone" << 0 << 53 << "";
+    QTest::addRow("folder in its place") << "folder" << 0 << 75 << "";
+  }
+  void FindDay() {
+    QFETCH(QString, change);
+    QFETCH(int, index);
+    QFETCH(int, failure);
+    QFETCH(QString, damage);
+    QTemporaryDir dir;
+    DayFile file(dir.path());
+    QVERIFY(!file.OpenDayFile());
+    std::vector<DayRecord> days;
+    const QDate first(2024, 3, 1);
+    for (int i = 0; i < 100; ++i) {
+      DayRecord r;
+      r.DayDate = first.addDays(i).toString("yyyy/MM/dd");
+      r.Weekday = static_cast<quint8>(first.addDays(i).dayOfWeek() % 7 + 1);
+      r.DayRec = i + 1;
+      days.push_back(r);
+    }
+    QVERIFY(!file.WriteMany(1, days));
+    file.Close();
+    QByteArray bytes = ReadAll(file.Path());
+    const qsizetype at = 75 * 409;  // 2024/05/15, record 76
+    if (change == "short") bytes.truncate(at);
+    if (change == "garbage") bytes.replace(at, 409, QByteArray(409, 'x'));
+    if (change == "zeros") bytes.replace(at, 409, QByteArray(409, '\0'));
+    if (change == "cut") bytes.truncate(at + 200);
+    if (change == "first") bytes.replace(0, 10, QByteArray(10, '\0'));
+    QVERIFY(WriteRaw(file.Path(), bytes));
+    if (change == "gone") QVERIFY(QFile::remove(file.Path()));
+    if (change == "folder") {
+      QVERIFY(QFile::remove(file.Path()));
+      QVERIFY(QDir(dir.path()).mkdir(QString::fromUtf8(kDayFileName)));
+    }
+
+    const DayLookup found = ::FindDay(dir.path(), QDate(2024, 5, 15));
+    QCOMPARE(found.index, index);
+    QCOMPARE(found.failure.code, failure);
+    QCOMPARE(bool(found.damage), !damage.isEmpty());
+    if (!damage.isEmpty()) {
+      QVERIFY2(found.damage.description.contains(damage), qPrintable(found.damage.description));
+      QCOMPARE(found.damage.cause, FileError::Cause::kDamaged);
+    }
+    if (index > 0) QCOMPARE(found.record.DayDate, QString("2024/05/15"));
+    // Looking never creates or changes anything.
+    if (change == "gone") QVERIFY(!QFile::exists(file.Path()));
+    if (change != "gone" && change != "folder") QCOMPARE(ReadAll(file.Path()), bytes);
+  }
+
+  void DataFolderChoice_data() {
+    QTest::addColumn<bool>("besideExists");
+    QTest::addColumn<QString>("writable");  // which folders the probe lets us write
+    QTest::addColumn<QString>("base");      // where the data ends up: program or user
+    QTest::addColumn<bool>("problem");
+    QTest::addRow("portable") << true << "beside" << "program" << false;
+    QTest::addRow("portable but write-protected: stop, never start afresh elsewhere")
+        << true << "program,user" << "program" << true;
+    QTest::addRow("new, program folder writable") << false << "program" << "program" << false;
+    QTest::addRow("new, installed system-wide") << false << "user" << "user" << false;
+    QTest::addRow("nowhere to write") << false << "" << "user" << true;
+  }
+  void DataFolderChoice() {
+    QFETCH(bool, besideExists);
+    QFETCH(QString, writable);
+    QFETCH(QString, base);
+    QFETCH(bool, problem);
+    QTemporaryDir dir;
+    const QString program = dir.filePath("program");
+    const QString user = dir.filePath("user");
+    QVERIFY(QDir().mkpath(program));
+    if (besideExists) QVERIFY(QDir().mkpath(program + "/DataCabinet"));
+    static QString allowed;
+    static QString root;
+    allowed = writable;
+    root = dir.path();
+    const auto probe = [](const QString& d) {
+      const QString rel = QDir(root).relativeFilePath(d);
+      if (rel == "program/DataCabinet") return allowed.contains("beside");
+      return allowed.split(',').contains(rel.section('/', 0, 0));
+    };
+    const ::DataFolderChoice choice = ChooseDataFolder(program, user, probe);
+    QCOMPARE(choice.paths.data_dir, (base == "program" ? program : user) + "/DataCabinet/");
+    QCOMPARE(!choice.problem.isEmpty(), problem);
+    if (problem) QVERIFY(choice.problem.contains("DataCabinet"));
   }
 };
 

@@ -1,4 +1,6 @@
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -105,16 +107,29 @@ class PlatformTest : public QObject {
     QCOMPARE(clock.Now(), QDateTime(QDate(2024, 5, 15), QTime(8, 0, 4)));  // an ended wait takes no time
   }
 
-  void SecondLockOnTheSameDataDirectoryFails() {
+  // However the folder is reached, a second lock on it is refused, and the
+  // refusal changes nothing in the folder.
+  void SecondLockOnTheSameDataFolderFails() {
     QTemporaryDir dir;
-    InstanceLock first(dir.path(), "/some/DataCabinet");
-    QVERIFY(first.TryAcquire());
-    InstanceLock second(dir.path(), "/some/DataCabinet");
-    QVERIFY(!second.TryAcquire());
-    InstanceLock other(dir.path(), "/other/DataCabinet");
-    QVERIFY(other.TryAcquire());
+    const QString data = dir.filePath("DataCabinet");
+    QVERIFY(QDir().mkpath(data));
+    QVERIFY(QFile::link(data, dir.filePath("link")));
+    InstanceLock first(data);
+    QCOMPARE(first.TryAcquire(), InstanceLock::Result::kAcquired);
+    const QStringList files = QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    InstanceLock second(data);
+    QCOMPARE(second.TryAcquire(), InstanceLock::Result::kHeldElsewhere);
+    InstanceLock through_link(dir.filePath("link"));
+    QCOMPARE(through_link.TryAcquire(), InstanceLock::Result::kHeldElsewhere);
+    QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), files);
+    InstanceLock other(dir.path());
+    QCOMPARE(other.TryAcquire(), InstanceLock::Result::kAcquired);
     first.Release();
-    QVERIFY(second.TryAcquire());
+    QCOMPARE(second.TryAcquire(), InstanceLock::Result::kAcquired);
+
+    InstanceLock nowhere(dir.filePath("missing/DataCabinet"));
+    QCOMPARE(nowhere.TryAcquire(), InstanceLock::Result::kFailed);
+    QCOMPARE(nowhere.FailureErrno(), ENOENT);
   }
 
   // Kept last: once the application has been told to quit, every event loop

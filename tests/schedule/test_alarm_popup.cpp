@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -5,6 +6,7 @@
 #include <QTest>
 
 #include "schedule/today_schedule.h"
+#include "support/files.h"
 #include "support/hover_probe.h"
 #include "support/statuses.h"
 #include "support_alarm_harness.h"
@@ -142,6 +144,86 @@ class AlarmPopupTest : public QObject {
     QVERIFY(h.PopupMinimised());
     QVERIFY(h.controller->IsDueCheckArmed());
     QCOMPARE(h.line, QStringLiteral("服薬の予定がないのでアラームはありません。"));
+  }
+
+  // Each slot's answer lands in its own byte: from a record whose slots all
+  // differ, only that slot's status and SaveFlag change, every other byte of
+  // the record stays as it was.
+  void AnswerWritesOnlyItsOwnByte_data() {
+    QTest::addColumn<int>("slot");
+    for (int slot = 1; slot <= 4; ++slot) QTest::addRow("slot %d", slot) << slot;
+  }
+  void AnswerWritesOnlyItsOwnByte() {
+    QFETCH(int, slot);
+    Harness h(At(23, 0));
+    h.files.AddMedicine("1", "1", "1", "1");
+    h.files.WriteTimes("\"07:00\"\r\n\"12:00\"\r\n\"19:00\"\r\n\"22:00\"\r\n");
+    h.files.SetStatuses(kToday, 1, 2, 4, 0);
+    h.Start();
+    const QByteArray before = h.files.DayFileBytes();
+    h.controller->Answer(slot, SlotStatus::kTaken);
+    QByteArray expected = before;
+    const qsizetype record = qsizetype(kTodayIndex - 1) * 409;
+    expected[record + 312 + slot] = 3;
+    expected.replace(record + 405, 4, QByteArray("\x01\0\0\0", 4));
+    QCOMPARE(h.files.DayFileBytes(), expected);
+  }
+
+  // The day file cannot be written (here: the data folder was moved away
+  // while the popup asked): the failure is reported with its place, the
+  // slot is not taken for answered, and the popup stays up to ask again.
+  void FailedAnswerWriteIsReportedAndTheSlotStillWaits() {
+    Harness h(At(8, 0));
+    h.Start();
+    h.controller->OnDueCheck();
+    QVERIFY(QDir().rename(h.files.data_dir, h.files.data_dir + "_moved"));
+    QTest::mouseClick(h.Popup()->AnswerButton(1, 3), Qt::LeftButton);
+    // The times file went with the folder (told once); the answer's own
+    // report names its place and the missing folder.
+    const QStringList answer_reports = h.dialogs.Told().filter(QStringLiteral("エラーの場所： 服薬実績登録"));
+    QCOMPARE(answer_reports.size(), 1);
+    QVERIFY(answer_reports[0].contains(QStringLiteral("エラー番号： 76")));
+    QCOMPARE(h.dialogs.Told().size(), 2);
+    QCOMPARE(h.state.today_states[1], SlotStatus::kWaiting);
+    QCOMPARE(h.Popup()->Frame(1)->title(), QStringLiteral("朝時間 実績入力待ち"));
+    QVERIFY(h.Popup()->AnswerButton(1, 3)->isVisibleTo(h.Popup()));
+    QCOMPARE(h.line, QStringLiteral("次のアラームは　07:00 です。"));
+    QVERIFY(!h.PopupMinimised());
+    QVERIFY(h.rows.empty());
+    QVERIFY(h.controller->IsDueCheckArmed());
+    QCOMPARE(h.waiter.waits, 0);  // no pause: there is nothing to see go away
+
+    // Once the folder is back, answering again writes the answer.
+    QVERIFY(QDir().rename(h.files.data_dir + "_moved", h.files.data_dir));
+    QTest::mouseClick(h.Popup()->AnswerButton(1, 3), Qt::LeftButton);
+    QCOMPARE(h.files.Day(kToday).StatusMorning, SlotStatus::kTaken);
+    // The vanished file was never recreated empty on the way.
+    QCOMPARE(h.files.DayFileBytes().size(), 366 * 409);
+  }
+
+  // Today's record holds garbage: the damage is told once, with the file and
+  // the day; the doses are still asked for; nothing is written over it.
+  void DamagedTodayIsReportedOnceAndStillAlarms() {
+    Harness h(At(8, 0));
+    QByteArray bytes = h.files.DayFileBytes();
+    bytes.replace(qsizetype(kTodayIndex - 1) * 409, 409, QByteArray(409, '\0'));
+    QVERIFY(WriteRaw(QDir(h.files.data_dir).filePath(QString::fromUtf8(kDayFileName)), bytes));
+    h.Start();
+    QCOMPARE(h.dialogs.Told().size(), 1);
+    QVERIFY(h.dialogs.Told()[0].contains(QStringLiteral("「Myイベント.dat」が壊れています。2024/05/15")));
+    QVERIFY(h.state.today_damaged);
+    QCOMPARE(h.state.today_states[1], SlotStatus::kWaiting);
+    QCOMPARE(h.line, QStringLiteral("次のアラームは　07:00 です。"));
+    h.controller->RefreshTodayStates();  // told once, not at every refresh
+    QCOMPARE(h.dialogs.Told().size(), 1);
+
+    h.controller->OnDueCheck();
+    QVERIFY(!h.PopupMinimised());
+    QTest::mouseClick(h.Popup()->AnswerButton(1, 3), Qt::LeftButton);
+    QCOMPARE(h.dialogs.Told().size(), 2);  // the answer could not be stored
+    QCOMPARE(h.files.DayFileBytes(), bytes);
+    // Not asked again and again today: the answer holds in the program.
+    QCOMPARE(h.state.today_states[1], SlotStatus::kTaken);
   }
 
   void AnswerOnADayWithoutRecordWritesNothing() {
