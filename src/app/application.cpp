@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QFileInfo>
 #include <QScreen>
 
@@ -105,6 +106,7 @@ void Application::BuildWindows() {
   if (DeveloperMode()) main_window_->ShowVersion(VersionText(kVersionMajor, kVersionMinor));
   s_.dialogs.SetOwnerWindow(main_window_.get());
   hover_help_.Install();
+  keyboard_.Install();
 
   record_screen_ = new RecordScreen(s_.waiter);
   medicine_screen_ = new MedicineListScreen(s_.waiter);
@@ -193,17 +195,29 @@ void Application::StartAlarms() {
   alarms_->RefreshNextAlarm();
 }
 
-// Normal size, centred on the screen.
+// Normal size, centred on the screen. A screen smaller than the window (a
+// 1366 x 768 laptop with its panel) gets a window that fits its free area;
+// the layout inside keeps its sizes.
 void Application::ShowMainWindow() {
   main_window_->showNormal();
   main_window_->resize(Twips(18000), Twips(11000));
-  if (QScreen* screen = main_window_->screen()) {
-    const QRect avail = screen->availableGeometry();
-    const QSize frame = main_window_->frameGeometry().size();
-    main_window_->move(avail.x() + (avail.width() - frame.width()) / 2,
-                       avail.y() + (avail.height() - frame.height()) / 2);
-  }
   main_window_->show();
+  s_.waiter.ProcessEvents();  // the window manager adds its frame
+  FitMainWindowToScreen();
+  alarms_->PutPopupOnTaskbar();
+}
+
+void Application::FitMainWindowToScreen() {
+  QScreen* screen = main_window_->screen();
+  if (screen == nullptr) return;
+  const QRect avail = screen->availableGeometry();
+  const QRect frame = main_window_->frameGeometry();
+  const QSize margins = frame.size() - main_window_->size();
+  const QSize fitted(std::min(Twips(18000), avail.width() - margins.width()),
+                     std::min(Twips(11000), avail.height() - margins.height()));
+  if (fitted != main_window_->size()) main_window_->resize(fitted);
+  const QSize outer = main_window_->size() + margins;
+  main_window_->move(avail.x() + (avail.width() - outer.width()) / 2, avail.y() + (avail.height() - outer.height()) / 2);
 }
 
 // Let the window settle before it can be used; then the record screen's

@@ -10,6 +10,7 @@
 #include "platform/services.h"
 #include "schedule/schedule_state.h"
 #include "ui/colours.h"
+#include "ui/desktop.h"
 #include "ui/hover_help.h"
 
 class InstanceLock;
@@ -80,6 +81,7 @@ class Application : public QObject {
   void ShowRecordScreen();
   void StartAlarms();
   void ShowMainWindow();
+  void FitMainWindowToScreen();
   void ReleaseInput();
 
   void ReportStartFailure(const FileError& error);
@@ -89,6 +91,7 @@ class Application : public QObject {
   AppPaths paths_;
   std::unique_ptr<InstanceLock> lock_;
   HoverHelpFilter hover_help_;
+  KeyboardActivation keyboard_;
   std::unique_ptr<MainWindow> main_window_;
   RecordScreen* record_screen_ = nullptr;
   MedicineListScreen* medicine_screen_ = nullptr;

@@ -1,5 +1,8 @@
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -11,6 +14,7 @@
 #include "platform/shell.h"
 #include "platform/tone_player.h"
 #include "platform/waiter.h"
+#include "ui/desktop.h"
 
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
@@ -19,6 +23,16 @@ int main(int argc, char** argv) {
   // The alarm popup lives on while the main window is hidden or minimised;
   // only the exit button ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
+  // The taskbar groups the main window and the popup under one entry.
+  QGuiApplication::setDesktopFileName(QStringLiteral("yakutoki"));
+  QApplication::setWindowIcon(AppIcon());
+  UseClearFocusStyle();
+  // The program speaks Japanese, so do Qt's own buttons (はい, いいえ, キャンセル).
+  QTranslator qt_texts;
+  if (qt_texts.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(&qt_texts);
+  }
 
   SystemClock clock;
   EventLoopWaiter waiter;

@@ -81,6 +81,15 @@ inline int FoldChar(char16_t c, char16_t* out) {
     out[1] = fold[1];
     return 2;
   }
+  // Every other lower-case letter (Greek μ in "25μg", Latin with accents,
+  // Cyrillic) becomes its capital, as long as that is one character.
+  if (c >= 0x80 && !QChar::isSurrogate(c) && QChar::isLower(c)) {
+    const char32_t upper = QChar::toUpper(static_cast<char32_t>(c));
+    if (upper != c && upper <= 0xFFFF) {
+      out[0] = static_cast<char16_t>(upper);
+      return 1;
+    }
+  }
   return 0;
 }
 

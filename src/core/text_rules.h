@@ -6,8 +6,8 @@
 #include <QString>
 
 // Folds a text to the one form searches and stored counts compare in:
-//  1. lower-case Latin letters, half-width (a-z) and full-width (ａ-ｚ), become
-//     upper case; other scripts keep their case, so "μg" stays readable;
+//  1. every lower-case letter becomes upper case: Latin, half-width (a-z) and
+//     full-width (ａ-ｚ), and the others too (Greek "25μg" becomes "25ΜG");
 //  2. every full-width character that has a half-width form becomes it:
 //     U+FF01..U+FF5E become ASCII, the ideographic space U+3000 an ASCII space,
 //     katakana become half-width katakana (a voiced or semi-voiced letter becomes

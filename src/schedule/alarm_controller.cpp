@@ -10,6 +10,7 @@
 #include "schedule/dose_schedule.h"
 #include "schedule/time_entry_panel.h"
 #include "schedule/today_schedule.h"
+#include "ui/desktop.h"
 
 namespace {
 
@@ -93,10 +94,7 @@ void AlarmController::OnDueCheck() {
   DisarmDueCheck();
   const QDateTime now = clock_.Now();
   popup_->SetDateText(PopupDateText(now.date()));
-  if (AnySlotDue(state_, now.time(), now.date())) {
-    popup_->ShowNormal(owner_);
-    popup_->SetStandardWidth();
-  }
+  if (AnySlotDue(state_, now.time(), now.date())) RaisePopup(owner_);
 }
 
 void AlarmController::OnClockTick() {
@@ -113,7 +111,7 @@ void AlarmController::OnClockTick() {
     // neither brings the popup up twice nor loses the new snooze.
     state_.snooze_time = QDateTime();
     SetLine(QString());
-    popup_->ShowNormal(nullptr);
+    RaisePopup(nullptr);
     waiter_.ProcessEvents();
   }
 }
@@ -141,15 +139,31 @@ void AlarmController::StartNewDay(const QDate& today) {
   Q_EMIT NewDay();
 }
 
-void AlarmController::RefreshTodayStates() {
-  popup_->ShowNormal(nullptr);
+void AlarmController::RaisePopup(QWidget* owner) {
+  // What it shows is as of now: a dose whose time has just come is red, and
+  // the next-alarm line says what is next.
+  RefreshNextAlarm();
+  popup_->ShowNormal(owner);
   popup_->SetStandardWidth();
-  popup_->CentreOnScreen();
-  popup_->Minimise();
+  AskForAttention(popup_);
+}
+
+void AlarmController::RefreshTodayStates() {
+  // The popup's first showing waits for PutPopupOnTaskbar(), once the main
+  // window is on the desktop; later refreshes put it to rest.
+  if (popup_->isVisible()) {
+    popup_->SetStandardWidth();
+    popup_->Minimise();
+  }
 
   const QDate today = clock_.Today();
   popup_->SetDateText(PopupDateText(today));
   DeriveStates(today);
+}
+
+void AlarmController::PutPopupOnTaskbar() {
+  if (popup_->isVisible()) return;
+  popup_->ShowMinimisedAtStart();
 }
 
 void AlarmController::RefreshNextAlarm() {

@@ -62,6 +62,11 @@ class AlarmController : public QObject {
   // Lays out the popup (shown once, centred, then minimised) and derives
   // today's states; the standard times go into the time entry.
   void RefreshTodayStates();
+  // The popup's first showing: laid out, centred and resting minimised on
+  // the taskbar. Start-up calls it once the main window is on the desktop:
+  // a window manager may restore the windows of a program together when its
+  // main window is restored, and the popup must not come up with it.
+  void PutPopupOnTaskbar();
   // Shows the states in the popup's frames and the next-alarm line.
   void RefreshNextAlarm();
 
@@ -105,6 +110,8 @@ class AlarmController : public QObject {
 
  private:
   void SetLine(const QString& text);
+  // Brings the popup up by itself (due check, end of a snooze).
+  void RaisePopup(QWidget* owner);
   void StartNewDay(const QDate& today);
   void ArmAtDoseTimes(const QDateTime& now);
   void DeriveStates(const QDate& today);

@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include "ui/colours.h"
+#include "ui/desktop.h"
 #include "ui/hover_help.h"
 #include "ui/twips.h"
 
@@ -57,7 +58,12 @@ QFont Sized(QFont f, int points, bool bold = false) {
 AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("AlarmPopup"));
   setWindowTitle(QStringLiteral("ヤクトキ"));
+  // Announced as an alert when it comes up, not as an anonymous panel. The
+  // role is set before anything makes Qt create the window's accessible
+  // interface (setting the name does).
+  SetAccessibleRole(this, QAccessible::AlertMessage);
   setAccessibleName(QStringLiteral("服薬タイマー"));
+  setWindowIcon(AppIcon());
   QPalette p = palette();
   p.setColor(QPalette::Window, kBackground);
   p.setColor(QPalette::WindowText, Qt::black);
@@ -220,7 +226,12 @@ void AlarmPopup::ShowNormal(QWidget* owner) {
     const bool owner_shown =
         owner_window != nullptr && owner_window->isVisible() && !owner_window->isMinimized();
     QWindow* owner_handle = owner_shown ? owner_window->windowHandle() : nullptr;
-    handle->setTransientParent(owner_handle);
+    if (handle->transientParent() != owner_handle) {
+      // Window managers read the owner when a window is mapped; a change on
+      // a window already on the desktop only takes effect after a new map.
+      if (isVisible()) hide();
+      handle->setTransientParent(owner_handle);
+    }
   }
   setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
   show();
@@ -228,8 +239,21 @@ void AlarmPopup::ShowNormal(QWidget* owner) {
   activateWindow();
 }
 
+void AlarmPopup::ShowMinimisedAtStart() {
+  // Mapped straight into the minimised state: a window shown normal and
+  // minimised in the same breath is shown before the window manager has
+  // taken it on, and the minimise request is lost.
+  SetStandardWidth();
+  CentreOnScreen();
+  showMinimized();
+}
+
 void AlarmPopup::SetStandardWidth() {
-  resize(Twips(kWidthTwips), sizeHint().height());
+  // A fixed size: a window whose size follows its layout is resized by the
+  // layout when it is first shown or when buttons come and go, and some
+  // window managers restore a minimised window on such a resize.
+  if (layout() != nullptr) layout()->activate();
+  setFixedSize(Twips(kWidthTwips), sizeHint().height());
 }
 
 void AlarmPopup::CentreOnScreen() {

@@ -37,6 +37,8 @@ class AlarmPopup : public QWidget {
   // Shows the popup in the normal state. With an owner it stays above that
   // window; without one it stands alone.
   void ShowNormal(QWidget* owner);
+  // The first showing at start-up: laid out, centred, minimised.
+  void ShowMinimisedAtStart();
   void SetStandardWidth();
   void CentreOnScreen();
 

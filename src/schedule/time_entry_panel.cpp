@@ -81,6 +81,12 @@ TimeEntryPanel::TimeEntryPanel(QWidget* parent) : QWidget(parent) {
   connect(time_grid_, &Grid::Clicked, this, &TimeEntryPanel::OnTimeGridMoved);
   connect(time_grid_, &Grid::CurrentCellChanged, this, &TimeEntryPanel::OnTimeGridMoved);
   connect(time_list_, &QListWidget::itemClicked, this, &TimeEntryPanel::OnTimeListClicked);
+  // From the keyboard: the arrows walk the list and set the time as they go,
+  // Return sets the highlighted one.
+  connect(time_list_, &QListWidget::itemActivated, this, &TimeEntryPanel::OnTimeListClicked);
+  connect(time_list_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+    if (time_list_->hasFocus()) OnTimeListClicked(item);
+  });
 }
 
 QStringList TimeEntryPanel::TimeListEntries() {

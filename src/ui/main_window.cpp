@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "ui/desktop.h"
 #include "ui/hover_help.h"
 #include "ui/twips.h"
 #include "platform/waiter.h"
@@ -73,6 +74,8 @@ class TopBar : public QWidget {
 MainWindow::MainWindow(Waiter& waiter, QWidget* parent) : QWidget(parent), waiter_(waiter) {
   setObjectName(QStringLiteral("MDIForm1"));
   setWindowTitle(QStringLiteral("ヤクトキ"));
+  setWindowIcon(AppIcon());
+  SetAccessibleRole(this, QAccessible::Window);
   setMouseTracking(true);
 
   bar_ = new TopBar(this);

@@ -34,7 +34,9 @@ class TextRulesTest : public QObject {
     QTest::addRow("katakana without half-width form") << "ヰヱヵヶヮヸ" << "ヰヱヵヶヮヸ";
     QTest::addRow("hiragana and kanji stay") << "れきっぷ錠" << "れきっぷ錠";
     QTest::addRow("half-width katakana stay") << "ﾚｷｯﾌﾟ錠" << "ﾚｷｯﾌﾟ錠";
-    QTest::addRow("Greek keeps its case") << "μｇ" << "μG";
+    QTest::addRow("Greek upper-cased too") << "25μｇ" << "25ΜG";
+    QTest::addRow("accented and Cyrillic letters") << "éж" << "ÉЖ";
+    QTest::addRow("a letter without a one-character capital stays") << "ß" << "ß";
     QTest::addRow("signs not storable half-width stay") << "￥￠￡" << "￥￠￡";
     QTest::addRow("catalogue name") << "シャクヤク末Ｎ" << "ｼｬｸﾔｸ末N";
     QTest::addRow("catalogue key") << "azerasuchinensanenjou０．５" << "AZERASUCHINENSANENJOU0.5";
@@ -79,13 +81,16 @@ class TextRulesTest : public QObject {
     }
   }
 
-  // Outside the two blocks only Latin letters change.
+  // Outside the two blocks only lower-case letters change, into their
+  // one-character capitals.
   void NormaliseRestOfBmp() {
     for (int c = 0; c <= 0xFFFF; ++c) {
       if ((c >= 0x3000 && c <= 0x30FF) || (c >= 0xD800 && c <= 0xDFFF)) continue;
       const QString text(QChar{char16_t(c)});
       QString want = text;
       if (c >= 'a' && c <= 'z') want = QString(QChar(c - 0x20));
+      if (c >= 0x80 && QChar::isLower(char32_t(c)) && QChar::toUpper(char32_t(c)) <= 0xFFFF)
+        want = QString(QChar(char16_t(QChar::toUpper(char32_t(c)))));
       if (c >= 0xFF01 && c <= 0xFF5E) {
         want = text.normalized(QString::NormalizationForm_KC);
         if (want >= "a" && want <= "z") want = want.toUpper();

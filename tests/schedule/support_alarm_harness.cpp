@@ -18,6 +18,7 @@ void Harness::Start(TimeEntryPanel* panel) {
   controller->SetTimeEntryPanel(panel);
   controller->RefreshTodayStates();
   controller->RefreshNextAlarm();
+  controller->PutPopupOnTaskbar();
 }
 
 void Harness::TickAt(const QDateTime& t) {

@@ -226,6 +226,21 @@ class AlarmPopupTest : public QObject {
     QCOMPARE(h.state.today_states[1], SlotStatus::kTaken);
   }
 
+  // The popup comes up by itself at the dose time: what it shows is as of
+  // that moment (red, overdue), not as of the last refresh before the time.
+  void PopupRaisedAtTheDoseTimeShowsItOverdue() {
+    Harness h(At(6, 59, 30));
+    h.Start();
+    QVERIFY(HasColour(h.Popup()->Frame(1)->grab().toImage(), kAheadBlue));
+    h.TickAt(At(7, 0, 0));
+    QVERIFY(h.controller->IsDueCheckArmed());
+    h.clock.Set(At(7, 0, 5));
+    h.controller->OnDueCheck();
+    QVERIFY(!h.PopupMinimised());
+    QVERIFY(HasColour(h.Popup()->Frame(1)->grab().toImage(), kOverdueRed));
+    QCOMPARE(h.line, QStringLiteral("次のアラームは　07:00 です。"));
+  }
+
   void AnswerOnADayWithoutRecordWritesNothing() {
     Harness h(At(8, 0), 31);  // the file ends in January
     h.Start();
@@ -278,7 +293,8 @@ class AlarmPopupTest : public QObject {
     QVERIFY(h.PopupMinimised());
     h.TickAt(QDateTime(kToday.addDays(1), QTime(0, 5, 1, 100)));
     QVERIFY(!h.PopupMinimised());
-    QVERIFY(h.line.isEmpty());
+    // Back up, the popup and the line say what is due as of now.
+    QCOMPARE(h.line, QStringLiteral("次のアラームは　07:00 です。"));
     QVERIFY(!h.state.snooze_time.isValid());
     QCOMPARE(h.Popup()->ClockLabel()->text(), QStringLiteral("00:05:01"));
   }

@@ -79,6 +79,24 @@ class TimeEntryTest : public QObject {
     QCOMPARE(panel.TimeCells(), (PerSlot<QString>{"", "07:00", "12:00", "", ""}));
   }
 
+  // The list works from the keyboard alone: the arrows set the time as they
+  // go, Return sets the highlighted entry.
+  void PickByKeyboard() {
+    TimeEntryPanel panel;
+    panel.ShowStandardTimes({"", "07:00", "", "19:00", ""});
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.TimeGrid()->SetCurrentCell(1, 1);
+    QListWidget* list = panel.TimeList();
+    list->setFocus();
+    list->setCurrentRow(15);  // 07:00
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(panel.TimeCells()[1], QStringLiteral("07:30"));
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(panel.TimeCells()[1], QStringLiteral("08:00"));
+  }
+
   void TransferStandardTimes_data() {
     QTest::addColumn<bool>("yes");
     QTest::addColumn<QString>("noon");     // noon cell before the transfer

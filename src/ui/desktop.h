@@ -1,0 +1,40 @@
+#pragma once
+// What the program needs from the desktop beyond single widgets: its own
+// icon, a focus mark that can be seen, push buttons that Return presses,
+// windows that assistive technology knows as windows, and a way to ask for
+// the user's attention.
+#include <QAccessible>
+#include <QIcon>
+#include <QObject>
+
+class QWidget;
+
+// The program's icon, drawn rather than shipped: a two-tone capsule on a
+// round teal badge with a check mark.
+QIcon AppIcon();
+QImage AppIconImage(int size);
+
+// Makes Return and Enter press a focused push button (Space already does),
+// everywhere in the program, so that every button works from the keyboard.
+class KeyboardActivation : public QObject {
+ public:
+  explicit KeyboardActivation(QObject* parent = nullptr) : QObject(parent) {}
+  void Install();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// The role assistive technology announces for a top-level widget that is a
+// plain QWidget (otherwise exposed as a mere filler): a window, or an alert
+// for the alarm popup.
+void SetAccessibleRole(QWidget* widget, QAccessible::Role role);
+
+// Brings a window that came up by itself to the user's notice: raised,
+// activated, flagged for attention on the taskbar (desktops that keep new
+// windows behind others still show that), and announced to screen readers.
+void AskForAttention(QWidget* window);
+
+// A style whose keyboard focus mark is a clear 2-pixel frame, not the
+// faint dotted line older eyes miss. Applied to the whole program.
+void UseClearFocusStyle();

@@ -1,0 +1,505 @@
+"""A real desktop for the program's end-to-end tests.
+
+Starts an X server (Xvfb), the openbox window manager, a session D-Bus (which
+starts the accessibility bus on demand) and the program itself, optionally
+under faketime at a chosen date and time. Tests find controls by their
+accessible name and role (AT-SPI), press them, read texts, send keys
+(xdotool) and read window states (xprop).
+
+Every process started here runs in a session of its own; on leaving, every
+process of those sessions is stopped (faketime runs the program as its
+child, so stopping faketime alone would leave the program running).
+
+Usage:
+    with Desktop() as desk:
+        app = desk.start_program(binary, folder, at="2024-05-15 06:59:30")
+        desk.button(app, "終了").press()
+"""
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import time
+
+DAY = 409
+MED = 2984
+
+
+class Failure(AssertionError):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_for(predicate, seconds, what, step=0.1):
+    end = time.time() + seconds
+    last_error = None
+    while time.time() < end:
+        try:
+            value = predicate()
+            if value:
+                return value
+        except Exception as error:  # the tree changes while we look at it
+            last_error = error
+        time.sleep(step)
+    raise Failure("timed out waiting for %s%s" % (what, " (%s)" % last_error if last_error else ""))
+
+
+def _sessions_processes(sids):
+    """Pids of every process whose session is one of sids."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry, "rb") as f:
+                stat = f.read().decode("latin-1")
+        except OSError:
+            continue
+        # pid (comm) state ppid pgrp session ...; comm may hold spaces.
+        rest = stat[stat.rfind(")") + 2:].split()
+        # A zombie has ended already; only its parent's wait is missing.
+        if len(rest) > 3 and int(rest[3]) in sids and rest[0] != "Z":
+            found.append(int(entry))
+    return found
+
+
+def _same_file_contents(a, b):
+    if os.path.getsize(a) != os.path.getsize(b):
+        return False
+    with open(a, "rb") as fa, open(b, "rb") as fb:
+        return fa.read() == fb.read()
+
+
+class Window:
+    def __init__(self, desk, wid):
+        self.desk = desk
+        self.wid = wid
+
+    def state(self):
+        """'Normal', 'Iconic' or 'Withdrawn' as the window manager keeps it."""
+        out = self.desk.run(["xprop", "-id", str(self.wid), "WM_STATE"])
+        for line in out.splitlines():
+            line = line.strip()
+            if line.startswith("window state:"):
+                return line.split(":", 1)[1].strip()
+        return "Withdrawn"
+
+    def geometry(self):
+        out = self.desk.run(["xdotool", "getwindowgeometry", "--shell", str(self.wid)])
+        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def screenshot(self, path):
+        self.desk.run(["import", "-window", str(self.wid), path])
+        return path
+
+    def close(self):
+        """The close box: a polite close request through the window manager."""
+        self.desk.run(["wmctrl", "-i", "-c", hex(self.wid)])
+
+    def urgent(self):
+        out = self.desk.run(["xprop", "-id", str(self.wid), "WM_HINTS", "_NET_WM_STATE"])
+        return "urgency" in out.lower() or "_NET_WM_STATE_DEMANDS_ATTENTION" in out
+
+
+class Program:
+    def __init__(self, desk, process, folder):
+        self.desk = desk
+        self.process = process
+        self.folder = folder
+
+    @property
+    def data(self):
+        return os.path.join(self.folder, "DataCabinet")
+
+    def running(self):
+        return self.process.poll() is None
+
+    def wait_end(self, seconds):
+        try:
+            return self.process.wait(timeout=seconds)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end")
+
+    def accessible(self):
+        """The program's application node in the accessibility tree."""
+        import pyatspi
+
+        def find():
+            desktop = pyatspi.Registry.getDesktop(0)
+            for i in range(desktop.childCount):
+                app = desktop.getChildAtIndex(i)
+                if app is not None and app.name in ("yakutoki", "ヤクトキ"):
+                    return app
+            return None
+        return wait_for(find, 20, "the program on the accessibility bus", step=0.25)
+
+    def accessible_other_than(self, other):
+        """This program's node when another instance is on the bus too."""
+        import pyatspi
+
+        def find_new():
+            desktop = pyatspi.Registry.getDesktop(0)
+            for i in range(desktop.childCount):
+                app = desktop.getChildAtIndex(i)
+                if app is None or app.name not in ("yakutoki", "ヤクトキ"):
+                    continue
+                try:
+                    if app.get_process_id() == self.process_pid():
+                        return app
+                except Exception:
+                    if app != other:
+                        return app
+            return None
+        return wait_for(find_new, 20, "the second program on the accessibility bus", step=0.25)
+
+    def process_pid(self):
+        """The program's own pid (faketime runs it as its child)."""
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    rest = f.read().rsplit(")", 1)[1].split()
+                with open("/proc/%s/comm" % entry) as f:
+                    comm = f.read().strip()
+            except OSError:
+                continue
+            if int(rest[1]) == self.process.pid and comm == "yakutoki":
+                return int(entry)
+        return self.process.pid
+
+    def windows(self):
+        """Top-level windows of the program, mapped or not."""
+        out = self.desk.run(["xdotool", "search", "--all", "--onlyvisible", "--class", "yakutoki"],
+                            check=False)
+        out += self.desk.run(["xdotool", "search", "--all", "--class", "yakutoki"], check=False)
+        ids = []
+        for line in out.split():
+            wid = int(line)
+            if wid not in ids:
+                ids.append(wid)
+        return [Window(self.desk, wid) for wid in ids]
+
+    def popup_window(self):
+        """The alarm popup: the program's narrow top-level window."""
+        def find():
+            for w in self.windows():
+                try:
+                    _, _, width, height = w.geometry()
+                except Exception:
+                    continue
+                if 250 <= width <= 450 and height > 200:
+                    return w
+            return None
+        return wait_for(find, 15, "the popup window")
+
+    def main_window(self):
+        def find():
+            for w in self.windows():
+                try:
+                    _, _, width, _ = w.geometry()
+                except Exception:
+                    continue
+                if width > 800:
+                    return w
+            return None
+        return wait_for(find, 15, "the main window")
+
+    def day(self, date_text):
+        """The 409 bytes of a day's record, found by its date."""
+        with open(os.path.join(self.data, "Myイベント.dat"), "rb") as f:
+            days = f.read()
+        first = days[:10].decode("ascii")
+        import datetime
+        d0 = datetime.date(*map(int, first.split("/")))
+        d = datetime.date(*map(int, date_text.split("/")))
+        n = (d - d0).days
+        return days[n * DAY:(n + 1) * DAY]
+
+
+def statuses(record):
+    return tuple(record[313:317])
+
+
+def save_flag(record):
+    return struct.unpack_from("<i", record, 405)[0]
+
+
+class Desktop:
+    """Xvfb + openbox + session D-Bus, torn down completely on exit."""
+
+    def __init__(self, width=1920, height=1080):
+        self.size = (width, height)
+        self.sids = []
+        self.processes = []
+        self.env = None
+        self.tmp = tempfile.mkdtemp(prefix="yakutoki-desk-")
+
+    # -- processes
+
+    def _spawn(self, args, env=None, **kw):
+        process = subprocess.Popen(args, env=env or self.env, start_new_session=True,
+                                   stdin=subprocess.DEVNULL, **kw)
+        self.sids.append(process.pid)
+        self.processes.append(process)
+        return process
+
+    def run(self, args, check=True, timeout=20):
+        result = subprocess.run(args, env=self.env, capture_output=True, timeout=timeout)
+        if check and result.returncode != 0:
+            raise Failure("%s failed: %s" % (" ".join(args), result.stderr.decode(errors="replace")))
+        return result.stdout.decode(errors="replace")
+
+    def __enter__(self):
+        # Orphans of our sessions (the accessibility bus and its helpers,
+        # when their parent is stopped first) become our children, so that
+        # we can reap them instead of leaving zombies behind.
+        try:
+            import ctypes
+            ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
+        except Exception:
+            pass
+        try:
+            self._start()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def _start(self):
+        runtime = os.path.join(self.tmp, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        home = os.path.join(self.tmp, "home")
+        os.makedirs(home)
+        env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": home,
+            "XDG_RUNTIME_DIR": runtime,
+            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+            "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+            "LANG": "C.UTF-8",
+            "LC_ALL": "C.UTF-8",
+        }
+        read_fd, write_fd = os.pipe()
+        xvfb = self._spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+                            "%dx%dx24" % self.size, "-nolisten", "tcp", "+extension", "GLX"],
+                           env=env, pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        display = b""
+        deadline = time.time() + 20
+        while not display.endswith(b"\n") and time.time() < deadline:
+            chunk = os.read(read_fd, 16)
+            if not chunk:
+                break
+            display += chunk
+        os.close(read_fd)
+        check(display.strip().isdigit(), "Xvfb did not start")
+        env["DISPLAY"] = ":" + display.decode().strip()
+        self.env = env
+
+        bus = self._spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        address = bus.stdout.readline().decode().strip()
+        check(address, "the session bus did not start")
+        env["DBUS_SESSION_BUS_ADDRESS"] = address
+        # Assistive technology is on: Qt exposes its widgets on the bus.
+        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        env["QT_ACCESSIBILITY"] = "1"
+        env["NO_AT_BRIDGE"] = "0"
+
+        self._spawn(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in
+                 self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
+                 15, "the window manager")
+        # This process reads the accessibility tree on the same bus.
+        os.environ["DISPLAY"] = env["DISPLAY"]
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
+        os.environ["XDG_RUNTIME_DIR"] = runtime
+
+    def __exit__(self, *exc):
+        # Everything in our sessions: the program under faketime, the buses,
+        # the accessibility launcher, the window manager, the X server.
+        for sig in (signal.SIGTERM, signal.SIGKILL):
+            pids = _sessions_processes(set(self.sids))
+            for pid in pids:
+                try:
+                    os.kill(pid, sig)
+                except ProcessLookupError:
+                    pass
+            end = time.time() + 5
+            while _sessions_processes(set(self.sids)) and time.time() < end:
+                time.sleep(0.05)
+        for process in self.processes:
+            try:
+                process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                pass
+        while True:
+            try:
+                pid, _ = os.waitpid(-1, os.WNOHANG)
+            except ChildProcessError:
+                break
+            if pid == 0:
+                break
+        left = _sessions_processes(set(self.sids))
+        shutil.rmtree(self.tmp, ignore_errors=True)
+        if left and not exc[0]:
+            raise Failure("processes left behind: %s" % left)
+        return False
+
+    # -- the program
+
+    def start_program(self, binary, folder, at=None, extra_env=None):
+        """Copies the program into `folder` (its data lives beside it) and
+        starts it, under faketime when `at` ("yyyy-mm-dd hh:mm:ss") is given."""
+        program = os.path.join(folder, "yakutoki")
+        if not os.path.exists(program) or not _same_file_contents(binary, program):
+            shutil.copy2(binary, program)
+        env = dict(self.env)
+        env.pop("COMPUTERNAME", None)
+        if extra_env:
+            env.update(extra_env)
+        args = [program]
+        if at:
+            # The clock starts at `at` and runs; timers and waits keep real time.
+            env["FAKETIME_DONT_FAKE_MONOTONIC"] = "1"
+            # Faked file times make fontconfig rebuild its cache at every start.
+            env["NO_FAKE_STAT"] = "1"
+            args = ["faketime", "-f", "@" + at] + args
+        process = self._spawn(args, env=env, cwd=folder, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+        return Program(self, process, folder)
+
+    def key(self, *keys):
+        self.run(["xdotool", "key", "--delay", "80"] + list(keys))
+
+    def screenshot(self, path):
+        self.run(["import", "-window", "root", path])
+        return path
+
+
+# -- accessibility helpers
+
+_TABLES = ("table", "tree table")
+
+
+def descendants(root, into_tables=False):
+    """Every accessible under root, breadth first. The grids' cells are left
+    out unless asked for: a catalogue of 15,000 rows is far too many nodes to
+    walk on every look."""
+    queue = [root]
+    while queue:
+        node = queue.pop(0)
+        try:
+            count = node.childCount
+            role = node.getRoleName()
+        except Exception:
+            continue
+        if node is not root:
+            yield node
+        if role in _TABLES and not into_tables and node is not root:
+            continue
+        for i in range(count):
+            try:
+                child = node.getChildAtIndex(i)
+            except Exception:
+                continue
+            if child is not None:
+                queue.append(child)
+
+
+def find(root, name=None, role=None, showing=None, seconds=15, what=None, into_tables=False):
+    """The first accessible under root with that name (exact) and role name."""
+    import pyatspi
+
+    def match(node):
+        if name is not None and node.name != name:
+            return False
+        if role is not None and node.getRoleName() != role:
+            return False
+        if showing is not None:
+            if node.getState().contains(pyatspi.STATE_SHOWING) != showing:
+                return False
+        return True
+
+    def look():
+        for node in descendants(root, into_tables):
+            if match(node):
+                return node
+        return None
+    return wait_for(look, seconds, what or "%s %r" % (role or "control", name))
+
+
+def find_all(root, role, into_tables=False):
+    return [n for n in descendants(root, into_tables) if n.getRoleName() == role]
+
+
+def press(node):
+    action = node.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i) in ("Press", "press", "click"):
+            action.doAction(i)
+            return
+    action.doAction(0)
+
+
+def focused(root):
+    """The control with the keyboard focus under root (a window)."""
+    import pyatspi
+    for node in descendants(root):
+        if node.getState().contains(pyatspi.STATE_FOCUSED):
+            return node
+    return None
+
+
+def showing(node):
+    import pyatspi
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def has_colour(png_path, rgb, tolerance=20):
+    """True when the picture holds a pixel close to rgb."""
+    out = subprocess.run(["convert", png_path, "-depth", "8", "txt:-"], capture_output=True).stdout
+    r0, g0, b0 = rgb
+    for line in out.decode(errors="replace").splitlines()[1:]:
+        try:
+            colour = line.split("(", 1)[1].split(")", 1)[0].split(",")
+            r, g, b = (int(float(c)) for c in colour[:3])
+        except (IndexError, ValueError):
+            continue
+        if abs(r - r0) <= tolerance and abs(g - g0) <= tolerance and abs(b - b0) <= tolerance:
+            return True
+    return False
+
+
+def write_medicine(data, name, counts, status="継続"):
+    """Appends a medicine record with its units per slot (four texts)."""
+    rec = bytearray(b" " * MED)
+
+    def put(offset, width, text):
+        raw = text.encode("cp932")[:width]
+        rec[offset:offset + width] = raw + b" " * (width - len(raw))
+    put(0, 102, name)
+    for i, c in enumerate(counts):
+        put(504 + 5 * i, 5, c)
+    put(2963, 12, status)
+    path = os.path.join(data, "おくすりリスト.dat")
+    size = os.path.getsize(path) if os.path.exists(path) else 0
+    struct.pack_into("<i", rec, 2980, size // MED + 1)
+    with open(path, "ab") as f:
+        f.write(bytes(rec))
+
+
+def write_times(data, times):
+    path = os.path.join(data, "設定Data", "標準服薬時間.csv")
+    with open(path, "wb") as f:
+        for t in times:
+            f.write(b'"' + t.encode("cp932") + b'"\r\n')

@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+"""The alarm on a real desktop (Xvfb + openbox + the accessibility bus):
+a start with nothing due leaves the popup resting on the taskbar, a dose
+that falls due while nobody touches the program comes up by itself in red
+and is answered with the keyboard alone, a close box is refused, a failed
+write leaves the slot waiting, and the exit button ends the program."""
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop import (Desktop, check, find, focused, has_colour, press, save_flag, showing,  # noqa: E402
+                     statuses, wait_for)
+
+TODAY = "2024/05/15"
+
+
+def first_run(desk, binary, folder):
+    """A first start on 2024-05-15 makes the data folder; then exit."""
+    app = desk.start_program(binary, folder, at="2024-05-15 10:00:00")
+    exit_button = find(app.accessible(), "終了", "push button", seconds=30)
+    wait_for(lambda: exit_button.getState().contains(__import__("pyatspi").STATE_ENABLED), 10,
+             "the buttons enabled")
+    press(exit_button)
+    check(app.wait_end(15) == 0, "the first run did not end cleanly")
+
+
+def give_morning_dose(folder):
+    """The sample medicine taken once in the morning (07:00 is the default time)."""
+    path = os.path.join(folder, "DataCabinet", "おくすりリスト.dat")
+    with open(path, "r+b") as f:
+        f.seek(504)
+        f.write(b"1    ")
+
+
+def nothing_due(desk, binary, folder):
+    app = desk.start_program(binary, folder, at="2024-05-15 10:00:00")
+    root = app.accessible()
+    find(root, "終了", "push button", seconds=30)
+    popup = app.popup_window()
+    main = app.main_window()
+    time.sleep(7)  # past the first due check
+    check(popup.state() == "Iconic", "the popup is %s with nothing due" % popup.state())
+    check(main.state() == "Normal", "the main window is %s" % main.state())
+    line = find(root, "服薬の予定がないのでアラームはありません。", "label")
+    check(showing(line), "the next-alarm line is not read out")
+
+    # The close box is refused; the hint says how to end the program.
+    main.close()
+    hint = find(root, "アプリ終了はこの下の終了をクリック", "label", showing=True, seconds=3,
+                what="the close hint")
+    check(hint is not None, "no close hint")
+    time.sleep(1)
+    check(app.running() and main.state() == "Normal", "the close box ended or hid the program")
+
+    # 最小化: the resting popup stays resting.
+    frame = find(root, "ヤクトキ", "frame")
+    press(find(frame, "最小化", "push button"))
+    wait_for(lambda: main.state() == "Iconic", 5, "the main window minimised")
+    time.sleep(1)
+    check(popup.state() == "Iconic", "minimising the main window brought up the empty popup")
+    main_id = main.wid
+    desk.run(["xdotool", "windowactivate", "--sync", str(main_id)], check=False)
+    wait_for(lambda: main.state() == "Normal", 5, "the main window restored")
+
+    press(find(root, "終了", "push button"))
+    check(app.wait_end(15) == 0, "the exit button did not end the program")
+
+
+def dose_falls_due(desk, binary, folder):
+    app = desk.start_program(binary, folder, at="2024-05-15 06:59:30")
+    root = app.accessible()
+    find(root, "終了", "push button", seconds=30)
+    popup = app.popup_window()
+    check(popup.state() == "Iconic", "the popup is up before its time")
+    # Nobody touches anything: the dose time comes and the popup with it.
+    wait_for(lambda: popup.state() == "Normal", 50, "the popup at 07:00")
+    shot = os.path.join(desk.tmp, "popup.png")
+    wait_for(lambda: has_colour(popup.screenshot(shot), (255, 0, 0), tolerance=40), 5,
+             "the due slot drawn red")
+    if os.environ.get("YAKUTOKI_SHOTS"):
+        shutil.copy(shot, os.path.join(os.environ["YAKUTOKI_SHOTS"], "popup_due.png"))
+    alert = find(root, "服薬タイマー", "alert", what="the popup as an alert window")
+    find(alert, "朝時間 実績入力待ち", None)
+
+    # The keyboard alone: Tab to 朝時間 飲んだ, Return.
+    desk.run(["xdotool", "windowactivate", "--sync", str(popup.wid)], check=False)
+    for _ in range(20):
+        node = focused(alert)
+        if node is not None and node.name == "朝時間 飲んだ":
+            break
+        desk.key("Tab")
+        time.sleep(0.2)
+    node = focused(alert)
+    check(node is not None and node.name == "朝時間 飲んだ",
+          "Tab never reached 朝時間 飲んだ (focus on %r)" % (node.name if node else None))
+    desk.key("Return")
+    wait_for(lambda: statuses(app.day(TODAY))[0] == 3, 10, "the answer in the file")
+    record = app.day(TODAY)
+    check(statuses(record) == (3, 1, 1, 0), "statuses %r" % (statuses(record),))
+    check(save_flag(record) == 1, "SaveFlag %d" % save_flag(record))
+    # It rests again 4 seconds later.
+    wait_for(lambda: popup.state() == "Iconic", 10, "the popup resting after the answer")
+    find(root, "服薬の予定がないのでアラームはありません。", "label")
+    press(find(root, "終了", "push button"))
+    check(app.wait_end(15) == 0, "the program did not end")
+
+
+def failed_write_keeps_waiting(desk, binary, folder):
+    app = desk.start_program(binary, folder, at="2024-05-15 07:30:00")
+    root = app.accessible()
+    find(root, "終了", "push button", seconds=30)
+    popup = app.popup_window()
+    wait_for(lambda: popup.state() == "Normal", 20, "the overdue popup")
+    days = os.path.join(app.data, "Myイベント.dat")
+    os.rename(days, days + ".away")
+    try:
+        press(find(root, "朝時間 飲んだ", "push button"))
+        report = find(root, "エラー発生表示", None, seconds=10, what="the error report")
+        check(report is not None, "no error report")
+        press(find(report, "OK", "push button"))
+    finally:
+        os.rename(days + ".away", days)
+    check(not os.path.exists(days + ".away"), "the day file was recreated")
+    find(root, "朝時間 実績入力待ち", None, what="the slot still waiting")
+    check(popup.state() == "Normal", "the popup went away although nothing was written")
+    check(statuses(app.day(TODAY))[0] == 1, "something was written")
+    # Answered again once the file is back: written.
+    press(find(root, "朝時間 飲んだ", "push button"))
+    wait_for(lambda: statuses(app.day(TODAY))[0] == 3, 10, "the answer in the file")
+    press(find(root, "終了", "push button"))
+    check(app.wait_end(15) == 0, "the program did not end")
+
+
+def main():
+    binary = os.path.abspath(sys.argv[1])
+    work = tempfile.mkdtemp(prefix="yakutoki-e2e-")
+    try:
+        with Desktop(1366, 768) as desk:
+            folder = os.path.join(work, "app")
+            os.makedirs(folder)
+            first_run(desk, binary, folder)
+            nothing_due(desk, binary, folder)
+            give_morning_dose(folder)
+            dose_falls_due(desk, binary, folder)
+            # The same day again from a clean morning record.
+            day_file = os.path.join(folder, "DataCabinet", "Myイベント.dat")
+            with open(day_file, "r+b") as f:
+                data = f.read()
+                at = data.find(TODAY.encode())
+                f.seek(at + 313)
+                f.write(bytes([1, 1, 1, 0]))
+                f.seek(at + 405)
+                f.write(b"\0\0\0\0")
+            failed_write_keeps_waiting(desk, binary, folder)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()
