@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QStringDecoder>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -392,9 +391,17 @@ class Reader {
       return;
     }
     if (g.dest == Destination::kColourTable) {
-      if (w == "red") colour_.setRed(std::clamp(param, 0, 255)), colour_set_ = true;
-      else if (w == "green") colour_.setGreen(std::clamp(param, 0, 255)), colour_set_ = true;
-      else if (w == "blue") colour_.setBlue(std::clamp(param, 0, 255)), colour_set_ = true;
+      const int value = std::clamp(param, 0, 255);
+      if (w == "red") {
+        colour_.setRed(value);
+      } else if (w == "green") {
+        colour_.setGreen(value);
+      } else if (w == "blue") {
+        colour_.setBlue(value);
+      } else {
+        return;
+      }
+      colour_set_ = true;
       return;
     }
 

@@ -145,17 +145,21 @@ void AdvicePanel::mouseMoveEvent(QMouseEvent* event) {
     return;
   }
   const QPoint now = event->globalPosition().toPoint();
-  QPoint to = pos() + (now - drag_from_);
+  const QPoint to = pos() + (now - drag_from_);
   drag_from_ = now;
+  move(WithinReach(to));
+  event->accept();
+}
+
+QPoint AdvicePanel::WithinReach(QPoint to) const {
   // The panel may go anywhere on the screen but never quite out of reach:
   // its caption stays inside.
-  if (QWidget* screen = parentWidget()) {
-    const int keep = Twips(900);
-    to.setX(std::clamp(to.x(), keep - width(), std::max(0, screen->width() - keep)));
-    to.setY(std::clamp(to.y(), 0, std::max(0, screen->height() - keep)));
-  }
-  move(to);
-  event->accept();
+  const QWidget* screen = parentWidget();
+  if (screen == nullptr) return to;
+  const int keep = Twips(900);
+  to.setX(std::clamp(to.x(), keep - width(), std::max(0, screen->width() - keep)));
+  to.setY(std::clamp(to.y(), 0, std::max(0, screen->height() - keep)));
+  return to;
 }
 
 void AdvicePanel::keyPressEvent(QKeyEvent* event) {
@@ -306,6 +310,8 @@ void WeeklyScreen::PlaceAdvice() {
   if (!advice_placed_) {
     advice_->move((width() - size.width()) / 2, std::max(0, (height() - size.height()) / 2));
     advice_placed_ = true;
+  } else {
+    advice_->move(advice_->WithinReach(advice_->pos()));
   }
 }
 

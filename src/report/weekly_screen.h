@@ -49,6 +49,8 @@ class AdvicePanel : public QFrame {
   explicit AdvicePanel(QWidget* parent = nullptr);
   QTextBrowser* Viewer() const { return viewer_; }
   QPushButton* BackButton() const { return back_; }
+  // Where the panel may stand for a wished position: its caption stays on the screen.
+  QPoint WithinReach(QPoint to) const;
 
  signals:
   void BackPressed();

@@ -12,14 +12,12 @@
 #include "report/xls_workbook.h"
 
 #include <QHash>
-#include <QMap>
 
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <tuple>
 #include <vector>
 
 namespace {
