@@ -152,7 +152,7 @@ class SpreadsheetExportTest : public QObject {
     QTest::addRow("full") << "/home/u/DataCabinet/エクセル出力/全病院2024_05_15_001.xls"
                           << "/home/u/DataCabinet/エクセル出力/" << "全病院2024_05_15_001.xls";
     QTest::addRow("name only") << "全データ出力.xls" << "" << "全データ出力.xls";
-    QTest::addRow("directory only") << "/tmp/" << "/tmp/" << "";
+    QTest::addRow("directory only") << "/home/u/" << "/home/u/" << "";
     QTest::addRow("empty") << "" << "" << "";
   }
   void SplitPaths() {
