@@ -23,10 +23,10 @@ int Rate(int taken, int missed) { return taken * 100 / (taken + missed); }
 
 class Chart {
  public:
-  Chart(QPainter& painter, const QRectF& area, const ChartSpec& spec)
-      : p_(painter), area_(area), spec_(spec) {}
+  Chart(QPainter& painter, const QRectF& area, const ChartScale& scale)
+      : p_(painter), area_(area), scale_(scale) {}
 
-  QPointF At(double x, double y) const { return ChartToDevice(spec_, area_, x, y); }
+  QPointF At(double x, double y) const { return ChartToDevice(scale_, area_, x, y); }
   double XUnit() const { return At(1, 0).x() - At(0, 0).x(); }
 
   void Font(double points) {
@@ -62,25 +62,25 @@ class Chart {
 
   QPainter& p_;
   QRectF area_;
-  ChartSpec spec_;
+  ChartScale scale_;
 };
 
 }  // namespace
 
-QPointF ChartToDevice(const ChartSpec& spec, const QRectF& area, double x, double y) {
-  const double dx = (spec.q - spec.p) / 15.0, dy = (spec.top - spec.s) / 10.0;
-  const double left = spec.p - dx, right = spec.q + dx;
-  const double upper = spec.top + dy, lower = spec.s - 2 * dy;
+QPointF ChartToDevice(const ChartScale& scale, const QRectF& area, double x, double y) {
+  const double dx = (scale.q - scale.p) / 15.0, dy = (scale.top - scale.s) / 10.0;
+  const double left = scale.p - dx, right = scale.q + dx;
+  const double upper = scale.top + dy, lower = scale.s - 2 * dy;
   const double w = right - left, h = upper - lower;
   return {area.left() + (w != 0 ? (x - left) / w : 0) * area.width(),
           area.top() + (h != 0 ? (upper - y) / h : 0) * area.height()};
 }
 
-ChartContent ComputeChart(const WeeklyTable& table, const ChartSpec& spec) {
+ChartContent ComputeChart(const WeeklyTable& table, const ChartScale& scale) {
   ChartContent c;
-  c.range = LongDate(table.WeekEnd(spec.p)) + QStringLiteral("～") + LongDate(table.WeekEnd(spec.q - 1));
+  c.range = LongDate(table.WeekEnd(scale.p)) + QStringLiteral("～") + LongDate(table.WeekEnd(scale.q - 1));
   int sum_taken = 0, sum_missed = 0, weeks_with_data = 0;
-  for (int i = spec.p; i < spec.q; ++i) {
+  for (int i = scale.p; i < scale.q; ++i) {
     c.labels.push_back(ShortDate(table.WeekEnd(i)));
     const int taken = table.Taken(i), missed = table.Missed(i);
     if (taken + missed <= 0) continue;
@@ -96,48 +96,48 @@ ChartContent ComputeChart(const WeeklyTable& table, const ChartSpec& spec) {
   return c;
 }
 
-void PaintWeeklyChart(QPainter& painter, const QRectF& area, const WeeklyTable& table, const ChartSpec& spec) {
+void PaintWeeklyChart(QPainter& painter, const QRectF& area, const WeeklyTable& table, const ChartScale& scale) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.fillRect(area, Qt::white);
-  if (spec.q <= spec.p || spec.top <= spec.s || spec.step <= 0 || area.isEmpty()) {
+  if (scale.q <= scale.p || scale.top <= scale.s || scale.step <= 0 || area.isEmpty()) {
     painter.restore();
     return;
   }
-  Chart c(painter, area, spec);
-  const ChartContent content = ComputeChart(table, spec);
+  Chart c(painter, area, scale);
+  const ChartContent content = ComputeChart(table, scale);
 
   // Horizontal grid lines and their values.
   c.Pen(Qt::black, 1);
-  const int lines = static_cast<int>(std::floor((spec.top - spec.s) / spec.step + 1e-9));
-  for (int k = 0; k <= lines; ++k) c.Line(spec.p, spec.s + k * spec.step, spec.q, spec.s + k * spec.step);
+  const int lines = static_cast<int>(std::floor((scale.top - scale.s) / scale.step + 1e-9));
+  for (int k = 0; k <= lines; ++k) c.Line(scale.p, scale.s + k * scale.step, scale.q, scale.s + k * scale.step);
   c.Font(7);
   for (int k = 0; k <= lines; ++k) {
-    const double y = spec.s + k * spec.step;
-    c.TextLeftOf(spec.p - 0.2, y, QString::number(static_cast<long long>(std::llround(y))));
+    const double y = scale.s + k * scale.step;
+    c.TextLeftOf(scale.p - 0.2, y, QString::number(static_cast<long long>(std::llround(y))));
   }
 
   c.Font(8);
-  c.Text(spec.p + 0.2, spec.top + spec.step / 2, QStringLiteral("服薬達成率%"));
+  c.Text(scale.p + 0.2, scale.top + scale.step / 2, QStringLiteral("服薬達成率%"));
 
   c.Font(10);
   painter.setPen(kChartRangeText);
-  c.Text(spec.p, -9, content.range);
+  c.Text(scale.p, -9, content.range);
 
   // Week labels in two alternating rows about s − step / 3.
   c.Font(8);
   painter.setPen(Qt::black);
-  const double level = spec.s - spec.step / 3;
+  const double level = scale.s - scale.step / 3;
   const double half_line = c.LineHeightInUnits() / 2;
   for (size_t k = 0; k < content.labels.size(); ++k) {
     const double y = k % 2 == 0 ? level + half_line : level - half_line;
-    c.Text(spec.p + static_cast<double>(k) - 0.4, y, content.labels[k]);
+    c.Text(scale.p + static_cast<double>(k) - 0.4, y, content.labels[k]);
   }
 
   // Bars.
   c.Pen(kChartBarOutline, 1);
   for (const ChartBar& bar : content.bars) {
-    const QRectF box = c.Box(bar.week + 0.1, bar.rate, bar.week + 0.45, spec.s);
+    const QRectF box = c.Box(bar.week + 0.1, bar.rate, bar.week + 0.45, scale.s);
     painter.fillRect(box, kChartBarFill);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(box);
@@ -146,24 +146,24 @@ void PaintWeeklyChart(QPainter& painter, const QRectF& area, const WeeklyTable& 
   // Frame and the vertical grid lines.
   c.Pen(kChartFrame, 1);
   painter.setBrush(Qt::NoBrush);
-  painter.drawRect(c.Box(spec.p, spec.top, spec.q, spec.s));
-  if (spec.r > 0) {
-    for (int x = spec.p; x <= spec.q; x += spec.r) c.Line(x, spec.s, x, spec.top);
+  painter.drawRect(c.Box(scale.p, scale.top, scale.q, scale.s));
+  if (scale.r > 0) {
+    for (int x = scale.p; x <= scale.q; x += scale.r) c.Line(x, scale.s, x, scale.top);
   }
 
   // Legends.
-  const QRectF legend = c.Box(spec.p + spec.r, spec.top + spec.step / 4, spec.p + 1.5 * spec.r, spec.top + spec.step / 2);
+  const QRectF legend = c.Box(scale.p + scale.r, scale.top + scale.step / 4, scale.p + 1.5 * scale.r, scale.top + scale.step / 2);
   painter.fillRect(legend, kChartBarFill);
   c.Pen(Qt::black, 1);
   painter.drawRect(legend);
-  c.Text(spec.p + 1.6 * spec.r, spec.top + spec.step / 1.7, QStringLiteral("週平均服薬実績"));
+  c.Text(scale.p + 1.6 * scale.r, scale.top + scale.step / 1.7, QStringLiteral("週平均服薬実績"));
   c.Pen(kChartLine, 2);
-  c.Line(spec.p + 2.5 * spec.r, spec.top + spec.step / 3, spec.p + 3.1 * spec.r, spec.top + spec.step / 3);
+  c.Line(scale.p + 2.5 * scale.r, scale.top + scale.step / 3, scale.p + 3.1 * scale.r, scale.top + scale.step / 3);
   c.Pen(Qt::black, 1);
-  c.Text(spec.p + 3.2 * spec.r, spec.top + spec.step / 1.7, QStringLiteral("月平均服薬実績"));
+  c.Text(scale.p + 3.2 * scale.r, scale.top + scale.step / 1.7, QStringLiteral("月平均服薬実績"));
 
   // The four-week line: a dot and a circle on every point, lines between.
-  const double radius = std::max(2.0, spec.r / 50.0 * c.XUnit());
+  const double radius = std::max(2.0, scale.r / 50.0 * c.XUnit());
   painter.setRenderHint(QPainter::Antialiasing, true);
   const std::vector<QPointF>& pts = content.points;
   for (size_t k = 1; k < pts.size(); ++k) {

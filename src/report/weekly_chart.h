@@ -22,7 +22,7 @@ class QPainter;
 
 // The chart's parameters: weeks p .. q - 1, vertical grid lines every r
 // weeks, values from s to top with a horizontal grid line every step.
-struct ChartSpec {
+struct ChartScale {
   int p = 2, q = 26, r = 4;
   double s = 0, top = 110, step = 10;
 };
@@ -53,12 +53,12 @@ struct ChartContent {
   // week: at the fourth week's x, the rate of those four weeks together.
   std::vector<QPointF> points;
 };
-ChartContent ComputeChart(const WeeklyTable& table, const ChartSpec& spec);
+ChartContent ComputeChart(const WeeklyTable& table, const ChartScale& scale);
 
 // Where a chart coordinate lies in `area` (device coordinates).
-QPointF ChartToDevice(const ChartSpec& spec, const QRectF& area, double x, double y);
+QPointF ChartToDevice(const ChartScale& scale, const QRectF& area, double x, double y);
 
 // Draws the whole chart into `area`, starting from a clear (white) surface.
-void PaintWeeklyChart(QPainter& painter, const QRectF& area, const WeeklyTable& table, const ChartSpec& spec);
+void PaintWeeklyChart(QPainter& painter, const QRectF& area, const WeeklyTable& table, const ChartScale& scale);
 
 #endif  // YAKUTOKI_REPORT_WEEKLY_CHART_H_

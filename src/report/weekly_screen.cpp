@@ -59,15 +59,15 @@ WeeklyChartView::WeeklyChartView(QWidget* parent) : QWidget(parent) {
   no_data_->hide();
 }
 
-void WeeklyChartView::SetChart(const WeeklyTable* table, const ChartSpec& spec) {
+void WeeklyChartView::SetChart(const WeeklyTable* table, const ChartScale& scale) {
   table_ = table;
-  spec_ = spec;
+  scale_ = scale;
   update();
 }
 
 void WeeklyChartView::Render(QPainter& painter, const QRectF& area) const {
   static const WeeklyTable kEmpty;
-  PaintWeeklyChart(painter, area, table_ != nullptr ? *table_ : kEmpty, spec_);
+  PaintWeeklyChart(painter, area, table_ != nullptr ? *table_ : kEmpty, scale_);
 }
 
 void WeeklyChartView::paintEvent(QPaintEvent*) {
@@ -259,9 +259,9 @@ void WeeklyScreen::ShowWeeklyScreen() {
 }
 
 void WeeklyScreen::DrawWeeklyChart(int p, int q, int r, double s, double top, double step) {
-  const ChartSpec spec{p, q, r, s, top, step};
-  chart_->SetChart(&table_, spec);
-  const QString range = ComputeChart(table_, spec).range;
+  const ChartScale scale{p, q, r, s, top, step};
+  chart_->SetChart(&table_, scale);
+  const QString range = ComputeChart(table_, scale).range;
   range_label_->setText(range);
   chart_->setAccessibleDescription(QStringLiteral("表示範囲 ") + range);
 }

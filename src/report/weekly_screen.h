@@ -24,8 +24,8 @@ class WeeklyChartView : public QWidget {
 
  public:
   explicit WeeklyChartView(QWidget* parent = nullptr);
-  void SetChart(const WeeklyTable* table, const ChartSpec& spec);
-  const ChartSpec& Spec() const { return spec_; }
+  void SetChart(const WeeklyTable* table, const ChartScale& scale);
+  const ChartScale& Scale() const { return scale_; }
   // The chart as the surface shows it now, for a picture of any size.
   void Render(QPainter& painter, const QRectF& area) const;
   QLabel* NoDataLabel() const { return no_data_; }
@@ -36,7 +36,7 @@ class WeeklyChartView : public QWidget {
 
  private:
   const WeeklyTable* table_ = nullptr;
-  ChartSpec spec_;
+  ChartScale scale_;
   QLabel* no_data_;
 };
 

@@ -7,7 +7,7 @@
 #include "report/weekly_table.h"
 #include "support_days.h"
 
-Q_DECLARE_METATYPE(ChartSpec)
+Q_DECLARE_METATYPE(ChartScale)
 Q_DECLARE_METATYPE(DayCodes)
 
 namespace {
@@ -43,13 +43,13 @@ bool ColourNear(const QImage& image, QPointF at, const QColor& colour, int reach
   return false;
 }
 
-QImage Render(const WeeklyTable& table, const ChartSpec& spec, QSize size) {
+QImage Render(const WeeklyTable& table, const ChartScale& scale, QSize size) {
   QImage image(size, QImage::Format_RGB32);
   image.setDotsPerMeterX(3780);  // 96 DPI, as a screen
   image.setDotsPerMeterY(3780);
   image.fill(Qt::gray);
   QPainter painter(&image);
-  PaintWeeklyChart(painter, QRectF(QPointF(0, 0), QSizeF(size)), table, spec);
+  PaintWeeklyChart(painter, QRectF(QPointF(0, 0), QSizeF(size)), table, scale);
   return image;
 }
 
@@ -201,7 +201,7 @@ class WeeklyChartTest : public QObject {
   // no bar and do not count towards the four-week points.
   void Content() {
     const WeeklyTable t = Weeks({{14, 7}, {0, 0}, {21, 0}, {10, 10}, {0, 0}, {0, 21}, {1, 2}, {20, 1}});
-    const ChartContent c = ComputeChart(t, ChartSpec{1, 25, 4, 0, 110, 10});
+    const ChartContent c = ComputeChart(t, ChartScale{1, 25, 4, 0, 110, 10});
     QCOMPARE(c.bars, (std::vector<ChartBar>{{1, 66}, {3, 100}, {4, 50}, {6, 0}, {7, 33}, {8, 95}}));
     // Weeks 1, 3, 4 and 6 make the first point (45 taken of 83), at week 6;
     // weeks 7 and 8 are only two of the next four.
@@ -212,7 +212,7 @@ class WeeklyChartTest : public QObject {
     QCOMPARE(c.labels[0], QStringLiteral("01/06"));
     QCOMPARE(c.labels[7], QStringLiteral("02/24"));
     QCOMPARE(c.labels[8], QString());
-    QCOMPARE(ComputeChart(t, ChartSpec{2, 9, 4, 0, 110, 10}).range, QStringLiteral("2024/01/13～2024/02/24"));
+    QCOMPARE(ComputeChart(t, ChartScale{2, 9, 4, 0, 110, 10}).range, QStringLiteral("2024/01/13～2024/02/24"));
   }
 
   // The picture: a bar's top edge in the outline colour with its yellow
@@ -229,10 +229,10 @@ class WeeklyChartTest : public QObject {
     counts[9] = {14, 7};  // week 10: 66
     counts[11] = {0, 0};  // week 12: no bar
     const WeeklyTable t = Weeks(counts);
-    const ChartSpec spec{1, 25, 4, 0, 110, 10};
-    const QImage image = Render(t, spec, size);
+    const ChartScale scale{1, 25, 4, 0, 110, 10};
+    const QImage image = Render(t, scale, size);
     const QRectF area(QPointF(0, 0), QSizeF(size));
-    auto at = [&](double x, double y) { return ChartToDevice(spec, area, x, y); };
+    auto at = [&](double x, double y) { return ChartToDevice(scale, area, x, y); };
 
     QVERIFY(ColourNear(image, at(10.275, 66), kChartBarOutline));
     QCOMPARE(image.pixelColor(at(10.275, 60).toPoint()), kChartBarFill);
@@ -252,16 +252,16 @@ class WeeklyChartTest : public QObject {
     QCOMPARE(image.pixelColor(at(0.5, 55).toPoint()), QColor(Qt::white));
   }
 
-  // Nothing to draw or a spec that makes no sense: a blank surface, no crash.
+  // Nothing to draw or a scale that makes no sense: a blank surface, no crash.
   void DegenerateSpecs_data() {
-    QTest::addColumn<ChartSpec>("spec");
-    QTest::addRow("no weeks") << ChartSpec{5, 5, 4, 0, 110, 10};
-    QTest::addRow("no range") << ChartSpec{1, 25, 4, 110, 110, 10};
-    QTest::addRow("no step") << ChartSpec{1, 25, 4, 0, 110, 0};
+    QTest::addColumn<ChartScale>("scale");
+    QTest::addRow("no weeks") << ChartScale{5, 5, 4, 0, 110, 10};
+    QTest::addRow("no range") << ChartScale{1, 25, 4, 110, 110, 10};
+    QTest::addRow("no step") << ChartScale{1, 25, 4, 0, 110, 0};
   }
   void DegenerateSpecs() {
-    QFETCH(ChartSpec, spec);
-    const QImage image = Render(Weeks({{1, 1}}), spec, QSize(200, 100));
+    QFETCH(ChartScale, scale);
+    const QImage image = Render(Weeks({{1, 1}}), scale, QSize(200, 100));
     QCOMPARE(image.pixelColor(100, 50), QColor(Qt::white));
   }
 };

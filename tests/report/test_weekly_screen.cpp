@@ -61,20 +61,20 @@ class WeeklyScreenTest : public QObject {
     Fixture f(QDate(2024, 7, 31));
     f.screen.ShowWeeklyScreen();
     QCOMPARE(f.screen.Table().WeekCount(), 30);
-    QCOMPARE(f.screen.Chart()->Spec().p, 7);
-    QCOMPARE(f.screen.Chart()->Spec().q, 31);
+    QCOMPARE(f.screen.Chart()->Scale().p, 7);
+    QCOMPARE(f.screen.Chart()->Scale().q, 31);
     QCOMPARE(f.screen.RangeLabel()->text(), QStringLiteral("2024/02/17～2024/07/27"));
 
     for (int i = 1; i <= 23; ++i) {
       QTest::mouseClick(f.screen.WeekButton(2), Qt::LeftButton);
       QVERIFY(!f.screen.NoDataLabel()->isVisibleTo(&f.screen));
     }
-    QCOMPARE(f.screen.Chart()->Spec().p, 30);
+    QCOMPARE(f.screen.Chart()->Scale().p, 30);
     QCOMPARE(f.screen.RangeLabel()->text(), QStringLiteral("2024/07/27～"));
     QTest::mouseClick(f.screen.WeekButton(2), Qt::LeftButton);
     QVERIFY(f.screen.NoDataLabel()->isVisibleTo(&f.screen));
     QCOMPARE(f.screen.Offset(), 23);
-    QCOMPARE(f.screen.Chart()->Spec().p, 30);
+    QCOMPARE(f.screen.Chart()->Scale().p, 30);
 
     // Opening the screen again starts from the latest weeks.
     f.screen.ShowWeeklyScreen();
@@ -82,15 +82,15 @@ class WeeklyScreenTest : public QObject {
     QCOMPARE(f.screen.Offset(), 0);
     for (int i = 1; i <= 6; ++i) QTest::mouseClick(f.screen.WeekButton(1), Qt::LeftButton);
     QVERIFY(!f.screen.NoDataLabel()->isVisibleTo(&f.screen));
-    QCOMPARE(f.screen.Chart()->Spec().p, 1);
+    QCOMPARE(f.screen.Chart()->Scale().p, 1);
     QCOMPARE(f.screen.RangeLabel()->text(), QStringLiteral("2024/01/06～2024/06/15"));
     QTest::mouseClick(f.screen.WeekButton(1), Qt::LeftButton);
     QVERIFY(f.screen.NoDataLabel()->isVisibleTo(&f.screen));
-    QCOMPARE(f.screen.Chart()->Spec().p, 1);
+    QCOMPARE(f.screen.Chart()->Scale().p, 1);
     // The next press that can move hides "No Data" again.
     QTest::mouseClick(f.screen.WeekButton(2), Qt::LeftButton);
     QVERIFY(!f.screen.NoDataLabel()->isVisibleTo(&f.screen));
-    QCOMPARE(f.screen.Chart()->Spec().p, 2);
+    QCOMPARE(f.screen.Chart()->Scale().p, 2);
   }
 
   // 10 weeks: weeks 2 to 25, and neither button can move.
@@ -98,15 +98,15 @@ class WeeklyScreenTest : public QObject {
     Fixture f(QDate(2024, 3, 13));
     f.screen.ShowWeeklyScreen();
     QCOMPARE(f.screen.Table().WeekCount(), 10);
-    QCOMPARE(f.screen.Chart()->Spec().p, 2);
-    QCOMPARE(f.screen.Chart()->Spec().q, 25);
+    QCOMPARE(f.screen.Chart()->Scale().p, 2);
+    QCOMPARE(f.screen.Chart()->Scale().q, 25);
     QCOMPARE(f.screen.RangeLabel()->text(), QStringLiteral("2024/01/13～"));
     for (int button : {1, 2}) {
       f.screen.NoDataLabel()->hide();
       QTest::mouseClick(f.screen.WeekButton(button), Qt::LeftButton);
       QVERIFY(f.screen.NoDataLabel()->isVisibleTo(&f.screen));
       QCOMPARE(f.screen.Offset(), 0);
-      QCOMPARE(f.screen.Chart()->Spec().p, 2);
+      QCOMPARE(f.screen.Chart()->Scale().p, 2);
     }
   }
 
@@ -138,13 +138,13 @@ class WeeklyScreenTest : public QObject {
       QApplication::processEvents();
       const QImage image = f.screen.Chart()->grab().toImage();
       QCOMPARE(image.size(), size);
-      const ChartSpec spec = f.screen.Chart()->Spec();
+      const ChartScale scale = f.screen.Chart()->Scale();
       const QRectF area(QPointF(0, 0), QSizeF(size));
       // Week 30 has (30 × 5) % 22 = 18 of 21 taken: 85.
       QVERIFY(f.screen.Table().Taken(30) == 18 && f.screen.Table().Missed(30) == 3);
-      const QPoint inside = ChartToDevice(spec, area, 30.275, 40).toPoint();
+      const QPoint inside = ChartToDevice(scale, area, 30.275, 40).toPoint();
       QCOMPARE(image.pixelColor(inside), kChartBarFill);
-      const QPoint frame = ChartToDevice(spec, area, spec.q, 45).toPoint();
+      const QPoint frame = ChartToDevice(scale, area, scale.q, 45).toPoint();
       bool found = false;
       for (int dx = -1; dx <= 1 && !found; ++dx) found = image.pixelColor(frame + QPoint(dx, 0)) == kChartFrame;
       QVERIFY(found);
