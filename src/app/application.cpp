@@ -19,6 +19,7 @@
 #include "platform/shell.h"
 #include "platform/waiter.h"
 #include "record/record_screen.h"
+#include "report/weekly_screen.h"
 #include "schedule/alarm_controller.h"
 #include "schedule/alarm_popup.h"
 #include "schedule/today_schedule.h"
@@ -113,7 +114,8 @@ void Application::BuildWindows() {
   screens_[1] = record_screen_;
   screens_[2] = medicine_screen_;
   screens_[3] = new PlaceholderScreen(QStringLiteral("Form3"), QStringLiteral("残薬管理"));
-  screens_[4] = new PlaceholderScreen(QStringLiteral("Form4"), QStringLiteral("服薬実績"));
+  weekly_screen_ = new WeeklyScreen(s_, paths_);
+  screens_[4] = weekly_screen_;
   screens_[5] = new PlaceholderScreen(QStringLiteral("Form5"), QStringLiteral("各種設定"));
   for (int k = 1; k <= 5; ++k) main_window_->AddScreen(Screen(k));
 
@@ -240,6 +242,9 @@ void Application::OnMenuButton(int k) {
   HideAllScreens();
   if (popup_asking) alarms_->ArmDueCheck();
   main_window_->ShowScreenMaximised(Screen(k));
+  // The chart is built from the file on every opening: answers given since
+  // the last one count.
+  if (k == 4) weekly_screen_->ShowWeeklyScreen();
   s_.waiter.ProcessEvents();
 }
 

@@ -16,6 +16,7 @@
 #include "platform/tone_player.h"
 #include "platform/waiter.h"
 #include "record/record_screen.h"
+#include "report/weekly_screen.h"
 #include "schedule/alarm_controller.h"
 #include "schedule/alarm_popup.h"
 #include "support/files.h"
@@ -182,6 +183,36 @@ class ApplicationTest : public QObject {
         QCOMPARE(w->Button(j)->height(), Twips(j == k ? 900 : 660));
       }
     }
+  }
+
+  // Menu button 4 builds the weekly table from the file and draws it each
+  // time: an answer recorded in between counts at the next opening.
+  void WeeklyChartIsRebuiltOnEveryOpening() {
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    MainWindow* w = f_->app.Window();
+    QTest::mousePress(w->Button(4), Qt::LeftButton);
+    WeeklyScreen* weekly = f_->app.Weekly();
+    QVERIFY(weekly->isVisible());
+    // The first start made days from 2024/03/01; Saturday 2024/05/11 closed
+    // the eleventh week, every slot still waiting.
+    QCOMPARE(weekly->Table().WeekCount(), 11);
+    QCOMPARE(weekly->Table().WeekEnd(11), QStringLiteral("2024/05/11"));
+    QCOMPARE(weekly->Table().Missed(11), 21);
+    QCOMPARE(weekly->RangeLabel()->text(), QStringLiteral("2024/03/09～"));
+
+    DayFile days(f_->app.Paths().data_dir);
+    QVERIFY(!days.OpenDayFile());
+    const int n = DayIndexOf(QDate(2024, 5, 11), days.FirstDay(), days.DayCount());
+    DayRecord saturday;
+    QVERIFY(!days.Read(n, &saturday));
+    saturday.StatusMorning = SlotStatus::kTaken;
+    QVERIFY(!days.Write(n, saturday));
+    days.Close();
+
+    QTest::mousePress(w->Button(1), Qt::LeftButton);
+    QTest::mousePress(w->Button(4), Qt::LeftButton);
+    QCOMPARE(weekly->Table().Taken(11), 1);
+    QCOMPARE(weekly->Table().Missed(11), 20);
   }
 
   void HoverHelpAndBold() {

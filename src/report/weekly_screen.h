@@ -1,0 +1,134 @@
+// The weekly adherence screen "服薬実績": the chart of the last 24 weeks with
+// its range label, the week buttons, and the advice panel.
+#ifndef YAKUTOKI_REPORT_WEEKLY_SCREEN_H_
+#define YAKUTOKI_REPORT_WEEKLY_SCREEN_H_
+
+#include <QFrame>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+#include "core/app_paths.h"
+#include "platform/services.h"
+#include "report/weekly_chart.h"
+#include "report/weekly_table.h"
+
+class QLabel;
+class QPushButton;
+class QTextBrowser;
+
+// The chart surface "Picture1": draws the chart it was last given at
+// whatever size it has, so it is drawn afresh on every resize.
+class WeeklyChartView : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit WeeklyChartView(QWidget* parent = nullptr);
+  void SetChart(const WeeklyTable* table, const ChartScale& scale);
+  const ChartScale& Scale() const { return scale_; }
+  // The chart as the surface shows it now, for a picture of any size.
+  void Render(QPainter& painter, const QRectF& area) const;
+  QLabel* NoDataLabel() const { return no_data_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  const WeeklyTable* table_ = nullptr;
+  ChartScale scale_;
+  QLabel* no_data_;
+};
+
+// The advice panel "Frame1": a read-only viewer of the advice document and
+// "戻る". The user moves it by dragging its frame.
+class AdvicePanel : public QFrame {
+  Q_OBJECT
+
+ public:
+  explicit AdvicePanel(QWidget* parent = nullptr);
+  QTextBrowser* Viewer() const { return viewer_; }
+  QPushButton* BackButton() const { return back_; }
+  // Where the panel may stand for a wished position: its caption stays on the screen.
+  QPoint WithinReach(QPoint to) const;
+
+ signals:
+  void BackPressed();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  QTextBrowser* viewer_;
+  QPushButton* back_;
+  QPoint drag_from_;  // global pointer position at the press, or of the last move
+  bool dragging_ = false;
+};
+
+// Object names: screen "Form4", chart "Picture1", range label "Label1",
+// week buttons "Command1_1" ("先週") and "Command1_2" ("次週"), "No Data"
+// label "Label_NoData", advice button "Command2", advice panel "Frame1",
+// viewer "RichTextBox1", "戻る" "Command3".
+class WeeklyScreen : public QWidget {
+  Q_OBJECT
+
+ public:
+  WeeklyScreen(const Services& services, AppPaths paths, QWidget* parent = nullptr);
+
+  // Called each time the menu opens the screen: the table is built anew from
+  // the daily record file, the offset goes back to 0 and the latest weeks are
+  // drawn.
+  void ShowWeeklyScreen();
+  // Draws weeks p .. q - 1 (grid lines every r weeks, values s..top every
+  // step) and puts the range into the range label.
+  void DrawWeeklyChart(int p, int q, int r, double s, double top, double step);
+  // Week button 1 "先週" (one week older) or 2 "次週" (one week newer).
+  void OnWeekButton(int index);
+  // The advice button: reads the advice document into the viewer and shows
+  // the panel; a failure is reported and the panel stays hidden.
+  void ShowAdvice();
+  // "戻る".
+  void HideAdvice();
+
+  const WeeklyTable& Table() const { return table_; }
+  int Offset() const { return offset_; }
+  WeeklyChartView* Chart() const { return chart_; }
+  QLabel* RangeLabel() const { return range_label_; }
+  QLabel* NoDataLabel() const { return chart_->NoDataLabel(); }
+  QPushButton* WeekButton(int index) const { return index == 1 ? older_ : newer_; }
+  QPushButton* AdviceButton() const { return advice_button_; }
+  AdvicePanel* Advice() const { return advice_; }
+  QString AdvicePath() const;
+
+  static const QString kWeekButtonHelp;
+  static const QString kAdviceButtonHelp;
+  static const QString kBackHelp;
+  static const QString kPanelHelp;
+  static const QString kRangeHelp;
+  static const QString kAdviceErrorPlace;
+  static const QString kTableErrorPlace;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void PlaceAdvice();
+
+  Services s_;
+  AppPaths paths_;
+  WeeklyTable table_;
+  int offset_ = 0;
+  bool advice_placed_ = false;
+
+  QLabel* title_;
+  QLabel* range_label_;
+  WeeklyChartView* chart_;
+  QPushButton* older_;
+  QPushButton* newer_;
+  QPushButton* advice_button_;
+  AdvicePanel* advice_;
+};
+
+#endif  // YAKUTOKI_REPORT_WEEKLY_SCREEN_H_

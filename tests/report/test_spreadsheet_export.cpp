@@ -1,0 +1,251 @@
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include "report/spreadsheet_export.h"
+#include "support/fakes.h"
+#include "support/files.h"
+#include "support_xls_reader.h"
+#include "ui/grid.h"
+
+namespace {
+
+const QDate kToday(2024, 5, 15);
+
+// A small table of one header row and one row of data.
+GridSnapshot Table(const QString& text) {
+  Grid g;
+  g.SetRows(2);
+  g.SetCols(2);
+  g.SetFixedRows(1);
+  g.SetText(0, 0, QStringLiteral("薬名"));
+  g.SetText(0, 1, QStringLiteral("残薬数"));
+  g.SetText(1, 0, text);
+  g.SetText(1, 1, QStringLiteral("30"));
+  return g.Snapshot();
+}
+
+QStringList FilesIn(const QString& dir) {
+  return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+}  // namespace
+
+class SpreadsheetExportTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void FileNames_data() {
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("name");
+    QTest::addRow("hospital") << "全病院" << 1 << "全病院2024_05_15_001.xls";
+    QTest::addRow("last number") << "A病院" << 999 << "A病院2024_05_15_999.xls";
+    QTest::addRow("no prefix") << "" << 12 << "2024_05_15_012.xls";
+    QTest::addRow("slash") << "内科/外科" << 1 << "内科_外科2024_05_15_001.xls";
+    QTest::addRow("up a level") << "../x" << 1 << "_._x2024_05_15_001.xls";
+    QTest::addRow("refused characters") << "a\\b:c*d?e\"f<g>h|i\tj" << 1 << "a_b_c_d_e_f_g_h_i_j2024_05_15_001.xls";
+  }
+  void FileNames() {
+    QFETCH(QString, prefix);
+    QFETCH(int, number);
+    QFETCH(QString, name);
+    QCOMPARE(ExportFileName(prefix, kToday, number), name);
+  }
+
+  void LongPrefixStillMakesAFileName() {
+    const QString name = ExportFileName(QString(300, u'病'), kToday, 1);
+    QVERIFY(name.toUtf8().size() <= 255);
+    QVERIFY(name.endsWith(QStringLiteral("2024_05_15_001.xls")));
+    QVERIFY(name.startsWith(u'病'));
+    QTemporaryDir dir;
+    QVERIFY(WriteRaw(dir.filePath(name), "x"));
+  }
+
+  // Three exports on a day: _001, _002, _003; a deleted _001 is the next
+  // one given out again, and then the numbers go on after the highest.
+  void NumbersTakeTheLowestFree() {
+    QTemporaryDir dir;
+    const AppPaths paths = AppPaths::Under(dir.path(), dir.path());
+    QStringList names;
+    for (int i = 0; i < 3; ++i) {
+      const ExportPath next = NextExportFileName(paths, QStringLiteral("全病院"), kToday);
+      QVERIFY(next.ok());
+      QVERIFY(!SaveGrid(Table(QStringLiteral("薬%1").arg(i)), next.path));
+      names << SplitPath(next.path).name;
+    }
+    QCOMPARE(names, QStringList({"全病院2024_05_15_001.xls", "全病院2024_05_15_002.xls", "全病院2024_05_15_003.xls"}));
+    QCOMPARE(SplitPath(NextExportFileName(paths, "全病院", kToday).path).directory, paths.ExportDir());
+
+    QVERIFY(QFile::remove(paths.ExportDir() + names[0]));
+    ExportPath again = NextExportFileName(paths, QStringLiteral("全病院"), kToday);
+    QCOMPARE(SplitPath(again.path).name, names[0]);
+    QVERIFY(!SaveGrid(Table(QStringLiteral("新")), again.path));
+    QCOMPARE(SplitPath(NextExportFileName(paths, "全病院", kToday).path).name, QStringLiteral("全病院2024_05_15_004.xls"));
+    // Another prefix or another day starts at 1.
+    QCOMPARE(SplitPath(NextExportFileName(paths, "A病院", kToday).path).name, QStringLiteral("A病院2024_05_15_001.xls"));
+    QCOMPARE(SplitPath(NextExportFileName(paths, "全病院", kToday.addDays(1)).path).name,
+             QStringLiteral("全病院2024_05_16_001.xls"));
+
+    QJsonObject sheet;
+    QString error;
+    QVERIFY2(ReadWorkbook(paths.ExportDir() + names[1], &sheet, &error), qPrintable(error));
+    QCOMPARE(SheetText(sheet, 1, 0), QStringLiteral("薬1"));
+  }
+
+  // All 999 names of the day taken: no name, a message, and no file touched.
+  void AllNumbersTaken() {
+    QTemporaryDir dir;
+    const AppPaths paths = AppPaths::Under(dir.path(), dir.path());
+    QVERIFY(!MakeExportDirectory(paths));
+    for (int n = 1; n <= kLastExportNumber; ++n)
+      QVERIFY(WriteRaw(paths.ExportDir() + ExportFileName(QStringLiteral("全病院"), kToday, n), QByteArray::number(n)));
+    const ExportPath next = NextExportFileName(paths, QStringLiteral("全病院"), kToday);
+    QVERIFY(!next.ok());
+    QVERIFY(!next.error);
+    QCOMPARE(next.notice.icon, Dialogs::Icon::kWarning);
+    QVERIFY(next.notice.text.contains(QStringLiteral("999個")));
+    QVERIFY(next.notice.text.contains(QStringLiteral("全病院")));
+    QCOMPARE(FilesIn(paths.ExportDir()).size(), kLastExportNumber);
+    QCOMPARE(ReadAll(paths.ExportDir() + ExportFileName(QStringLiteral("全病院"), kToday, 7)), QByteArray("7"));
+  }
+
+  // A link left where a name would go is not written through.
+  void DanglingLinkCountsAsTaken() {
+    QTemporaryDir dir;
+    const AppPaths paths = AppPaths::Under(dir.path(), dir.path());
+    QVERIFY(!MakeExportDirectory(paths));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("elsewhere.xls")),
+                        paths.ExportDir() + ExportFileName(QStringLiteral("全病院"), kToday, 1)));
+    QCOMPARE(SplitPath(NextExportFileName(paths, "全病院", kToday).path).name, QStringLiteral("全病院2024_05_15_002.xls"));
+  }
+
+  void ExportDirectoryIsMadeOnDemand() {
+    QTemporaryDir dir;
+    const AppPaths paths = AppPaths::Under(dir.path(), dir.path());
+    QVERIFY(!QFileInfo::exists(paths.ExportDir()));
+    const ExportPath next = NextExportFileName(paths, QStringLiteral("全病院"), kToday);
+    QVERIFY(next.ok());
+    QVERIFY(QFileInfo(paths.ExportDir()).isDir());
+    QVERIFY(paths.ExportDir().endsWith(QStringLiteral("DataCabinet/エクセル出力/")));
+  }
+
+  void ExportDirectoryCannotBeMade() {
+    QTemporaryDir dir;
+    const AppPaths paths = AppPaths::Under(dir.path(), dir.path());
+    QVERIFY(WriteRaw(dir.filePath(QStringLiteral("DataCabinet")), "not a folder"));
+    const ExportPath next = NextExportFileName(paths, QStringLiteral("全病院"), kToday);
+    QVERIFY(!next.ok());
+    QCOMPARE(next.error.code, 76);
+    QVERIFY(next.notice.IsEmpty());
+  }
+
+  void SplitPaths_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("directory");
+    QTest::addColumn<QString>("name");
+    QTest::addRow("full") << "/home/u/DataCabinet/エクセル出力/全病院2024_05_15_001.xls"
+                          << "/home/u/DataCabinet/エクセル出力/" << "全病院2024_05_15_001.xls";
+    QTest::addRow("name only") << "全データ出力.xls" << "" << "全データ出力.xls";
+    QTest::addRow("directory only") << "/home/u/" << "/home/u/" << "";
+    QTest::addRow("empty") << "" << "" << "";
+  }
+  void SplitPaths() {
+    QFETCH(QString, path);
+    QFETCH(QString, directory);
+    QFETCH(QString, name);
+    const SplitPathResult split = SplitPath(path);
+    QCOMPARE(split.directory, directory);
+    QCOMPARE(split.name, name);
+  }
+
+  // A save that cannot be made is an error, and leaves no file behind.
+  void FailedSaveLeavesNothing_data() {
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<int>("code");
+    QTest::addRow("missing folder") << "no such folder/全病院.xls" << 76;
+    QTest::addRow("folder is a file") << "a file/全病院.xls" << 76;
+  }
+  void FailedSaveLeavesNothing() {
+    QFETCH(QString, relative);
+    QFETCH(int, code);
+    QTemporaryDir dir;
+    QVERIFY(WriteRaw(dir.filePath(QStringLiteral("a file")), "x"));
+    const FileError e = SaveGrid(Table(QStringLiteral("薬")), dir.filePath(relative));
+    QCOMPARE(e.code, code);
+    QCOMPARE(FilesIn(dir.path()), QStringList({"a file"}));
+  }
+
+  // A write that breaks off half-way (here: the file size limit) keeps the
+  // previous workbook whole and leaves no temporary file.
+  void WriteBrokenOffKeepsThePreviousFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kAllDataExportName);
+    QVERIFY(!SaveGrid(Table(QStringLiteral("前回")), path));
+    const QByteArray before = ReadAll(path);
+
+    Grid big;
+    big.SetRows(3000);
+    big.SetCols(2);
+    for (int r = 0; r < 3000; ++r) big.SetText(r, 0, QStringLiteral("%1日目の日記").arg(r));
+    rlimit old{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &old) == 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 16384;
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    const FileError e = SaveGrid(big.Snapshot(), path);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, old_handler);
+
+    QVERIFY(e);
+    QCOMPARE(ReadAll(path), before);
+    QCOMPARE(FilesIn(dir.path()), QStringList({kAllDataExportName}));
+  }
+
+  // The all-data export has one name; each export replaces the last.
+  void AllDataExportReplacesThePrevious() {
+    QTemporaryDir dir;
+    const AppPaths paths = AppPaths::Under(dir.path(), dir.path());
+    QVERIFY(!MakeExportDirectory(paths));
+    const QString path = paths.ExportDir() + kAllDataExportName;
+    QVERIFY(!SaveGrid(Table(QStringLiteral("一回目")), path));
+    QVERIFY(!SaveGrid(Table(QStringLiteral("二回目")), path));
+    QJsonObject sheet;
+    QString error;
+    QVERIFY2(ReadWorkbook(path, &sheet, &error), qPrintable(error));
+    QCOMPARE(SheetText(sheet, 1, 0), QStringLiteral("二回目"));
+    QCOMPARE(FilesIn(paths.ExportDir()), QStringList({kAllDataExportName}));
+  }
+
+  void OpenInSpreadsheet_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("shell_answers");
+    QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<bool>("notice");
+    QTest::addRow("opened") << "/x/全病院2024_05_15_001.xls" << true << QStringList{"/x/全病院2024_05_15_001.xls"} << false;
+    QTest::addRow("nothing to open") << "**" << true << QStringList{} << false;
+    QTest::addRow("no program") << "/x/a.xls" << false << QStringList{"/x/a.xls"} << true;
+  }
+  void OpenInSpreadsheet() {
+    QFETCH(QString, path);
+    QFETCH(bool, shell_answers);
+    QFETCH(QStringList, opened);
+    QFETCH(bool, notice);
+    FakeShell shell;
+    shell.answer = shell_answers;
+    FakeWaiter waiter;
+    const Notice n = ::OpenInSpreadsheet(shell, waiter, path);
+    QCOMPARE(shell.opened, opened);
+    QCOMPARE(!n.IsEmpty(), notice);
+    if (notice) QVERIFY(n.text.contains(path));
+  }
+};
+
+QTEST_MAIN(SpreadsheetExportTest)
+#include "test_spreadsheet_export.moc"
