@@ -78,9 +78,15 @@ class Application : public QObject {
   void LoadScreens();
   void LoadSettings();
   void ShowRecordScreen();
+  void LoadMedicineList();
   void StartAlarms();
   void ShowMainWindow();
   void ReleaseInput();
+
+  // The medicine list screen's two commands, with what follows them.
+  void TransferStandardTimes();
+  void SaveMedicine();
+  void RefillDayGrid();
 
   void ReportStartFailure(const FileError& error);
   void HideAllScreens();
