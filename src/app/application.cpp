@@ -215,6 +215,8 @@ void Application::StartAlarms() {
   alarms_->Start();
   alarms_->RefreshTodayStates();
   alarms_->RefreshNextAlarm();
+  // The list was filled before the times were loaded; it shows them now.
+  medicine_screen_->ShowStandardTimes();
 }
 
 // Normal size, centred on the screen.

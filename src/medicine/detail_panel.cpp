@@ -42,6 +42,8 @@ constexpr int kHospitalOpenTwips = 2235;
 constexpr int kNoticeTwips = 2295;
 constexpr int kNoticeWideTwips = 4295;
 constexpr int kPriceRow = 5;
+constexpr int kCountLabelTwips = 800;
+constexpr int kCountValueTwips = 750;
 
 // The memo keeps its line breaks as the file has always held them (CR LF);
 // the editor works with LF.
@@ -185,6 +187,10 @@ DetailPanel::DetailPanel(const Services& services, const AppPaths& paths, QWidge
 
   time_entry_ = new TimeEntryPanel(this);
   SetHoverHelp(time_entry_->CountGrid(), kCountGridHelp);
+  // A price such as 1,500.0 needs more room than a count; at the count's
+  // width it would be shown cut.
+  time_entry_->CountGrid()->SetColWidthTwips(1, kCountValueTwips);
+  time_entry_->CountGrid()->setFixedWidth(Twips(kCountLabelTwips + kCountValueTwips) + 4);
   transfer_ = new QPushButton(QStringLiteral("標準時間の転送"), this);
   transfer_->setObjectName(QStringLiteral("Command_標準時間の転送"));
   SetHoverHelp(transfer_, TimeEntryPanel::kTransferHoverText);

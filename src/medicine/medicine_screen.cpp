@@ -166,7 +166,8 @@ void MedicineListScreen::BuildViewButtons() {
   for (int v = 1; v <= 3; ++v) {
     auto* button = new QPushButton(captions[v], this);
     button->setObjectName(QStringLiteral("Command5_%1").arg(v));
-    button->setGeometry(Twips(kMargin + (v - 1) * 1680), Twips(kDetailTop), Twips(1620), Twips(600));
+    // Three side by side left of the detail panel.
+    button->setGeometry(Twips(kMargin + (v - 1) * 1740), Twips(kDetailTop), Twips(1720), Twips(600));
     SetHoverHelp(button, ViewButtonHelp(v));
     connect(button, &QPushButton::clicked, this, [this, v] { ShowView(v); });
     view_buttons_[v] = button;
@@ -247,7 +248,9 @@ void MedicineListScreen::ShowView(int view) {
   view_ = view;
   for (int v = 1; v <= 3; ++v) {
     const QColor colour = v == view ? kPressedViewColour : kViewColour;
-    view_buttons_[v]->setStyleSheet(QStringLiteral("QPushButton { background: %1; }").arg(colour.name()));
+    view_buttons_[v]->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; padding: 1px 2px; border: 1px solid rgb(90,120,120); }")
+            .arg(colour.name()));
   }
   SetListColumnsForView();
   LayOutView();
@@ -309,7 +312,7 @@ void MedicineListScreen::LayOutView() {
   }
   place(list_panel_, list_left, kPanelTop, list_width, list_height);
   place(list_grid_, kListGridLeft, kListGridTop, grid_width, grid_height);
-  place(remove_, remove_left, kPanelTop + list_height + 60, 2600, 480);
+  place(remove_, remove_left, kPanelTop + list_height + 60, std::min(2600, std::max(2400, width - remove_left - 60)), 480);
   place(transient_, std::max(kMargin, width / 2 - 2200), 2400, 4400, 1000);
   transient_->raise();
 }
@@ -335,6 +338,8 @@ void MedicineListScreen::LayOutListGrid(int rows) {
     for (int c = 0; c < kMedicineListCols; ++c) g.SetText(header, c, texts[c]);
   }
   g.SetAlignment(0, 0, kFirstMedicineRow - 1, kMedicineListCols - 1, Qt::AlignCenter);
+  // Two-line captions in narrow columns fit their two header rows in smaller type.
+  for (int c : {kColImageFile, kColStatus, kColOwnRec}) g.SetFontSize(0, c, kFirstMedicineRow - 1, c, 7);
   for (int c = 0; c < kMedicineListCols; ++c) g.SetColWidthTwips(c, kLayoutWidths[static_cast<size_t>(c)]);
   g.SetColHidden(kColOwnRec, true);
   g.SetColAlignment(kColNumber, Qt::AlignRight | Qt::AlignVCenter);

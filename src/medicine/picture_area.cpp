@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/messages.h"
 #include "medicine/medicine_pictures.h"
 #include "platform/dialogs.h"
@@ -77,6 +79,7 @@ void PictureArea::ApplySize(QSize twips) {
     return;
   }
   image_->setFixedSize(Twips(twips.width()), Twips(twips.height()));
+  frame_->setFixedWidth(std::min(Twips(twips.width()), Twips(kFrameWidthTwips)));
   image_->setVisible(true);
 }
 
