@@ -119,12 +119,32 @@ void Application::ConnectScreens() {
   connect(medicine_screen_, &MedicineListScreen::TransferRequested, this, &Application::TransferStandardTimes);
   connect(medicine_screen_, &MedicineListScreen::SaveRequested, this, &Application::SaveMedicine);
   connect(medicine_screen_, &MedicineListScreen::CurrentRowChanged, this, &Application::SetLastRow);
+  connect(medicine_screen_, &MedicineListScreen::MedicinesChanged, this, [this] {
+    if (!in_save_command_) FollowMedicines();
+  });
+}
+
+bool Application::PopupAsking() const {
+  return alarms_ && alarms_->Popup()->isVisible() && !alarms_->Popup()->isMinimized();
+}
+
+// A medicine saved on the way to another screen, or removed: today's states,
+// the next alarm and the day grid follow the medicines at once, as after
+// "保存". Deriving the states puts the popup away; a question it was asking
+// still stands, so the due check brings it back.
+void Application::FollowMedicines() {
+  const bool asking = PopupAsking();
+  alarms_->RefreshTodayStates();
+  alarms_->RefreshNextAlarm();
+  RefillDayGrid();
+  if (asking) alarms_->ArmDueCheck();
 }
 
 // "標準時間の転送": the times are saved, the screens follow them.
 void Application::TransferStandardTimes() {
-  // The record screen is put away for the medicine list; the popup keeps
-  // whatever state it is in.
+  // The record screen is put away for the medicine list; a question the
+  // popup was asking still stands afterwards.
+  const bool asking = PopupAsking();
   const bool saved = alarms_->TransferStandardTimes([this] {
     RefillDayGrid();
     record_screen_->hide();
@@ -132,13 +152,18 @@ void Application::TransferStandardTimes() {
   });
   // The list shows the times beside every medicine's units.
   if (saved) medicine_screen_->ShowStandardTimes();
+  if (asking && !s_.waiter.WaitsEnded()) alarms_->ArmDueCheck();
 }
 
 // "保存": the medicine shown is saved, and everything that depends on the
 // medicines follows it: the units per slot, today's states, the hospitals,
 // the next alarm and the day grid.
 void Application::SaveMedicine() {
-  if (medicine_screen_->SaveMedicineDetails() != MedicineListScreen::SaveResult::kSaved) return;
+  const bool asking = PopupAsking();
+  in_save_command_ = true;
+  const MedicineListScreen::SaveResult saved = medicine_screen_->SaveMedicineDetails();
+  in_save_command_ = false;
+  if (saved != MedicineListScreen::SaveResult::kSaved) return;
   if (s_.waiter.WaitsEnded()) return;
   medicine_screen_->RefreshMedicineList();
   if (!medicine_screen_->ShowSavedNotices()) return;
@@ -151,6 +176,8 @@ void Application::SaveMedicine() {
   record_screen_->hide();
   main_window_->ShowScreenMaximised(medicine_screen_);
   medicine_screen_->ShowView(2);
+  // Deriving today's states put the popup away; its question still stands.
+  if (asking) alarms_->ArmDueCheck();
   alarms_->CheckScheduleWithNotice(QStringLiteral("服薬数と時間の整合性チェックをします。"));
 }
 

@@ -501,6 +501,7 @@ MedicineListScreen::SaveResult MedicineListScreen::SaveMedicineDetails() {
   if (picture_failed) detail_->SetModified(kAreaPicture, std::max<qint16>(picture_flag, 1));
   if (ReadFixedText(FixedField(details.hospital, MedicineRecord::kHospital)) != old_hospital) RebuildHospitalLists();
   RefreshMedicineList();
+  Q_EMIT MedicinesChanged();
   return SaveResult::kSaved;
 }
 
@@ -632,8 +633,8 @@ void MedicineListScreen::RemoveMedicine() {
   } else if (!CheckUnsavedEdits()) {
     return;
   }
-  if (FileError e = ::RemoveMedicine(paths_.data_dir, paths_.image_dir, number)) {
-    ReportError(dialogs_, kRemovePlace, e);
-  }
+  const FileError e = ::RemoveMedicine(paths_.data_dir, paths_.image_dir, number);
+  if (e) ReportError(dialogs_, kRemovePlace, e);
   EndChange();
+  if (!e) Q_EMIT MedicinesChanged();
 }

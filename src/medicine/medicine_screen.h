@@ -110,6 +110,8 @@ class MedicineListScreen : public QWidget {
   // "標準時間の転送" and "保存" were pressed; the program runs their sequences.
   void TransferRequested();
   void SaveRequested();
+  // A save or a removal changed the medicines the schedule is built from.
+  void MedicinesChanged();
   // The row the user last confirmed in the list (saved at exit).
   void CurrentRowChanged(qint16 row);
   // The prescribing hospitals in the order of their first record, first

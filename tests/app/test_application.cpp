@@ -356,6 +356,28 @@ class ApplicationTest : public QObject {
     QVERIFY(told[1].contains(QString::fromUtf8("夜の服薬数が０なのに服薬時間 「19:00」が設定されています。")));
   }
 
+  // Units saved on the way to another screen, or a medicine removed: the
+  // alarm follows at once, as after "保存".
+  void TheAlarmFollowsEverySave() {
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    MedicineListScreen* meds = f_->app.Medicines();
+    QTest::mousePress(f_->app.Window()->Button(2), Qt::LeftButton);
+    meds->ShowView(2);
+    meds->Details()->SelectCountRow(1);
+    meds->Details()->PickUnits(QStringLiteral("   2"));
+    f_->dialogs.next_answers.push_back(true);
+    QTest::mousePress(f_->app.Window()->Button(1), Qt::LeftButton);
+    QCOMPARE(f_->app.Schedule().slot_totals[1], qint16(2));
+    QCOMPARE(StatusCode(f_->app.Schedule().today_states[1]), 1);
+    QCOMPARE(f_->app.Record()->NextAlarmLine(), QString::fromUtf8("次のアラームは　07:00 です。"));
+
+    f_->dialogs.next_answers.push_back(true);
+    meds->RemoveMedicine();
+    QCOMPARE(f_->app.Schedule().slot_totals[1], qint16(0));
+    QCOMPARE(StatusCode(f_->app.Schedule().today_states[1]), 0);
+    QCOMPARE(f_->app.Record()->NextAlarmLine(), QString::fromUtf8("服薬の予定がないのでアラームはありません。"));
+  }
+
   // The row the user confirms in the list is the one saved at exit.
   void ConfirmedRowIsSavedAtExit() {
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);

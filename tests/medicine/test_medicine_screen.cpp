@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "core/medicine_file.h"
+#include "core/sjis.h"
 #include "medicine/catalogue.h"
 #include "medicine/catalogue_panel.h"
 #include "medicine/detail_panel.h"
@@ -62,13 +63,23 @@ QImage Picture(int w, int h) {
   return image;
 }
 
+// Notes the folder every file dialog opens in.
+class RecordingDialogs : public FakeDialogs {
+ public:
+  QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) override {
+    folders << directory;
+    return FakeDialogs::OpenFileName(caption, directory, filter);
+  }
+  QStringList folders;
+};
+
 // A program directory with a medicine list and the screen over it, built
 // with fakes and loaded as start-up loads it.
 struct ScreenFixture {
   DataFixture data;
   FakeClock clock{QDateTime(QDate(2024, 5, 15), QTime(10, 0))};
   FakeWaiter waiter{&clock};
-  FakeDialogs dialogs;
+  RecordingDialogs dialogs;
   FakeShell shell;
   FakeTonePlayer tones;
   ScheduleState schedule;
@@ -430,6 +441,49 @@ class MedicineScreenTest : public QObject {
     QTest::mouseClick(f.Details()->Picture()->PictureLabel(), Qt::LeftButton);
     QCOMPARE(f.Details()->Picture()->ShownTwips(), QSize(920, 1380));
     QCOMPARE(f.dialogs.Asked().last(), QString("クリップボードの画像をはり付けます。\r  \r実行しますか?\r  \r"));
+  }
+
+  // "画像選択": the dialog opens in the folder of the picture chosen last,
+  // which "MyFileDir.csv" remembers; cancelling changes nothing, and a file
+  // that is no picture is reported and marks nothing.
+  void ChooseAPictureFile() {
+    ScreenFixture f({Med(QStringLiteral("一"))});
+    f.Start(2);
+    const QString folder = f.data.dir.filePath(QStringLiteral("写真"));
+    QDir().mkpath(folder);
+    QVERIFY(Picture(300, 200).save(folder + QStringLiteral("/錠剤.png"), "PNG"));
+    QPushButton* choose = f.Find<QPushButton>("Command1_2");
+
+    f.dialogs.next_file_names.push_back(folder + QStringLiteral("/錠剤.png"));
+    QTest::mouseClick(choose, Qt::LeftButton);
+    QCOMPARE(f.dialogs.folders, QStringList{f.paths.program_dir});
+    QCOMPARE(ReadAll(f.paths.settings_dir + QStringLiteral("MyFileDir.csv")),
+             "\"" + EncodeSjis(folder + QStringLiteral("/")).bytes + "\"\r\n");
+    QCOMPARE(f.Details()->Picture()->ShownTwips(), QSize(2070, 1380));
+    QCOMPARE(f.Details()->Modified(kAreaPicture), qint16(1));
+
+    f.Details()->ClearModified();
+    f.dialogs.next_file_names.push_back(QString());  // cancelled
+    QTest::mouseClick(choose, Qt::LeftButton);
+    QCOMPARE(f.dialogs.folders.last(), folder + QStringLiteral("/"));
+    QVERIFY(!f.Details()->Picture()->ShowsPlaceholder());
+    QCOMPARE(f.Details()->Modified(kAreaPicture), qint16(0));
+
+    QVERIFY(WriteRaw(f.data.dir.filePath(QStringLiteral("メモ.txt")), "no picture"));
+    f.dialogs.next_file_names.push_back(f.data.dir.filePath(QStringLiteral("メモ.txt")));
+    QTest::mouseClick(choose, Qt::LeftButton);
+    QVERIFY(f.dialogs.Told().last().contains(QStringLiteral("画像読込 :  3485")));
+    QVERIFY(!f.Details()->Picture()->PictureLabel()->isVisible());
+    QCOMPARE(f.Details()->Modified(kAreaPicture), qint16(0));
+    f.dialogs.next_file_names.push_back(QString());
+    QTest::mouseClick(choose, Qt::LeftButton);
+    QCOMPARE(f.dialogs.folders.last(), f.data.dir.path() + QStringLiteral("/"));
+
+    // A remembered folder that cannot be read ends the choice before the dialog.
+    QVERIFY(WriteRaw(f.paths.settings_dir + QStringLiteral("MyFileDir.csv"), QByteArray()));
+    const int dialogs = f.dialogs.folders.size();
+    QTest::mouseClick(choose, Qt::LeftButton);
+    QCOMPARE(f.dialogs.folders.size(), dialogs);
   }
 
   // A picture that cannot be written is reported; the record keeps the name
