@@ -370,7 +370,10 @@ void MedicineListScreen::RefreshMedicineList() {
       for (int c = 0; c < kMedicineListCols; ++c) list_grid_->SetText(m + 1, c, texts[c]);
     }
     if (current_row_ >= 1 && current_row_ <= LastListRow()) {
-      list_grid_->SetCurrentCell(current_row_, std::clamp(remembered_col_, 0, kMedicineListCols - 1));
+      // The cursor stays where it was, on a column the view shows.
+      int col = std::clamp(remembered_col_, 0, kMedicineListCols - 1);
+      if (list_grid_->ColHidden(col)) col = kColName;
+      list_grid_->SetCurrentCell(current_row_, col);
     }
   }
   building_ = false;
