@@ -13,6 +13,7 @@
 #include "core/settings_csv.h"
 #include "medicine/catalogue_panel.h"
 #include "medicine/medicine_screen.h"
+#include "schedule/dose_schedule.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/instance_lock.h"
@@ -79,6 +80,7 @@ Application::StartResult Application::StartUp() {
   LoadScreens();
   LoadSettings();
   ShowRecordScreen();
+  LoadMedicineList();
   StartAlarms();
   ShowMainWindow();
   ReleaseInput();
@@ -110,7 +112,7 @@ void Application::BuildWindows() {
   keyboard_.Install();
 
   record_screen_ = new RecordScreen(s_.waiter);
-  medicine_screen_ = new MedicineListScreen(s_.waiter);
+  medicine_screen_ = new MedicineListScreen(s_, paths_, schedule_);
   screens_[1] = record_screen_;
   screens_[2] = medicine_screen_;
   screens_[3] = new PlaceholderScreen(QStringLiteral("Form3"), QStringLiteral("残薬管理"));
@@ -133,15 +135,74 @@ void Application::ConnectScreens() {
   connect(alarms_.get(), &AlarmController::NextAlarmLineChanged, record_screen_, &RecordScreen::SetNextAlarmLine);
   connect(alarms_.get(), &AlarmController::StatusMessage, this, &Application::ShowStatusMessage);
   connect(alarms_.get(), &AlarmController::TodayRowChanged, record_screen_, &RecordScreen::UpdateTodayRow);
-  connect(medicine_screen_, &MedicineListScreen::TransferRequested, this, [this] {
-    // The record screen is put away for the medicine list; the popup keeps
-    // whatever state it is in.
-    alarms_->TransferStandardTimes([this] {
-      record_screen_->hide();
-      main_window_->ShowScreenMaximised(medicine_screen_);
-    });
+  connect(medicine_screen_, &MedicineListScreen::TransferRequested, this, &Application::TransferStandardTimes);
+  connect(medicine_screen_, &MedicineListScreen::SaveRequested, this, &Application::SaveMedicine);
+  connect(medicine_screen_, &MedicineListScreen::CurrentRowChanged, this, &Application::SetLastRow);
+  connect(medicine_screen_, &MedicineListScreen::MedicinesChanged, this, [this] {
+    if (!in_save_command_) FollowMedicines();
   });
 }
+
+bool Application::PopupAsking() const {
+  return alarms_ && alarms_->Popup()->isVisible() && !alarms_->Popup()->isMinimized();
+}
+
+// A medicine saved on the way to another screen, or removed: today's states,
+// the next alarm and the day grid follow the medicines at once, as after
+// "保存". Deriving the states puts the popup away; a question it was asking
+// still stands, so the due check brings it back.
+void Application::FollowMedicines() {
+  const bool asking = PopupAsking();
+  alarms_->RefreshTodayStates();
+  alarms_->RefreshNextAlarm();
+  RefillDayGrid();
+  if (asking) alarms_->ArmDueCheck();
+}
+
+// "標準時間の転送": the times are saved, the screens follow them.
+void Application::TransferStandardTimes() {
+  // The record screen is put away for the medicine list; a question the
+  // popup was asking still stands afterwards.
+  const bool asking = PopupAsking();
+  const bool saved = alarms_->TransferStandardTimes([this] {
+    RefillDayGrid();
+    record_screen_->hide();
+    main_window_->ShowScreenMaximised(medicine_screen_);
+  });
+  // The list shows the times beside every medicine's units.
+  if (saved) medicine_screen_->ShowStandardTimes();
+  if (asking && !s_.waiter.WaitsEnded()) alarms_->ArmDueCheck();
+}
+
+// "保存": the medicine shown is saved, and everything that depends on the
+// medicines follows it: the units per slot, today's states, the hospitals,
+// the next alarm and the day grid.
+void Application::SaveMedicine() {
+  const bool asking = PopupAsking();
+  in_save_command_ = true;
+  const MedicineListScreen::SaveResult saved = medicine_screen_->SaveMedicineDetails();
+  in_save_command_ = false;
+  if (saved != MedicineListScreen::SaveResult::kSaved) return;
+  if (s_.waiter.WaitsEnded()) return;
+  medicine_screen_->RefreshMedicineList();
+  if (!medicine_screen_->ShowSavedNotices()) return;
+  if (FileError e = ComputeSlotTotals(paths_.data_dir, schedule_)) ReportError(s_.dialogs, kSlotTotalsPlace, e);
+  alarms_->RefreshTodayStates();
+  medicine_screen_->RebuildHospitalLists();
+  alarms_->RefreshNextAlarm();
+  RefillDayGrid();
+  medicine_screen_->HideHospitalList();
+  record_screen_->hide();
+  main_window_->ShowScreenMaximised(medicine_screen_);
+  medicine_screen_->ShowView(2);
+  // Deriving today's states put the popup away; its question still stands.
+  if (asking) alarms_->ArmDueCheck();
+  alarms_->CheckScheduleWithNotice(QStringLiteral("服薬数と時間の整合性チェックをします。"));
+}
+
+// The day grid shows the medicines' slots; the record screen refills it
+// from the files once it has one.
+void Application::RefillDayGrid() {}
 
 // Colours and directories; first-run data when there was no data directory.
 FileError Application::PrepareDataFolder(bool first_run) {
@@ -175,6 +236,10 @@ void Application::LoadScreens() {
   medicine_screen_->LoadCatalogue();
 }
 
+// The medicine list, at the row the user confirmed last, with the detail
+// panel and the web search ready.
+void Application::LoadMedicineList() { medicine_screen_->LoadMedicineList(last_row_); }
+
 void Application::LoadSettings() {
   if (FileError e = LastRowSetting(SettingsMode::kRead, paths_.settings_dir, last_row_)) ReportStartFailure(e);
   if (FileError e = ChimeSetting(SettingsMode::kRead, paths_.settings_dir, schedule_.chime_on)) ReportStartFailure(e);
@@ -195,6 +260,8 @@ void Application::StartAlarms() {
   alarms_->Start();
   alarms_->RefreshTodayStates();
   alarms_->RefreshNextAlarm();
+  // The list was filled before the times were loaded; it shows them now.
+  medicine_screen_->ShowStandardTimes();
 }
 
 // Normal size, centred on the screen. A screen smaller than the window (a
@@ -235,6 +302,8 @@ void Application::ReleaseInput() {
 
 void Application::OnMenuButton(int k) {
   if (k < 1 || k > 5) return;
+  // Edits of the medicine shown are saved or let go before it is left.
+  if (k != 2 && !medicine_screen_->CheckUnsavedEdits()) return;
   main_window_->RaiseMenuButton(k);
   // The popup is put away with the screens; if it was asking, the question
   // still stands, so the due check brings it back unless the dose is answered.
@@ -245,6 +314,7 @@ void Application::OnMenuButton(int k) {
   // The chart is built from the file on every opening: answers given since
   // the last one count.
   if (k == 4) weekly_screen_->ShowWeeklyScreen();
+  if (k == 2) medicine_screen_->HideHospitalList();
   s_.waiter.ProcessEvents();
 }
 
@@ -283,6 +353,10 @@ void Application::ShowStatusMessage(const QString& text, double seconds) {
 }
 
 void Application::Exit() {
+  if (exiting_) return;
+  // Nothing the user typed is dropped without a word; a save that cannot be
+  // made keeps the program open with the edits.
+  if (medicine_screen_ != nullptr && !medicine_screen_->CheckUnsavedEdits()) return;
   if (exiting_) return;
   if (FileError e = LastRowSetting(SettingsMode::kWrite, paths_.settings_dir, last_row_)) {
     ReportError(s_.dialogs, QStringLiteral("終了処理"), e);

@@ -81,10 +81,19 @@ class Application : public QObject {
   void LoadScreens();
   void LoadSettings();
   void ShowRecordScreen();
+  void LoadMedicineList();
   void StartAlarms();
   void ShowMainWindow();
   void FitMainWindowToScreen();
   void ReleaseInput();
+
+  // The medicine list screen's two commands, with what follows them.
+  void TransferStandardTimes();
+  void SaveMedicine();
+  void RefillDayGrid();
+  void FollowMedicines();
+  // True while the popup stands asking on the screen.
+  bool PopupAsking() const;
 
   void ReportStartFailure(const FileError& error);
   void HideAllScreens();
@@ -105,6 +114,8 @@ class Application : public QObject {
   HolidayTable holidays_;
   qint16 last_row_ = 1;
   ScheduleState schedule_;
+  // "保存" brings the schedule up to date itself.
+  bool in_save_command_ = false;
   // Set once the user has chosen to exit; until then no window may close.
   bool exiting_ = false;
 };

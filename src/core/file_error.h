@@ -9,6 +9,9 @@ struct FileError {
   // What is known to be wrong beyond the code, so the report can say it
   // plainly instead of the code's general text.
   enum class Cause { kUnknown, kReadOnly, kFolderInPlace, kDamaged };
+  FileError() = default;
+  FileError(int error_code, QString text, Cause known_cause = Cause::kUnknown, QString file = {})
+      : code(error_code), description(std::move(text)), cause(known_cause), file_name(std::move(file)) {}
   int code = 0;
   QString description;
   Cause cause = Cause::kUnknown;

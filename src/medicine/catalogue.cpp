@@ -113,7 +113,8 @@ SearchOutcome RunSearch(const std::vector<CatalogueRow>& rows, std::vector<bool>
       state.rows_done = l;
       progress(state);
     }
-    const bool match = RowMatches(query, rows[i].name, rows[i].key);
+    const bool match = query.isEmpty() || rows[i].name.contains(query, Qt::CaseSensitive) ||
+                       rows[i].key.contains(query, Qt::CaseSensitive);
     hidden[i] = !match;
     if (match) {
       ++state.hits;

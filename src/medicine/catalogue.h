@@ -73,6 +73,9 @@ struct SearchOutcome {
   int total = 0;
 };
 
+// Both searches take the rows as CatalogueGridRows gives them, names and
+// keys normalised already, and compare them as they stand.
+//
 // "全検索": every row is tested; the matches are shown, all others hidden.
 SearchOutcome SearchAllRows(const std::vector<CatalogueRow>& rows, const QString& query,
                             const SearchProgressFn& progress = {});

@@ -57,12 +57,13 @@ CataloguePanel::CataloguePanel(Waiter& waiter, QWidget* parent)
   redisplay_button_ = new QPushButton(QStringLiteral("再表示"), this);
   redisplay_button_->setObjectName(QStringLiteral("再表示"));
 
+  // The counters are read out by their text; what they are is their description.
   hit_label_ = new QLabel(QString::fromLatin1(kHitCounterIdle), this);
   hit_label_->setObjectName(QStringLiteral("Label_Hit"));
-  hit_label_->setAccessibleName(QStringLiteral("ヒット数"));
+  hit_label_->setAccessibleDescription(QStringLiteral("ヒット数"));
   counter_label_ = new QLabel(QString::fromLatin1(kProgressCounterIdle), this);
   counter_label_->setObjectName(QStringLiteral("Label_Counter"));
-  counter_label_->setAccessibleName(QStringLiteral("検索済み行数"));
+  counter_label_->setAccessibleDescription(QStringLiteral("検索済み行数"));
   notice_ = new QLabel(QStringLiteral("検索中です"), this);
   notice_->setObjectName(QStringLiteral("Text_検索中"));
   notice_->setFrameShape(QFrame::Box);
@@ -107,6 +108,12 @@ CataloguePanel::CataloguePanel(Waiter& waiter, QWidget* parent)
   connect(search_box_, &QLineEdit::returnPressed, this, &CataloguePanel::SearchAll);
   connect(grid_, &Grid::Clicked, this, &CataloguePanel::OnGridClicked);
   connect(grid_, &Grid::DoubleClicked, this, &CataloguePanel::OnGridDoubleClicked);
+  // Return on a row registers it, as a double-click does.
+  connect(grid_, &Grid::KeyDown, this, [this](int key) {
+    if (key != 13) return;
+    const int row = grid_->CurrentRow();
+    if (row >= 1 && row < grid_->Rows() && !grid_->RowHidden(row)) emit RegisterRequested(grid_->Text(row, kNameCol));
+  });
 }
 
 CataloguePanel::~CataloguePanel() = default;
@@ -114,7 +121,10 @@ CataloguePanel::~CataloguePanel() = default;
 void CataloguePanel::SetCatalogue(CatalogueTable table) { table_ = std::move(table); }
 
 void CataloguePanel::FillCatalogueGrid() {
-  const std::vector<CatalogueRow> rows = CatalogueGridRows(table_);
+  // The grid's texts change only here; the searches scan this copy of them,
+  // already normalised, instead of reading and normalising every cell again.
+  rows_ = CatalogueGridRows(table_);
+  const std::vector<CatalogueRow>& rows = rows_;
   const int last = static_cast<int>(rows.size());
 
   grid_->setVisible(false);
@@ -173,18 +183,6 @@ void CataloguePanel::SearchAll() { RunSearch(/*within=*/false); }
 
 void CataloguePanel::SearchWithin() { RunSearch(/*within=*/true); }
 
-std::vector<CatalogueRow> CataloguePanel::GridRows() const {
-  // The searches read the cells rather than the catalogue, so they find what
-  // the grid shows whatever wrote it.
-  std::vector<CatalogueRow> rows;
-  const int total = std::max(0, grid_->Rows() - 1);
-  rows.reserve(static_cast<size_t>(total));
-  for (int r = 1; r <= total; ++r) {
-    rows.push_back({grid_->Text(r, kNumberCol), grid_->Text(r, kNameCol), grid_->Text(r, kKeyCol)});
-  }
-  return rows;
-}
-
 std::vector<bool> CataloguePanel::GridHidden() const {
   const int total = std::max(0, grid_->Rows() - 1);
   std::vector<bool> hidden(static_cast<size_t>(total));
@@ -202,26 +200,28 @@ void CataloguePanel::RunSearch(bool within) {
     search_box_->setText(search_text_);
     if (search_text_.isEmpty()) {
       ShowAllRows();
+      grid_->SetTopRow(1);
       hit_label_->setText(HitCounterText(std::max(0, grid_->Rows() - 1)));
       return;
     }
   }
 
-  const std::vector<CatalogueRow> rows = GridRows();
   const std::vector<bool> hidden = within ? GridHidden() : std::vector<bool>();
-  BeginSearch(static_cast<int>(rows.size()));
+  BeginSearch(static_cast<int>(rows_.size()));
   const auto progress = [this](const SearchProgress& p) { ReportProgress(p); };
-  const SearchOutcome outcome = within ? SearchWithinRows(rows, hidden, search_text_, progress)
-                                       : SearchAllRows(rows, search_text_, progress);
+  const SearchOutcome outcome = within ? SearchWithinRows(rows_, hidden, search_text_, progress)
+                                       : SearchAllRows(rows_, search_text_, progress);
   EndSearch(outcome);
 }
 
 void CataloguePanel::BeginSearch(int total) {
   searching_ = true;
+  // The grid goes first, so the events let through for the notice do not
+  // repaint fifteen thousand rows that are about to change.
+  grid_->setVisible(false);
   notice_->setVisible(true);
   emit SearchingChanged(true);
   waiter_.ProcessEvents();
-  grid_->setVisible(false);
   hit_label_->setText(HitCounterText(0));
   counter_label_->setText(ProgressStartText(total));
   last_repaint_.start();
@@ -250,6 +250,8 @@ void CataloguePanel::EndSearch(const SearchOutcome& outcome) {
   hit_label_->setText(HitCounterText(outcome.hits));
   counter_label_->setText(ProgressDoneText(outcome.total));
   grid_->setVisible(true);
+  // The first hit at the top, not wherever the rows before the search were.
+  if (outcome.hits > 0) grid_->SetTopRow(1);
   notice_->setVisible(false);
   searching_ = false;
   emit SearchingChanged(false);

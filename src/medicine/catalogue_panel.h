@@ -67,8 +67,6 @@ class CataloguePanel : public QGroupBox {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // The grid's data rows as the searches see them, read from the cells.
-  std::vector<CatalogueRow> GridRows() const;
   std::vector<bool> GridHidden() const;
   // Shared frame of both searches: notice, counters, hidden grid, result.
   void RunSearch(bool within);
@@ -80,6 +78,8 @@ class CataloguePanel : public QGroupBox {
 
   Waiter& waiter_;
   CatalogueTable table_;
+  // What the grid's data rows show, normalised, filled with the grid.
+  std::vector<CatalogueRow> rows_;
   QString search_text_;
   bool searching_ = false;
   QElapsedTimer last_repaint_;

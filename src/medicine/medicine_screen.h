@@ -1,33 +1,161 @@
+// The medicine list screen "おくすり登録": the drug catalogue with its search,
+// the user's medicine list, and the details of one medicine, in three views
+// (register from the catalogue, edit the details, see the whole list).
 #pragma once
+#include <QColor>
+#include <QString>
+#include <QStringList>
 #include <QWidget>
 
+#include "core/app_paths.h"
+#include "core/file_error.h"
+#include "platform/services.h"
+#include "schedule/schedule_state.h"
+
 class CataloguePanel;
+class DetailPanel;
+class Grid;
 class TimeEntryPanel;
-class Waiter;
+class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
-// The medicine list screen: the drug catalogue with its search, and the
-// standard dose times with their transfer command. The user's own list and
-// the details of one medicine join them in the middle.
+// Object names: the screen "Form2"; the view buttons "Command5_1" to
+// "Command5_3"; the list panel "おくすりリスト" with the list grid
+// "VSFlexGrid1"; the typed-name box "Text3" and its button "Command8"; the
+// list's remove button "Command7_0"; the transient message box "コメント表示";
+// the catalogue and detail panels with theirs.
 class MedicineListScreen : public QWidget {
   Q_OBJECT
 
  public:
-  explicit MedicineListScreen(Waiter& waiter, QWidget* parent = nullptr);
-  // Loads the drug catalogue into its panel and marks its first entry.
+  enum class SaveResult {
+    kSaved,
+    kNG,       // no medicine shown: nothing to save
+    kRefused,  // the user's texts cannot be stored as they are; nothing written
+  };
+
+  MedicineListScreen(const Services& services, const AppPaths& paths, ScheduleState& schedule,
+                     QWidget* parent = nullptr);
+
+  // Start-up: loads the drug catalogue into its panel and marks its first entry.
   void LoadCatalogue();
+  // Start-up: the hospital lists, the list, the detail grid, the site
+  // buttons, the last confirmed row shown, row tracking on, and the view.
+  void LoadMedicineList(qint16 last_row);
+
+  // 1 "おくすりリスト登録", 2 "おくすり詳細登録", 3 "おくすり全表示".
+  void ShowView(int view);
+  int View() const { return view_; }
+
+  // Re-reads the whole medicine list file into the list grid, and the units
+  // due per slot with it.
+  void RefreshMedicineList();
+  // Fills the detail panel from the current row, after asking about unsaved
+  // edits.
+  void ShowCurrentMedicine();
+  // Asks what to do with unsaved edits of the panel; true when the caller
+  // may go on (nothing to ask, saved, or discarded), false when a save was
+  // refused and the edits are still in the panel.
+  bool CheckUnsavedEdits();
+  SaveResult SaveMedicineDetails();
+  // Shows which areas were saved and clears the modified flags. False when
+  // the program began to end during its pauses.
+  bool ShowSavedNotices();
+  void ClearDetailPanel();
+  void RebuildHospitalLists();
+  // Shows a short notice for `seconds`; 0 hides the box at once.
+  void ShowTransientMessage(const QString& text, double seconds);
+  void HideHospitalList();
+  // The time columns of the list after the standard dose times changed.
+  void ShowStandardTimes();
+
+  // Double-click in the catalogue: asks, then registers the name.
+  void RegisterFromCatalogue(const QString& name);
+  // "おくすりリストへ登録" with the name typed in Text3.
+  void RegisterTypedName();
+  // Registers a name without asking: the duplicate check, the new record,
+  // "登録しました。", the list rebuilt and the panel emptied. The new record's
+  // number, or 0 when nothing was registered. Every way of registering goes
+  // through here.
+  int RegisterName(const QString& name, bool select_continued = true);
+  // "おくすりリストから削除".
+  void RemoveMedicine();
+  // Start-up: the web search site buttons, once.
+  void BuildSiteButtons();
+
+  qint16 CurrentRow() const { return current_row_; }
+  bool RowTracking() const { return tracking_; }
+  // The name column of every medicine row, in order.
+  QStringList ListedNames() const;
+
   CataloguePanel* Catalogue() const { return catalogue_; }
-  TimeEntryPanel* TimeEntry() const { return time_entry_; }
-  QPushButton* TransferButton() const { return transfer_; }
+  DetailPanel* Details() const { return detail_; }
+  TimeEntryPanel* TimeEntry() const;
+  QPushButton* TransferButton() const;
+  Grid* ListGrid() const { return list_grid_; }
+  QGroupBox* ListPanel() const { return list_panel_; }
+  QLineEdit* TypedNameBox() const { return typed_name_; }
+  QPushButton* ViewButton(int view) const;
+  QLabel* TransientMessageBox() const { return transient_; }
+
+  // Hover texts.
+  static const QString kListGridHelp;
+  static QString ViewButtonHelp(int view);
+  static const QString kTypedNameHelp;
+  static const QString kRegisterButtonHelp;
 
  Q_SIGNALS:
-  // "標準時間の転送" was pressed.
+  // "標準時間の転送" and "保存" were pressed; the program runs their sequences.
   void TransferRequested();
+  void SaveRequested();
+  // A save or a removal changed the medicines the schedule is built from.
+  void MedicinesChanged();
+  // The row the user last confirmed in the list (saved at exit).
+  void CurrentRowChanged(qint16 row);
+  // The prescribing hospitals in the order of their first record, first
+  // the empty entry, for every list of hospitals.
+  void HospitalsRebuilt(const QStringList& hospitals);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void BuildListPanel();
+  void BuildViewButtons();
+  void LayOutListGrid(int rows);
+  void LayOutView();
+  void SetListColumnsForView();
+  void SetCurrentRow(int row);
+  void ColourRow(int row, const QColor& colour);
+  void OnListCellChanged();
+  void OnListClicked();
+  int LastListRow() const;
+  void EndChange();
+
+  Dialogs& dialogs_;
+  Waiter& waiter_;
+  Clock& clock_;
+  AppPaths paths_;
+  ScheduleState& schedule_;
+
+  int view_ = 0;
+  qint16 current_row_ = 1;
+  int remembered_col_ = 1;
+  int remembered_record_ = 0;
+  bool tracking_ = false;
+  bool building_ = false;  // the list grid is being rebuilt or moved by the program
+  bool site_buttons_built_ = false;
+  quint64 transient_serial_ = 0;
+
   CataloguePanel* catalogue_;
-  TimeEntryPanel* time_entry_;
-  QPushButton* transfer_;
-  QLabel* list_place_;
+  QGroupBox* list_panel_;
+  Grid* list_grid_;
+  DetailPanel* detail_;
+  QPushButton* view_buttons_[4] = {};
+  QLineEdit* typed_name_;
+  QPushButton* register_typed_;
+  QPushButton* remove_;
+  QLabel* transient_;
 };

@@ -75,6 +75,10 @@ bool HoverHelpFilter::eventFilter(QObject* watched, QEvent* event) {
       const QPoint position = event->type() == QEvent::Enter
                                   ? static_cast<QEnterEvent*>(event)->position().toPoint()
                                   : static_cast<QMouseEvent*>(event)->position().toPoint();
+      // A control that ignores a mouse move (a radio button, a check box)
+      // lets it travel on to its parents; the help is that of the control
+      // under the pointer, which has had its say already.
+      if (event->type() == QEvent::MouseMove && w->childAt(position) != nullptr) break;
       Set(HoverHelpAt(w, position));
       break;
     }

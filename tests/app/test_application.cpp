@@ -15,11 +15,19 @@
 #include "platform/shell.h"
 #include "platform/tone_player.h"
 #include "platform/waiter.h"
+#include "medicine/detail_panel.h"
+#include "medicine/medicine_screen.h"
+#include "medicine/web_search_panel.h"
 #include "record/record_screen.h"
 #include "report/weekly_screen.h"
 #include "schedule/alarm_controller.h"
 #include "schedule/alarm_popup.h"
 #include "support/files.h"
+#include "ui/grid.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -315,6 +323,121 @@ class ApplicationTest : public QObject {
     f_->app.ShowStatusMessage(QStringLiteral("一つ目"), 1.5);
     QVERIFY(f_->app.Record()->MessageBox()->isVisible());
     QCOMPARE(f_->app.Record()->MessageBox()->text(), QStringLiteral("二つ目"));
+  }
+
+  // Start-up shows the medicine the user confirmed last, with the dose times
+  // beside every medicine's units.
+  void MedicineListAtStart() {
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    MedicineListScreen* meds = f_->app.Medicines();
+    QCOMPARE(meds->CurrentRow(), qint16(2));
+    QCOMPARE(meds->View(), 1);
+    QVERIFY(meds->RowTracking());
+    QCOMPARE(meds->Details()->DetailGrid()->Text(kDetailName, 1), QString::fromUtf8("ﾉﾙﾊﾞｽｸ錠"));
+    QCOMPARE(meds->ListGrid()->Text(2, 3), QString("07:00"));
+    QCOMPARE(meds->ListGrid()->Text(2, 7), QString("19:00"));
+    QVERIFY(meds->Details()->WebSearch()->SiteButton(5) != nullptr);
+  }
+
+  // Edits of the medicine shown are asked about before another screen is
+  // shown, and before the program ends; the medicine screen's own button
+  // does not ask.
+  void UnsavedEditsAreAskedAboutBeforeLeaving() {
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    MainWindow* w = f_->app.Window();
+    MedicineListScreen* meds = f_->app.Medicines();
+    QTest::mousePress(w->Button(2), Qt::LeftButton);
+    meds->ShowView(2);
+    meds->Details()->MemoBox()->setPlainText(QString::fromUtf8("朝食後"));
+    QCOMPARE(meds->Details()->Modified(kAreaUnits), qint16(1));
+    QTest::mousePress(w->Button(2), Qt::LeftButton);
+    QVERIFY(f_->dialogs.Asked().isEmpty());
+
+    f_->dialogs.next_answers.push_back(true);
+    QTest::mousePress(w->Button(1), Qt::LeftButton);
+    QCOMPARE(f_->dialogs.Asked().size(), 1);
+    QVERIFY(f_->app.Record()->isVisible());
+    MedicineFile file(f_->app.Paths().data_dir);
+    QVERIFY(!file.OpenMedicineFile());
+    MedicineRecord saved;
+    QVERIFY(!file.Read(1, &saved));
+    file.Close();
+    QCOMPARE(saved.Remarks, QString::fromUtf8("朝食後"));
+
+    meds->Details()->MemoBox()->setPlainText(QString::fromUtf8("破棄"));
+    f_->dialogs.next_answers.push_back(false);
+    QSignalSpy finished(&f_->app, &Application::Finished);
+    QTest::mousePress(w->Button(8), Qt::LeftButton);
+    QCOMPARE(f_->dialogs.Asked().size(), 2);
+    QCOMPARE(finished.count(), 1);
+  }
+
+  // "保存" saves the medicine, and the schedule follows at once: the units
+  // per slot, today's states, the next alarm, and the check of units against
+  // times, which here finds the evening time without evening units.
+  void SaveBringsTheScheduleUpToDate() {
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    QCOMPARE(f_->app.Record()->NextAlarmLine(), QString::fromUtf8("服薬の予定がないのでアラームはありません。"));
+    MedicineListScreen* meds = f_->app.Medicines();
+    QTest::mousePress(f_->app.Window()->Button(2), Qt::LeftButton);
+    meds->ShowView(2);
+    meds->Details()->SelectCountRow(1);
+    meds->Details()->PickUnits(QStringLiteral("   1"));
+    QTest::mouseClick(meds->findChild<QPushButton*>(QStringLiteral("Command_保存")), Qt::LeftButton);
+
+    MedicineFile file(f_->app.Paths().data_dir);
+    QVERIFY(!file.OpenMedicineFile());
+    MedicineRecord saved;
+    QVERIFY(!file.Read(1, &saved));
+    file.Close();
+    QCOMPARE(saved.CountMorning, QString("1"));
+    QCOMPARE(f_->app.Schedule().slot_totals[1], qint16(1));
+    QCOMPARE(StatusCode(f_->app.Schedule().today_states[1]), 1);
+    QCOMPARE(f_->app.Record()->NextAlarmLine(), QString::fromUtf8("次のアラームは　07:00 です。"));
+    QVERIFY(meds->isVisible());
+    QCOMPARE(meds->View(), 2);
+    const QStringList told = f_->dialogs.Told();
+    QCOMPARE(told.size(), 2);
+    QCOMPARE(told[0], QString::fromUtf8("服薬数と時間の整合性チェックをします。"));
+    QVERIFY(told[1].contains(QString::fromUtf8("夜の服薬数が０なのに服薬時間 「19:00」が設定されています。")));
+  }
+
+  // Units saved on the way to another screen, or a medicine removed: the
+  // alarm follows at once, as after "保存".
+  void TheAlarmFollowsEverySave() {
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    MedicineListScreen* meds = f_->app.Medicines();
+    QTest::mousePress(f_->app.Window()->Button(2), Qt::LeftButton);
+    meds->ShowView(2);
+    meds->Details()->SelectCountRow(1);
+    meds->Details()->PickUnits(QStringLiteral("   2"));
+    f_->dialogs.next_answers.push_back(true);
+    QTest::mousePress(f_->app.Window()->Button(1), Qt::LeftButton);
+    QCOMPARE(f_->app.Schedule().slot_totals[1], qint16(2));
+    QCOMPARE(StatusCode(f_->app.Schedule().today_states[1]), 1);
+    QCOMPARE(f_->app.Record()->NextAlarmLine(), QString::fromUtf8("次のアラームは　07:00 です。"));
+
+    f_->dialogs.next_answers.push_back(true);
+    meds->RemoveMedicine();
+    QCOMPARE(f_->app.Schedule().slot_totals[1], qint16(0));
+    QCOMPARE(StatusCode(f_->app.Schedule().today_states[1]), 0);
+    QCOMPARE(f_->app.Record()->NextAlarmLine(), QString::fromUtf8("服薬の予定がないのでアラームはありません。"));
+  }
+
+  // The row the user confirms in the list is the one saved at exit.
+  void ConfirmedRowIsSavedAtExit() {
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    MedicineListScreen* meds = f_->app.Medicines();
+    meds->TypedNameBox()->setText(QString::fromUtf8("胃薬"));
+    f_->dialogs.next_answers.push_back(true);
+    meds->RegisterTypedName();
+    QCOMPARE(f_->app.LastRow(), qint16(1));
+    meds->ShowView(2);
+    meds->ListGrid()->SetCurrentCell(3, 1);
+    QCOMPARE(meds->CurrentRow(), qint16(3));
+    QCOMPARE(f_->app.LastRow(), qint16(3));
+    f_->app.Exit();
+    QCOMPARE(ReadAll(f_->app.Paths().settings_dir + QString::fromUtf8("最終確認行.csv")), QByteArray("3\r\n"));
   }
 
   void VersionText() {

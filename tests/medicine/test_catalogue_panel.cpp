@@ -270,6 +270,38 @@ class CataloguePanelTest : public QObject {
              QString("ダブルクリックでおくすりリストへ登録します。"));
   }
 
+  // After a search the list opens at its first hit, wherever it stood before.
+  void SearchShowsTheFirstHitAtTheTop() {
+    panel_->SetCatalogue(LoadCatalogue());
+    panel_->FillCatalogueGrid();
+    QCoreApplication::processEvents();
+    const auto first_visible = [&] {
+      for (int r = 1; r < grid()->Rows(); ++r)
+        if (!grid()->RowHidden(r)) return r;
+      return -1;
+    };
+    for (const QString query : {QStringLiteral("錠"), QStringLiteral("REKI")}) {
+      grid()->SetTopRow(9000);
+      QCoreApplication::processEvents();
+      QVERIFY(grid()->TopRow() > 5000);
+      box()->setText(query);
+      panel_->SearchAll();
+      QCoreApplication::processEvents();
+      QCOMPARE(grid()->TopRow(), first_visible());
+    }
+    QCOMPARE(grid()->Text(grid()->TopRow(), 1).contains(QStringLiteral("REKI")) ||
+                 grid()->Text(grid()->TopRow(), 2).contains(QStringLiteral("REKI")),
+             true);
+    // Narrowing shows the first of what is left.
+    box()->setText(QStringLiteral("錠"));
+    panel_->SearchAll();
+    grid()->SetTopRow(9000);
+    box()->setText(QStringLiteral("OD"));
+    panel_->SearchWithin();
+    QCoreApplication::processEvents();
+    QCOMPARE(grid()->TopRow(), first_visible());
+  }
+
   void EmptyCatalogueStillWorks() {
     panel_->SetCatalogue(LoadCatalogue(QStringLiteral(":/no/such/catalogue.tsv")));
     panel_->FillCatalogueGrid();

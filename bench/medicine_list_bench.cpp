@@ -1,0 +1,142 @@
+// Times the medicine list screen over a list of 200 medicines: rebuilding
+// the list grid from the file, showing one medicine's details, saving them,
+// and removing the first medicine (every later record and picture moves).
+// Prints one JSON object with the median and spread of each figure in
+// milliseconds.
+//
+//   medicine_list_bench [runs]      (default 21 runs per figure)
+//
+// Each figure includes the grids catching up with their models (the events
+// the operation leaves pending), since that is part of what the user waits for.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/app_paths.h"
+#include "core/medicine_file.h"
+#include "medicine/medicine_pictures.h"
+#include "medicine/medicine_registry.h"
+#include "medicine/medicine_screen.h"
+#include "support/fakes.h"
+
+namespace {
+
+constexpr int kMedicines = 200;
+
+struct Figure {
+  const char* name = "";
+  double median = 0;
+  double min = 0;
+  double max = 0;
+  int runs = 0;
+};
+
+Figure Measure(const char* name, int runs, const std::function<void()>& prepare, const std::function<void()>& work) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    if (prepare) prepare();
+    QCoreApplication::processEvents();
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    QCoreApplication::processEvents();
+    times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  }
+  std::sort(times.begin(), times.end());
+  return Figure{name, times[times.size() / 2], times.front(), times.back(), runs};
+}
+
+QtMessageHandler previous_handler = nullptr;
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.contains(QLatin1String("propagateSizeHints"))) return;
+  previous_handler(type, context, message);
+}
+
+// 200 medicines with every field filled, a picture for every tenth.
+void WriteList(const AppPaths& paths) {
+  MedicineFile file(paths.data_dir);
+  QFile::remove(file.Path());
+  file.OpenMedicineFile();
+  for (int n = 1; n <= kMedicines; ++n) {
+    MedicineRecord r;
+    r.MedName = QStringLiteral("ｻﾝﾌﾟﾙ錠%1MG").arg(n);
+    r.Comment = QStringLiteral("血圧を下げる薬です。食後に飲みます。眠気が出ることがあります。");
+    r.CountMorning = QStringLiteral("1");
+    r.CountEvening = QStringLiteral("1");
+    r.Price = QString::number(10 + n);
+    r.Remarks = QStringLiteral("医師の指示で処方。");
+    r.RegDate = QStringLiteral("2024/05/15");
+    r.ImageFile = PictureName(n);
+    r.SiteUrl = QStringLiteral("https://example.jp/drug/%1").arg(n);
+    r.Hospital = QStringLiteral("病院%1").arg(n % 7);
+    r.Status = n % 9 == 0 ? QStringLiteral("中止") : QStringLiteral("継続");
+    r.RemainCount = QStringLiteral("30");
+    r.OwnRec = n;
+    file.Write(n, r);
+  }
+  file.Close();
+  QImage picture(320, 240, QImage::Format_RGB32);
+  picture.fill(QColor(80, 140, 200));
+  for (int n = 10; n <= kMedicines; n += 10) picture.save(paths.image_dir + PictureName(n), "JPEG");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  previous_handler = qInstallMessageHandler(QuietHandler);
+  QApplication app(argc, argv);
+  const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
+
+  QTemporaryDir dir;
+  const AppPaths paths = AppPaths::Under(dir.path(), dir.path());
+  QDir().mkpath(paths.settings_dir);
+  QDir().mkpath(paths.image_dir);
+  WriteList(paths);
+
+  FakeClock clock;
+  FakeWaiter waiter(&clock);
+  FakeDialogs dialogs;
+  FakeShell shell;
+  FakeTonePlayer tones;
+  ScheduleState schedule;
+  schedule.standard_times[kMorning] = QStringLiteral("07:00");
+  schedule.standard_times[kEvening] = QStringLiteral("19:00");
+  MedicineListScreen screen(Services{clock, waiter, dialogs, shell, tones}, paths, schedule);
+  screen.resize(1200, 625);
+  screen.show();
+  QCoreApplication::processEvents();
+  screen.LoadMedicineList(11);  // record 10, which has a picture
+
+  std::vector<Figure> figures;
+  screen.ShowView(1);
+  figures.push_back(Measure("refresh_list_view1", runs, nullptr, [&] { screen.RefreshMedicineList(); }));
+  screen.ShowView(3);
+  figures.push_back(Measure("refresh_list_view3", runs, nullptr, [&] { screen.RefreshMedicineList(); }));
+  screen.ShowView(2);
+  figures.push_back(Measure("show_medicine_with_picture", runs, nullptr, [&] { screen.ShowCurrentMedicine(); }));
+  figures.push_back(Measure("save_medicine", runs, nullptr, [&] { screen.SaveMedicineDetails(); }));
+  figures.push_back(Measure(
+      "remove_first_of_200", std::min(runs, 9), [&] { WriteList(paths); },
+      [&] { RemoveMedicine(paths.data_dir, paths.image_dir, 1); }));
+
+  std::printf("{\n");
+  for (size_t i = 0; i < figures.size(); ++i) {
+    const Figure& f = figures[i];
+    std::printf("  \"%s\": {\"median_ms\": %.2f, \"min_ms\": %.2f, \"max_ms\": %.2f, \"runs\": %d, \"medicines\": %d}%s\n",
+                f.name, f.median, f.min, f.max, f.runs, kMedicines, i + 1 < figures.size() ? "," : "");
+  }
+  std::printf("}\n");
+  return 0;
+}

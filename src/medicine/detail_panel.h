@@ -1,0 +1,193 @@
+// The detail panel "おくすり詳細登録" of the medicine list screen: the details
+// of one medicine (name, comment, picture, web address, units per slot,
+// price, status, hospital, memo), the standard dose times, the web search,
+// and the commands "標準時間の転送", "保存" and "おくすりリストから削除".
+//
+// It shows a medicine and keeps track of what the user changed since (the
+// three modified flags); what a save or a removal does to the files is the
+// screen's.
+#ifndef YAKUTOKI_MEDICINE_DETAIL_PANEL_H_
+#define YAKUTOKI_MEDICINE_DETAIL_PANEL_H_
+
+#include <QGroupBox>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+#include "core/app_paths.h"
+#include "core/file_error.h"
+#include "medicine/medicine_list.h"
+#include "platform/services.h"
+
+class Grid;
+class PictureArea;
+class TimeEntryPanel;
+class WebSearchPanel;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+// Rows of the detail grid.
+enum DetailRow {
+  kDetailNumberHeader = 0,
+  kDetailName = 1,
+  kDetailComment = 2,
+  kDetailRegDate = 3,
+  kDetailImageFile = 4,
+  kDetailSiteUrl = 5,
+  kDetailOwnRec = 6,
+};
+
+// The editing areas and their modified flags.
+enum ModifiedArea { kAreaTexts = 1, kAreaPicture = 2, kAreaUnits = 3 };
+
+// Object names: "おくすり詳細登録" (the panel), "VSFlexGrid2" (detail grid),
+// "Command9" (URL起動), "Option_継続" / "Option_中止", "Frame_処方病院名" with
+// "Text5" and "List3", "Text4" (memo), "Command_標準時間の転送",
+// "Command_保存", "Command7_1" (remove), "Text_保存1" .. "Text_保存3" (the
+// saved notices); the count grid "VSFlexGrid6" and the time entry come with
+// the time entry panel, the picture area and web search with theirs.
+class DetailPanel : public QGroupBox {
+  Q_OBJECT
+
+ public:
+  static inline const QString kHospitalPrompt = QStringLiteral("処方病院名");
+  static inline const QString kMemoInitial = QStringLiteral("備考");
+  static inline const QString kSavedText = QStringLiteral("保存しました。");
+  static inline const QString kPictureSavedText = QStringLiteral("画像を保存しました。");
+  static inline const QString kOpeningSiteText = QStringLiteral("指定のサイトにアクセスしています。");
+
+  DetailPanel(const Services& services, const AppPaths& paths, QWidget* parent = nullptr);
+
+  // Lays the detail grid out (start-up).
+  void LayOutDetailGrid();
+
+  // Shows the medicine of a list row (`texts` indexed by list column). A
+  // picture that cannot be read is returned as the error; the placeholder
+  // shows in its place and the rest of the medicine is shown all the same.
+  FileError ShowMedicine(const QStringList& texts);
+  // Empties the details, the units, the price and the memo, and shows the
+  // placeholder as wide as high. The hospital and the status stay.
+  void Clear();
+
+  // The record number the panel shows (row 6); 0 when none.
+  int RecordNumber() const;
+  // What a save stores, as the panel holds it. The picture's name and the
+  // registration date are set by the save.
+  MedicineDetails Details() const;
+  void SetRegDate(const QString& date);
+  void SetImageFileName(const QString& name);
+  QString ShownName() const;
+
+  qint16 Modified(int area) const { return modified_[static_cast<size_t>(area)]; }
+  void SetModified(int area, qint16 value) { modified_[static_cast<size_t>(area)] = value; }
+  bool HasUnsavedEdits() const;
+  void ClearModified();
+
+  // The saved notices of the areas with edits, one after another, and the
+  // flags back to 0. Waits (events keep running); false when the program
+  // began to end meanwhile.
+  bool ShowSavedNotices();
+
+  // "服薬 継続" selected, as after a registration from the catalogue.
+  void SelectContinued();
+  void HideHospitalList();
+  bool HospitalListOpen() const;
+  // The hospital list: its entries, the first one empty.
+  void SetHospitalEntries(const QStringList& entries);
+
+  // "URL起動".
+  void OpenSavedAddress();
+
+  Grid* DetailGrid() const { return detail_grid_; }
+  Grid* CountGrid() const;
+  TimeEntryPanel* TimeEntry() const { return time_entry_; }
+  PictureArea* Picture() const { return picture_; }
+  WebSearchPanel* WebSearch() const { return web_search_; }
+  QPushButton* TransferButton() const { return transfer_; }
+  QPushButton* SaveButton() const { return save_; }
+  QPushButton* RemoveButton() const { return remove_; }
+  QPushButton* OpenUrlButton() const { return open_url_; }
+  QLineEdit* HospitalBox() const { return hospital_; }
+  QListWidget* HospitalList() const { return hospital_list_; }
+  QPlainTextEdit* MemoBox() const { return memo_; }
+  QRadioButton* ContinuedOption() const { return continued_; }
+  QRadioButton* StoppedOption() const { return stopped_; }
+  QLabel* SavedNotice(int area) const { return notices_.at(static_cast<size_t>(area)); }
+  int CountSelectedRow() const { return count_selected_row_; }
+
+  // Selecting a row of the count grid (1..5): highlights it; the price row
+  // asks for the price.
+  void SelectCountRow(int row);
+  // A pick in the units list, as the list shows it.
+  void PickUnits(const QString& entry);
+
+  // Hover texts.
+  static QString DetailGridHelp(int row);
+  static inline const QString kCountGridHelp = QStringLiteral(
+      "選択したおくすりの服薬数を設定します。薬価は入力できます。　処方により服薬しなくなった場合は０を設定します。　自由数は自由時間に服薬する数になります。");
+  static inline const QString kMemoHelp = QStringLiteral(
+      "このおくすりに関してのコメントを入力します。処方された理由や医師から受けた注意点などのメモを入力してください。");
+  static inline const QString kHospitalBoxHelp =
+      QStringLiteral("処方病院名を入力します。保存ボタンで登録すると、次回から下のリストに表示されます。");
+  static inline const QString kHospitalListHelp =
+      QStringLiteral("処方病院名を選択します。新規登録は上のテキスト箱に入力後保存存ボタンで登録します。");
+  static inline const QString kOpenUrlHelp =
+      QStringLiteral("検索サイトのURLが保存されているとこのボタンで起動します。");
+  static inline const QString kRemoveHelp = QStringLiteral(
+      "登録されたおくすりを「おくすりリスト」から削除します。詳細情報も削除され元に戻せません。");
+
+ Q_SIGNALS:
+  void TransferRequested();
+  void SaveRequested();
+  void RemoveRequested();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void OnDetailCurrentCellChanged();
+  void OnDetailCellEdited(int row, int col);
+  void OnCountGridMoved();
+  void OnCountGridClicked(int row, int col);
+  void ColourUnitCells(const QColor& colour);
+  void OnHospitalEdited(const QString& text);
+  void OnMemoChanged();
+  void OpenHospitalList();
+  void OnHospitalChosen(QListWidgetItem* item);
+  void PlaceHospitalFrame();
+  void SetNoticeWidth(int twips);
+
+  Dialogs& dialogs_;
+  Waiter& waiter_;
+  AppPaths paths_;
+  std::array<qint16, 4> modified_{};  // 1..3
+  int count_selected_row_ = 0;
+  bool count_pressing_ = false;
+  bool filling_ = false;  // the program is writing into the controls
+
+  Grid* detail_grid_ = nullptr;
+  QPushButton* open_url_ = nullptr;
+  PictureArea* picture_ = nullptr;
+  TimeEntryPanel* time_entry_ = nullptr;
+  QRadioButton* continued_ = nullptr;
+  QRadioButton* stopped_ = nullptr;
+  QWidget* hospital_slot_ = nullptr;
+  QFrame* hospital_frame_ = nullptr;
+  QLineEdit* hospital_ = nullptr;
+  QListWidget* hospital_list_ = nullptr;
+  QPlainTextEdit* memo_ = nullptr;
+  QPushButton* transfer_ = nullptr;
+  QPushButton* save_ = nullptr;
+  QPushButton* remove_ = nullptr;
+  WebSearchPanel* web_search_ = nullptr;
+  std::array<QLabel*, 4> notices_{};  // 1..3
+};
+
+#endif  // YAKUTOKI_MEDICINE_DETAIL_PANEL_H_

@@ -1,0 +1,61 @@
+// Registering and removing medicines: the only operations that change how
+// many records the medicine list file holds. A medicine's record number is
+// its place in the file and names its picture, so registering appends, and
+// removing closes the gap by moving every later record and picture down.
+#ifndef YAKUTOKI_MEDICINE_MEDICINE_REGISTRY_H_
+#define YAKUTOKI_MEDICINE_MEDICINE_REGISTRY_H_
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include "core/file_error.h"
+#include "core/medicine_file.h"
+
+inline const QString kRegisterPlace = QStringLiteral("おくすり登録");
+inline const QString kRemovePlace = QStringLiteral("おくすり削除");
+
+// The temporary list a removal writes before it takes the list's place.
+inline constexpr char kRemovalFileName[] = "おくすりリスト_KILL.dat";
+
+// The name as the question shows it: half-width katakana and ASCII turned
+// into their full-width forms (ﾚｷｯﾌﾟ錠 → レキップ錠, ABC → ＡＢＣ).
+QString FullWidthForm(const QString& text);
+
+// A typed name as it is registered: normalised, spaces cut from both ends.
+QString TypedNameToRegister(const QString& typed);
+
+// The index in `names` of the first name equal to `name`, trailing spaces
+// ignored on both sides; -1 when there is none.
+int FindDuplicate(const QStringList& names, const QString& name);
+
+// A new medicine: the name, today's date, "継続", its own record number, and
+// every other field empty.
+MedicineRecord NewMedicineRecord(const QString& name, const QDate& today, int number);
+
+struct Registration {
+  FileError error;
+  int number = 0;  // the new record's number
+};
+// Appends the medicine as record count + 1. With `remove_leftover_picture`, a
+// picture file already lying under the new record's picture name is deleted
+// (it belonged to a medicine removed outside the program).
+Registration AppendMedicine(const QString& data_dir, const QString& image_dir, const QString& name,
+                            const QDate& today, bool remove_leftover_picture);
+
+// Removes record `number`: every later record moves down by one (its OwnRec
+// and its picture name follow), the removed medicine's picture is deleted and
+// every later picture is renamed down by one.
+//
+// The new list is written whole to the temporary file, flushed to the disk,
+// and then renamed over the list in one step: at any moment the list is
+// either the old one or the new one. The pictures are renamed only once the
+// new list is in place. On a failure before that the old list is untouched
+// and the temporary file is gone.
+FileError RemoveMedicine(const QString& data_dir, const QString& image_dir, int number);
+
+// A temporary list left behind by a removal that never finished is of no use:
+// the list itself was never touched by it. Removed at start-up.
+void RemoveLeftoverRemovalFile(const QString& data_dir);
+
+#endif  // YAKUTOKI_MEDICINE_MEDICINE_REGISTRY_H_

@@ -1,0 +1,59 @@
+// The web search of the medicine details: one button per search site, the
+// keyword options that steer a search towards a drug information source,
+// "オプション解除", and the address line showing the address opened last.
+#ifndef YAKUTOKI_MEDICINE_WEB_SEARCH_PANEL_H_
+#define YAKUTOKI_MEDICINE_WEB_SEARCH_PANEL_H_
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class Shell;
+class QButtonGroup;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// Object names: the hidden template "Command3_0", site buttons "Command3_1"
+// to "Command3_5", options "Option1_1" to "Option1_4", "Command4", and the
+// address line "Text2".
+class WebSearchPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  static inline const QString kClearOptionsHelp = QStringLiteral("設定したオプションを外します。");
+
+  // `shown_name` gives the medicine name the detail panel shows.
+  WebSearchPanel(Shell& shell, std::function<QString()> shown_name, QWidget* parent = nullptr);
+
+  // Creates the five site buttons; a second call leaves them as they are.
+  void BuildSiteButtons();
+  // Site button k (1..5): the site's search for the shown medicine.
+  void SearchSite(int k);
+  // "オプション解除".
+  void ClearOptions();
+  // The caption of the selected keyword option; empty when none is.
+  QString Keyword() const;
+
+  QPushButton* SiteButton(int k) const;  // nullptr before BuildSiteButtons
+  QRadioButton* Option(int index) const { return options_.at(static_cast<size_t>(index)); }
+  QLineEdit* AddressLine() const { return address_; }
+
+  // Opens an address in the browser and returns at once.
+  void OpenAddress(const QString& address);
+
+ private:
+  Shell& shell_;
+  std::function<QString()> shown_name_;
+  QWidget* site_column_;
+  QPushButton* template_;
+  std::array<QPushButton*, 6> sites_{};     // 1..5
+  std::array<QRadioButton*, 5> options_{};  // 1..4
+  QButtonGroup* option_group_;
+  QPushButton* clear_;
+  QLineEdit* address_;
+};
+
+#endif  // YAKUTOKI_MEDICINE_WEB_SEARCH_PANEL_H_
