@@ -123,6 +123,7 @@ void Application::BuildWindows() {
 
   alarms_ = std::make_unique<AlarmController>(s_, paths_, schedule_);
   alarms_->SetOwner(main_window_.get());
+  alarms_->SetHolidays(&holidays_);
   alarms_->SetTimeEntryPanel(medicine_screen_->TimeEntry());
 }
 
@@ -229,7 +230,9 @@ void Application::HoldInputWhileLoading() {
 // The daily record file gets its days when it has none.
 FileError Application::PrepareDayFile() {
   holidays_.Load();
-  return CreateDayFile(paths_, s_.clock.Today(), holidays_);
+  if (FileError e = CreateDayFile(paths_, s_.clock.Today(), holidays_)) return e;
+  // A file made years ago keeps going: days are added well before it ends.
+  return ExtendDayFile(paths_.data_dir, s_.clock.Today(), holidays_);
 }
 
 void Application::LoadScreens() {

@@ -90,14 +90,7 @@ FileError CreateDayFile(const AppPaths& paths, const QDate& today, const Holiday
   std::vector<DayRecord> days;
   days.reserve(static_cast<size_t>(n));
   for (int i = 1; i <= n; ++i) {
-    const QDate d = s.addDays(i);
-    DayRecord r;
-    r.DayDate = FormatDate(d, QStringLiteral("yyyy/mm/dd"));
-    r.Weekday = static_cast<quint8>(WeekdayNumber(d));
-    r.StatusMorning = r.StatusNoon = r.StatusEvening = SlotStatus::kWaiting;
-    r.StatusFree = SlotStatus::kNone;
-    r.Anniversary = holidays.HolidayName(d.year(), d.month(), d.day());
-    r.DayRec = i;
+    DayRecord r = NewDayRecord(s.addDays(i), i, holidays);
     days.push_back(std::move(r));
   }
   FileError err = file.WriteMany(1, days);

@@ -4,6 +4,7 @@
 #include <QtEndian>
 
 #include "core/date_text.h"
+#include "core/holidays.h"
 #include "core/sjis.h"
 
 QString StatusLabel(SlotStatus status) {
@@ -92,7 +93,6 @@ DayRecord DayRecord::Decode(QByteArrayView b) {
 
 int DayIndexOf(const QDate& date, const QDate& first_day, int day_count) {
   if (!date.isValid() || !first_day.isValid()) return 0;
-  if (date < kFirstIndexDate || date > kLastIndexDate) return 0;
   const qint64 index = first_day.daysTo(date) + 1;
   if (index < 1 || index > day_count) return 0;
   return static_cast<int>(index);
@@ -201,4 +201,43 @@ DayLookup FindDay(const QString& data_dir, const QDate& date) {
   }
   file.Close();
   return found;
+}
+
+DayRecord NewDayRecord(const QDate& date, int n, const HolidayTable& holidays) {
+  DayRecord r;
+  r.DayDate = FormatDate(date, QStringLiteral("yyyy/mm/dd"));
+  r.Weekday = static_cast<quint8>(WeekdayNumber(date));
+  r.StatusMorning = r.StatusNoon = r.StatusEvening = SlotStatus::kWaiting;
+  r.StatusFree = SlotStatus::kNone;
+  r.Anniversary = holidays.HolidayName(date.year(), date.month(), date.day());
+  r.DayRec = n;
+  return r;
+}
+
+FileError ExtendDayFile(const QString& data_dir, const QDate& today, const HolidayTable& holidays, int* added) {
+  if (added != nullptr) *added = 0;
+  DayFile file(data_dir);
+  if (FileError e = file.OpenExisting()) return e;
+  const int count = file.DayCount();
+  const QDate first = file.FirstDay();
+  if (count == 0 || !first.isValid()) {
+    // Nothing to extend: an empty file is made by start-up, a damaged first
+    // record is reported where today's record is looked up.
+    file.Close();
+    return {};
+  }
+  const QDate last = first.addDays(count - 1);
+  if (today.daysTo(last) >= kDaysKeptAhead) {
+    file.Close();
+    return {};
+  }
+  const QDate until = today.addYears(2);
+  std::vector<DayRecord> days;
+  days.reserve(static_cast<size_t>(last.daysTo(until)));
+  int n = count;
+  for (QDate d = last.addDays(1); d <= until; d = d.addDays(1)) days.push_back(NewDayRecord(d, ++n, holidays));
+  const FileError e = file.WriteMany(count + 1, days);
+  file.Close();
+  if (!e && added != nullptr) *added = static_cast<int>(days.size());
+  return e;
 }

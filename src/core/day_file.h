@@ -43,15 +43,26 @@ struct DayRecord {
 
 inline constexpr const char* kDayFileName = "Myイベント.dat";
 
-// The window of dates a day index can name at all.
-inline const QDate kFirstIndexDate{2022, 1, 1};
-inline const QDate kLastIndexDate{2037, 12, 31};
-
 // Record number of a date in a file whose first day is first_day and which
-// holds day_count days: (date − first day) + 1. Zero for a date outside
-// 2022/01/01..2037/12/31 and for a date the file does not hold, so a caller
-// never reads or writes a record that is not there.
+// holds day_count days: (date − first day) + 1. Zero for a date the file does
+// not hold, so a caller never reads or writes a record that is not there.
+// Every day the file holds has its number, whatever its year.
 int DayIndexOf(const QDate& date, const QDate& first_day, int day_count);
+
+class HolidayTable;
+
+// A new day as the program makes it: weekday, morning, noon and evening
+// waiting, the free slot without dose, the holiday's name, record number n.
+DayRecord NewDayRecord(const QDate& date, int n, const HolidayTable& holidays);
+
+// Keeps the file ahead of the calendar: when today is within a year of the
+// file's last day (or past it), days are appended up to two years after
+// today, in one write. Days already there are never touched; a record cut
+// short at the end (a crash during an earlier append) is written over.
+// `added` tells how many days were appended.
+inline constexpr int kDaysKeptAhead = 365;
+FileError ExtendDayFile(const QString& data_dir, const QDate& today, const HolidayTable& holidays,
+                        int* added = nullptr);
 
 // What is wrong with record n of a file whose first day is `first`: the
 // description of the damage (a date, number, weekday or status that record

@@ -8,15 +8,16 @@
 // Japanese national holidays for the calendar panel, the day file's
 // anniversary field and the event transfer.
 //
-// The table is indexed by (year, month, day) for the years 2007 to 2039; it
-// holds entries only for 2016 to 2039, the years the holiday law was
-// transcribed for. Any other date, including impossible ones such as April 31
-// and years outside the table, simply has no holiday: a day file created late
-// in the table's life runs past 2039, and those days must still be created.
+// The table is indexed by (year, month, day) for the years 2007 to 2099; it
+// holds entries from 2016 on, computed from the holiday law's rules (the
+// equinox days by the usual formula, which holds until 2099). Any other date,
+// including impossible ones such as April 31 and years outside the table,
+// simply has no holiday: a day file grows past any fixed year, and those days
+// must still be created.
 class HolidayTable {
  public:
   static constexpr int kFirstYear = 2007;
-  static constexpr int kLastYear = 2039;
+  static constexpr int kLastYear = 2099;
 
   HolidayTable();
 

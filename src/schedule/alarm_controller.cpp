@@ -1,6 +1,7 @@
 #include "schedule/alarm_controller.h"
 
 #include "core/date_text.h"
+#include "core/day_file.h"
 #include "core/messages.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -134,6 +135,10 @@ void AlarmController::StartNewDay(const QDate& today) {
   // Only the states are derived again: the popup stays where and how the
   // user left it.
   popup_->SetDateText(PopupDateText(today));
+  // A program running for years keeps its day file ahead of the calendar.
+  if (holidays_ != nullptr) {
+    if (FileError e = ExtendDayFile(data_dir_, today, *holidays_)) ReportError(dialogs_, kTodayStatesPlace, e);
+  }
   DeriveStates(today);
   RefreshNextAlarm();
   Q_EMIT NewDay();

@@ -13,6 +13,7 @@
 #include "schedule/time_entry_panel.h"
 
 class AlarmPopup;
+class HolidayTable;
 class QWidget;
 
 // Drives the alarm popup: today's states, the next alarm, the due check and
@@ -42,6 +43,8 @@ class AlarmController : public QObject {
   void SetOwner(QWidget* owner) { owner_ = owner; }
   // The time entry that shows the standard times (on the medicine list screen).
   void SetTimeEntryPanel(TimeEntryPanel* panel) { panel_ = panel; }
+  // The holiday table the days added to a growing day file are named from.
+  void SetHolidays(const HolidayTable* holidays) { holidays_ = holidays; }
   // From now on the popup may close (the program is ending).
   void AllowPopupClose() { close_allowed_ = true; }
 
@@ -126,6 +129,7 @@ class AlarmController : public QObject {
   ScheduleState& state_;
   QPointer<QWidget> owner_;
   QPointer<TimeEntryPanel> panel_;
+  const HolidayTable* holidays_ = nullptr;
   AlarmPopup* popup_;
   QTimer due_check_;
   QTimer clock_tick_;

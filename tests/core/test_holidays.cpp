@@ -45,6 +45,12 @@ class HolidaysTest : public QObject {
 
     QTest::addRow("first entry") << 2016 << 1 << 1 << u"元日"_qs;
     QTest::addRow("last year new year") << 2039 << 1 << 1 << u"元日"_qs;
+    // Past 2039 the same rules go on: the days a growing file adds get names.
+    QTest::addRow("2040 new year") << 2040 << 1 << 1 << u"元日"_qs;
+    QTest::addRow("2040 coming of age") << 2040 << 1 << 9 << u"成人の日"_qs;
+    QTest::addRow("2040 vernal equinox") << 2040 << 3 << 20 << u"春分の日"_qs;
+    QTest::addRow("2042 substitute for greenery day on a Sunday") << 2042 << 5 << 6 << u"振替休日"_qs;
+    QTest::addRow("2099 autumnal equinox") << 2099 << 9 << 23 << u"秋分の日"_qs;
     QTest::addRow("coming of age 2022") << 2022 << 1 << 10 << u"成人の日"_qs;
     QTest::addRow("second monday, not first") << 2022 << 1 << 3 << QString();
     QTest::addRow("emperor before 2019") << 2018 << 12 << 23 << u"天皇誕生日"_qs;
@@ -170,7 +176,7 @@ class HolidaysTest : public QObject {
   void TotalAndNames() {
     int total = 0;
     QSet<QString> names;
-    for (int year = 2000; year <= 2050; ++year) {
+    for (int year = 2000; year <= 2039; ++year) {
       for (int month = 1; month <= 12; ++month) {
         for (int day = 1; day <= 31; ++day) {
           const QString name = table_->HolidayName(year, month, day);
@@ -192,15 +198,15 @@ class HolidaysTest : public QObject {
   }
 
   // Lookups beyond the table must answer "no holiday" rather than read past
-  // it: a day file started after early 2025 runs into 2040.
+  // it: a day file keeps growing past any year.
   void OutsideTable_data() {
     QTest::addColumn<int>("year");
     QTest::addColumn<int>("month");
     QTest::addColumn<int>("day");
     QTest::addRow("before table") << 2006 << 1 << 1;
     QTest::addRow("empty early year") << 2015 << 1 << 1;
-    QTest::addRow("after table") << 2040 << 1 << 1;
-    QTest::addRow("far after table") << 2045 << 5 << 3;
+    QTest::addRow("after table") << 2100 << 1 << 1;
+    QTest::addRow("far after table") << 2145 << 5 << 3;
     QTest::addRow("year zero") << 0 << 1 << 1;
     QTest::addRow("int min year") << INT_MIN << 1 << 1;
     QTest::addRow("int max year") << INT_MAX << 1 << 1;
@@ -216,7 +222,7 @@ class HolidaysTest : public QObject {
     QTest::addRow("february 30") << 2020 << 2 << 30;
     QTest::addRow("february 29 in common year") << 2023 << 2 << 29;
     // Index arithmetic that wrapped would land on 2039-12-31 or 2016-01-01.
-    QTest::addRow("month 13 of last year") << 2039 << 13 << 1;
+    QTest::addRow("month 13 of last year") << 2099 << 13 << 1;
     QTest::addRow("day 32 of december 2015") << 2015 << 12 << 32;
   }
 

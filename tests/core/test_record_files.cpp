@@ -3,10 +3,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/app_paths.h"
+#include "core/date_text.h"
 #include "core/day_file.h"
+#include "core/holidays.h"
 #include "core/medicine_file.h"
 #include "core/sjis.h"
 #include "support/files.h"
@@ -211,11 +215,14 @@ class RecordFilesTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("reformatted");
-    // The fixture file holds 2021/12/30 .. 2038/01/02.
-    QTest::addRow("first indexable day") << "2022/01/01" << 3 << "2022/01/01";
-    QTest::addRow("before the window") << "2021/12/31" << 0 << "2021/12/31";
-    QTest::addRow("last indexable day") << "2037/12/31" << 5846 << "2037/12/31";
-    QTest::addRow("after the window though held") << "2038/01/01" << 0 << "2038/01/01";
+    // The fixture file holds 2021/12/30 .. 2038/01/02; every day it holds
+    // has its number, whatever the year.
+    QTest::addRow("first day") << "2021/12/30" << 1 << "2021/12/30";
+    QTest::addRow("before the file") << "2021/12/29" << 0 << "2021/12/29";
+    QTest::addRow("old window start") << "2022/01/01" << 3 << "2022/01/01";
+    QTest::addRow("past the old window, held") << "2038/01/01" << 5847 << "2038/01/01";
+    QTest::addRow("last day") << "2038/01/02" << 5848 << "2038/01/02";
+    QTest::addRow("after the file") << "2038/01/03" << 0 << "2038/01/03";
     QTest::addRow("reformatted") << "2024-5-1" << 854 << "2024/05/01";
     QTest::addRow("empty") << "" << 0 << "";
     QTest::addRow("not a date") << "abc" << 0 << "abc";
@@ -248,7 +255,7 @@ class RecordFilesTest : public QObject {
     const QDate first(2024, 3, 1);
     QCOMPARE(DayIndexOf(first, first, 5479), 1);
     QCOMPARE(DayIndexOf(first.addDays(-1), first, 5479), 0);
-    QCOMPARE(DayIndexOf(first.addDays(5478), first, 5479), 0);  // 2039: outside the window
+    QCOMPARE(DayIndexOf(first.addDays(5478), first, 5479), 5479);  // 2039/03/01, the file's last day
     QCOMPARE(DayIndexOf(QDate(2030, 1, 1), first, 100), 0);     // beyond the file's days
     QCOMPARE(DayIndexOf(QDate(2024, 3, 2), QDate(), 0), 0);
   }
@@ -357,6 +364,95 @@ class RecordFilesTest : public QObject {
     // Looking never creates or changes anything.
     if (change == "gone") QVERIFY(!QFile::exists(file.Path()));
     if (change != "gone" && change != "folder") QCOMPARE(ReadAll(file.Path()), bytes);
+  }
+
+  // A file made on 2024-05-15 runs to 2039-03-01. Used within a year of its
+  // end it grows to two years past today; the days it had stay byte for
+  // byte, the new ones are made as the first ones were.
+  void DayFileGrowsAheadOfTheCalendar() {
+    QTemporaryDir dir;
+    HolidayTable holidays;
+    holidays.Load();
+    DayFile file(dir.path());
+    QVERIFY(!file.OpenDayFile());
+    std::vector<DayRecord> days;
+    const QDate first(2024, 3, 1);
+    for (int i = 0; i < 5479; ++i) days.push_back(NewDayRecord(first.addDays(i), i + 1, holidays));
+    QVERIFY(!file.WriteMany(1, days));
+    file.Close();
+    const QByteArray before = ReadAll(file.Path());
+
+    int added = -1;
+    QVERIFY(!ExtendDayFile(dir.path(), QDate(2038, 3, 1), holidays, &added));
+    QCOMPARE(added, 0);  // a year and more ahead still
+    QVERIFY(!ExtendDayFile(dir.path(), QDate(2038, 3, 2), holidays, &added));
+    QCOMPARE(added, QDate(2039, 3, 1).daysTo(QDate(2040, 3, 2)));
+    const QByteArray after = ReadAll(file.Path());
+    QCOMPARE(after.left(before.size()), before);
+    QCOMPARE(after.size(), (5479 + added) * 409);
+    const DayRecord last = DayRecord::Decode(after.right(409));
+    QCOMPARE(last.DayDate, QString("2040/03/02"));
+    QCOMPARE(last.DayRec, 5479 + added);
+    QCOMPARE(last.Weekday, quint8(WeekdayNumber(QDate(2040, 3, 2))));
+    QCOMPARE(last.Statuses(), (PerSlot<SlotStatus>{SlotStatus::kNone, SlotStatus::kWaiting, SlotStatus::kWaiting,
+                                                    SlotStatus::kWaiting, SlotStatus::kNone}));
+    const DayLookup new_year = ::FindDay(dir.path(), QDate(2040, 1, 1));
+    QVERIFY(new_year.index > 5479);
+    QCOMPARE(new_year.record.Anniversary, QString::fromUtf8("元日"));
+    QString text = "2039/12/31";
+    QCOMPARE(file.DayIndex(text, QDate(2038, 3, 2)), 5479 + int(QDate(2039, 3, 1).daysTo(QDate(2039, 12, 31))));
+
+    // A file that ended long ago is brought up to two years past today.
+    QVERIFY(!ExtendDayFile(dir.path(), QDate(2041, 6, 1), holidays, &added));
+    QVERIFY(::FindDay(dir.path(), QDate(2043, 6, 1)).index > 0);
+  }
+
+  // The program dies in the middle of an append (here: the file size limit
+  // stops the write half way and kills the process): the old days are
+  // intact, the count ignores the part-written record, and the next append
+  // writes over it.
+  void CrashDuringAnAppendKeepsTheOldDays() {
+    QTemporaryDir dir;
+    HolidayTable holidays;
+    holidays.Load();
+    DayFile file(dir.path());
+    QVERIFY(!file.OpenDayFile());
+    std::vector<DayRecord> days;
+    const QDate first(2024, 3, 1);
+    for (int i = 0; i < 400; ++i) days.push_back(NewDayRecord(first.addDays(i), i + 1, holidays));
+    QVERIFY(!file.WriteMany(1, days));
+    file.Close();
+    const QByteArray before = ReadAll(file.Path());
+
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+      rlimit limit{};
+      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(before.size() + 409 * 10 + 100);
+      setrlimit(RLIMIT_FSIZE, &limit);
+      ExtendDayFile(dir.path(), QDate(2025, 3, 1), holidays);
+      _exit(0);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY2(WIFSIGNALED(status), "the append was meant to be cut short");
+    const QByteArray cut = ReadAll(file.Path());
+    QCOMPARE(cut.left(before.size()), before);
+    QCOMPARE(cut.size() % 409, 100);
+    QVERIFY(!file.OpenExisting());
+    QCOMPARE(file.DayCount(), 410);
+    file.Close();
+
+    int added = 0;
+    QVERIFY(!ExtendDayFile(dir.path(), QDate(2025, 3, 1), holidays, &added));
+    const QByteArray whole = ReadAll(file.Path());
+    QCOMPARE(whole.size() % 409, 0);
+    QCOMPARE(whole.left(before.size()), before);
+    for (int n : {401, 411, int(whole.size() / 409)}) {
+      const DayRecord r = DayRecord::Decode(QByteArrayView(whole).sliced((n - 1) * 409, 409));
+      QCOMPARE(r.DayRec, n);
+      QCOMPARE(r.DayDate, FormatDate(first.addDays(n - 1), "yyyy/mm/dd"));
+    }
   }
 
   void DataFolderChoice_data() {
