@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <array>
+#include <vector>
 
 #include "core/record_file.h"
 #include "core/slots.h"
@@ -56,6 +57,8 @@ class DayFile {
   FileError OpenDayFile() { return file_.Open(); }
   int DayCount() const { return file_.Count(); }
   FileError Read(int n, DayRecord* record) const;
+  // Records first .. first + count - 1, read in one go (a whole grid of days).
+  FileError ReadMany(int first, int count, std::vector<DayRecord>* records) const;
   FileError Write(int n, const DayRecord& record);
   // Writes consecutive records starting at `first` in one go.
   FileError WriteMany(int first, const std::vector<DayRecord>& records);
