@@ -17,6 +17,8 @@
 #include "platform/instance_lock.h"
 #include "platform/shell.h"
 #include "platform/waiter.h"
+#include "record/calendar_panel.h"
+#include "record/event_editor.h"
 #include "record/record_screen.h"
 #include "schedule/alarm_controller.h"
 #include "schedule/alarm_popup.h"
@@ -91,7 +93,7 @@ void Application::BuildWindows() {
   s_.dialogs.SetOwnerWindow(main_window_.get());
   hover_help_.Install();
 
-  record_screen_ = new RecordScreen(s_.waiter);
+  record_screen_ = new RecordScreen(s_, paths_, schedule_, holidays_, status_colours_);
   medicine_screen_ = new MedicineListScreen(s_.waiter);
   screens_[1] = record_screen_;
   screens_[2] = medicine_screen_;
@@ -103,6 +105,11 @@ void Application::BuildWindows() {
   alarms_ = std::make_unique<AlarmController>(s_, paths_, schedule_);
   alarms_->SetOwner(main_window_.get());
   alarms_->SetTimeEntryPanel(medicine_screen_->TimeEntry());
+  record_screen_->SetAlarms(alarms_.get());
+
+  // The event editor lives on the settings screen.
+  event_editor_ = new EventEditor(s_.dialogs, paths_.settings_dir, screens_[5]);
+  event_editor_->setGeometry(Twips(2700), Twips(360), Twips(4600), Twips(7200));
 }
 
 // Who tells whom: every call between two screens goes through here.
@@ -114,10 +121,16 @@ void Application::ConnectScreens() {
   connect(alarms_.get(), &AlarmController::NextAlarmLineChanged, record_screen_, &RecordScreen::SetNextAlarmLine);
   connect(alarms_.get(), &AlarmController::StatusMessage, this, &Application::ShowStatusMessage);
   connect(alarms_.get(), &AlarmController::TodayRowChanged, record_screen_, &RecordScreen::UpdateTodayRow);
+  // A new day moves the grid's window, today's bold row and the calendar's today.
+  connect(alarms_.get(), &AlarmController::NewDay, record_screen_, &RecordScreen::FillDayGrid);
+  connect(record_screen_, &RecordScreen::BackgroundHovered, main_window_.get(),
+          [this] { main_window_->HighlightMenuButton(0); });
+  connect(event_editor_, &EventEditor::EventListSaved, record_screen_, &RecordScreen::LoadEventList);
   connect(medicine_screen_, &MedicineListScreen::TransferRequested, this, [this] {
     // The record screen is put away for the medicine list; the popup keeps
     // whatever state it is in.
     alarms_->TransferStandardTimes([this] {
+      record_screen_->FillDayGrid();
       record_screen_->hide();
       main_window_->ShowScreenMaximised(medicine_screen_);
     });
@@ -155,11 +168,17 @@ FileError Application::PrepareDayFile() {
 
 void Application::LoadScreens() {
   medicine_screen_->LoadCatalogue();
+  record_screen_->FillDayGrid();
+  record_screen_->ApplyDisplayYear();
+  record_screen_->Calendar()->暦表示();
+  record_screen_->LoadEventList();
+  event_editor_->LoadEventList();
 }
 
 void Application::LoadSettings() {
   if (FileError e = LastRowSetting(SettingsMode::kRead, paths_.settings_dir, last_row_)) ReportStartFailure(e);
   if (FileError e = ChimeSetting(SettingsMode::kRead, paths_.settings_dir, schedule_.chime_on)) ReportStartFailure(e);
+  record_screen_->ShowChimeSetting();
 }
 
 // The record screen, with no alarm announced yet.
@@ -167,6 +186,7 @@ void Application::ShowRecordScreen() {
   main_window_->HighlightMenuButton(0);
   HideAllScreens();
   main_window_->showMinimized();
+  record_screen_->ShowRecordEntryView();
   main_window_->ShowScreenMaximised(record_screen_);
   record_screen_->SetNextAlarmLine(kNoAlarmYetLine);
   alarms_->Popup()->SetDateText(PopupDateText(s_.clock.Today()));

@@ -17,6 +17,7 @@ class MainWindow;
 class RecordScreen;
 class MedicineListScreen;
 class AlarmController;
+class EventEditor;
 class QWidget;
 
 // The composition root: owns the program's state, its screens and
@@ -49,6 +50,7 @@ class Application : public QObject {
   MainWindow* Window() const { return main_window_.get(); }
   RecordScreen* Record() const { return record_screen_; }
   MedicineListScreen* Medicines() const { return medicine_screen_; }
+  EventEditor* Events() const { return event_editor_; }
   QWidget* Screen(int k) const;
   const AppPaths& Paths() const { return paths_; }
   bool Exiting() const { return exiting_; }
@@ -93,6 +95,7 @@ class Application : public QObject {
   std::unique_ptr<MainWindow> main_window_;
   RecordScreen* record_screen_ = nullptr;
   MedicineListScreen* medicine_screen_ = nullptr;
+  EventEditor* event_editor_ = nullptr;
   std::array<QWidget*, 6> screens_{};  // 1 record, 2 medicine list, 3 remaining, 4 weekly, 5 settings
   std::unique_ptr<AlarmController> alarms_;  // owns the alarm popup, a window of its own
 

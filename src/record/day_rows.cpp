@@ -5,6 +5,36 @@
 
 QString GridDateText(const QDate& date) { return FormatDate(date, QStringLiteral("yyyy年mm月dd日")); }
 
+QString GridDateTextOf(const QString& day_date) {
+  // Fifteen years of dates are turned around on every fill: the fixed
+  // "yyyy/mm/dd" is taken apart by hand rather than by a date parser.
+  const auto digits = [&](int from, int count) {
+    int v = 0;
+    for (int i = from; i < from + count; ++i) {
+      const QChar c = day_date[i];
+      if (c < u'0' || c > u'9') return -1;
+      v = v * 10 + (c.unicode() - u'0');
+    }
+    return v;
+  };
+  if (day_date.size() == 10 && day_date[4] == u'/' && day_date[7] == u'/') {
+    const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+    if (y >= 0 && m >= 0 && d >= 0 && QDate::isValid(y, m, d)) {
+      QString text;
+      text.reserve(11);
+      text += QStringView(day_date).first(4);
+      text += u'年';
+      text += QStringView(day_date).sliced(5, 2);
+      text += u'月';
+      text += QStringView(day_date).sliced(8, 2);
+      text += u'日';
+      return text;
+    }
+  }
+  // A damaged date is shown as it stands rather than as nothing.
+  return day_date;
+}
+
 PerSlot<bool> DueSlots(const std::vector<MedicineRecord>& medicines) {
   PerSlot<double> total{};
   for (const MedicineRecord& m : medicines) {
@@ -48,9 +78,7 @@ PerSlot<SlotStatus> ShownStatuses(const DayRecord& record, const PerSlot<bool>& 
 DayRow MakeDayRow(int rec, const DayRecord& record, const PerSlot<bool>& due) {
   DayRow row;
   row.cells[kColNo] = QString::number(rec);
-  // A damaged date is shown as it stands rather than as nothing.
-  const QDate date = QDate::fromString(record.DayDate, QStringLiteral("yyyy/MM/dd"));
-  row.cells[kColDate] = date.isValid() ? GridDateText(date) : record.DayDate;
+  row.cells[kColDate] = GridDateTextOf(record.DayDate);
   row.cells[kColWeekday] = WeekdayName(record.Weekday);
   row.shown = ShownStatuses(record, due);
   for (int s = kFirstSlot; s <= kLastSlot; ++s) row.cells[ColumnOfSlot(s)] = StatusLabel(row.shown[s]);
@@ -86,14 +114,15 @@ FileError ReadDayGrid(const QString& data_dir, const QDate& today, DayGridData* 
   if (FileError e = file.OpenDayFile()) return e;
   const QDate first = file.FirstDay();
   out->range = ComputeDayGridRange(first, file.DayCount(), today);
-  out->rows.reserve(static_cast<size_t>(out->range.rows));
+  std::vector<DayRecord> records;
   FileError e;
-  for (int rec = 1; rec <= out->range.rows; ++rec) {
-    DayRecord record;
-    if ((e = file.Read(rec, &record))) break;
-    if (rec == out->range.today_row) out->today_stored = record.Statuses();
-    out->rows.push_back(MakeDayRow(rec, record, out->due));
-  }
+  if (out->range.rows > 0) e = file.ReadMany(1, out->range.rows, &records);
   file.Close();
-  return e;
+  if (e) {
+    out->range = DayGridRange();
+    return e;
+  }
+  out->rows.reserve(records.size());
+  for (size_t i = 0; i < records.size(); ++i) out->rows.push_back(MakeDayRow(static_cast<int>(i) + 1, records[i], out->due));
+  return {};
 }

@@ -40,6 +40,9 @@ inline constexpr int kDaysShownAfterToday = 30;
 
 // The date as column 1 shows it.
 QString GridDateText(const QDate& date);
+// The same for a stored "yyyy/mm/dd"; a text that is no such date is shown
+// as it stands.
+QString GridDateTextOf(const QString& day_date);
 
 // Which slots have units in any medicine of the list, stopped ones included.
 // Morning, noon and evening keep a running total rounded (half to even) after
@@ -83,6 +86,5 @@ struct DayGridData {
   DayGridRange range;
   PerSlot<bool> due{};
   std::vector<DayRow> rows;  // rows[i] is grid row i + 1
-  PerSlot<SlotStatus> today_stored{};  // today's record as stored, when today_row > 0
 };
 FileError ReadDayGrid(const QString& data_dir, const QDate& today, DayGridData* out);

@@ -15,7 +15,12 @@
 #include "platform/shell.h"
 #include "platform/tone_player.h"
 #include "platform/waiter.h"
+#include "record/calendar_panel.h"
+#include "record/day_grid.h"
+#include "record/event_editor.h"
+#include "record/event_transfer_panel.h"
 #include "record/record_screen.h"
+#include "ui/grid.h"
 #include "schedule/alarm_controller.h"
 #include "schedule/alarm_popup.h"
 #include "support/files.h"
@@ -269,6 +274,39 @@ class ApplicationTest : public QObject {
     f_->app.ShowStatusMessage(QStringLiteral("一つ目"), 1.5);
     QVERIFY(f_->app.Record()->MessageBox()->isVisible());
     QCOMPARE(f_->app.Record()->MessageBox()->text(), QStringLiteral("二つ目"));
+  }
+
+  // Start-up fills the record screen; a new day, the popup's answers and the
+  // event editor reach it through the program's wiring.
+  void RecordScreenIsLoadedAndWired() {
+    StartWithMorningDoseAt(QTime(7, 30));
+    RecordScreen* record = f_->app.Record();
+    DayGrid* days = record->Days();
+    QCOMPARE(days->Rows(), 107);  // 2024/03/01 .. 2024/06/14
+    QVERIFY(days->Bold(76, 1));
+    QCOMPARE(days->Text(76, kColMorning), QString::fromUtf8("待ち"));
+    QCOMPARE(record->RangeLabel()->text(), QString::fromUtf8("2024年03月01日～2024年06月14日"));
+    QCOMPARE(record->Calendar()->DateLabel(1)->text(), QString("2024"));
+    QCOMPARE(record->Events()->EventList()->Rows(), 20);
+    QCOMPARE(f_->app.Events()->EditorGrid()->Rows(), 20);
+    QCOMPARE(record->ViewButton()->text(), RecordScreen::RecordViewCaption());
+
+    // The popup's answer shows in today's row.
+    f_->app.Alarms()->Answer(1, SlotStatus::kTaken);
+    QCOMPARE(days->Text(76, kColMorning), QString::fromUtf8("飲んだ"));
+
+    // The event editor's save reaches the record screen's list at once.
+    f_->app.Events()->EditorGrid()->SetText(10, 1, QString::fromUtf8("資源ゴミ"));
+    f_->dialogs.next_answers = {true};
+    f_->app.Events()->SaveEventList();
+    QCOMPARE(record->Events()->EventList()->Text(10, 1), QString::fromUtf8("資源ゴミ"));
+
+    // Past midnight the grid moves on to the new day.
+    f_->clock.Set(QDateTime(QDate(2024, 5, 16), QTime(0, 0, 1)));
+    f_->app.Alarms()->OnClockTick();
+    QCOMPARE(days->Rows(), 108);
+    QVERIFY(days->Bold(77, 1));
+    QVERIFY(!days->Bold(76, 1));
   }
 
   void VersionText() {

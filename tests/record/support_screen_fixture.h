@@ -1,0 +1,43 @@
+#pragma once
+// A record screen over a small program directory, as start-up leaves it:
+// fake clock, waits, dialogs and tones; the alarm controller beside it with
+// its signals wired the way the program wires them.
+#include <QDateTime>
+#include <memory>
+
+#include "core/holidays.h"
+#include "schedule/alarm_controller.h"
+#include "schedule/schedule_state.h"
+#include "support/data_fixture.h"
+#include "support/fakes.h"
+#include "ui/colours.h"
+
+class RecordScreen;
+class DayGrid;
+
+struct ScreenFixture {
+  DataFixture files;
+  FakeClock clock;
+  FakeWaiter waiter{&clock};
+  FakeDialogs dialogs;
+  FakeShell shell;
+  FakeTonePlayer tones;
+  ScheduleState state;
+  StatusColourTable colours;
+  HolidayTable holidays;
+  std::unique_ptr<AlarmController> alarms;
+  std::unique_ptr<RecordScreen> screen;
+  QString next_alarm_line;
+
+  // One medicine taken morning and evening, times 07:00 and 19:00, the days
+  // of `day_count` from `first` with their holiday names.
+  explicit ScreenFixture(const QDateTime& now, const QDate& first = QDate(2024, 1, 1), int day_count = 366);
+  ~ScreenFixture();
+  // Builds the screen and runs what start-up runs for it.
+  void Start();
+  DayGrid* Days() const;
+  // The record of a date as the file holds it now.
+  DayRecord Day(const QDate& date) const;
+  // The grid row of a date.
+  int Row(const QDate& date) const;
+};
