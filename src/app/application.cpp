@@ -107,9 +107,10 @@ void Application::BuildWindows() {
   alarms_->SetTimeEntryPanel(medicine_screen_->TimeEntry());
   record_screen_->SetAlarms(alarms_.get());
 
-  // The event editor lives on the settings screen.
+  // The event editor lives on the settings screen; until that screen has its
+  // own layout it stands at the screen's left.
   event_editor_ = new EventEditor(s_.dialogs, paths_.settings_dir, screens_[5]);
-  event_editor_->setGeometry(Twips(2700), Twips(360), Twips(4600), Twips(7200));
+  event_editor_->setGeometry(Twips(360), Twips(360), Twips(7000), Twips(7200));
 }
 
 // Who tells whom: every call between two screens goes through here.

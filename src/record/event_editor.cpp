@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "core/text_rules.h"
 #include "platform/dialogs.h"
+#include "record/event_columns.h"
 #include "ui/grid.h"
 #include "ui/hover_help.h"
 #include "ui/twips.h"
@@ -17,6 +18,8 @@ namespace {
 constexpr int kSpareRows = 10;
 constexpr int kRowTwips = 450;
 constexpr int kKindCol = 2;
+constexpr int kContentTwips = 2000;
+constexpr int kKindTwips = 300;
 constexpr int kMarginTwips = 150;
 constexpr int kPickerWidthTwips = 1500;
 
@@ -57,12 +60,15 @@ void EventEditor::resizeEvent(QResizeEvent* event) {
   const int margin = Twips(kMarginTwips);
   const int top = Twips(400);
   const int scroll_bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  const int grid_width = Twips(2300) + scroll_bar + 4;
+  // The grid takes the panel's width beside the kind picker.
+  const int grid_width =
+      std::max(Twips(2300) + scroll_bar + 4, width() - Twips(kPickerWidthTwips) - 3 * margin);
   save_->adjustSize();
   const int button_height = std::max(save_->height(), Twips(450));
   const int grid_height = std::max(Twips(1000), height() - top - button_height - 2 * margin);
   grid_->setGeometry(margin, top, grid_width, grid_height);
   save_->setGeometry(margin, top + grid_height + margin / 2, grid_width, button_height);
+  FitEventColumns(*grid_, kContentTwips, kKindTwips);
 }
 
 void EventEditor::LoadEventList() {
@@ -80,8 +86,8 @@ void EventEditor::LoadEventList() {
     grid_->SetText(0, 2, QStringLiteral("区分"));
     grid_->SetAlignment(0, 0, 0, 2, Qt::AlignCenter);
     grid_->SetColWidthTwips(0, 300);
-    grid_->SetColWidthTwips(1, 2000);
-    grid_->SetColWidthTwips(2, 300);
+    grid_->SetColWidthTwips(1, kContentTwips);
+    grid_->SetColWidthTwips(2, kKindTwips);
     grid_->SetColHidden(0, true);
     for (int r = 0; r < grid_->Rows(); ++r) grid_->SetRowHeightTwips(r, kRowTwips);
     for (int r = 1; r <= n; ++r) {
@@ -90,6 +96,7 @@ void EventEditor::LoadEventList() {
     }
     grid_->SetEditable(true);
   }
+  FitEventColumns(*grid_, kContentTwips, kKindTwips);
   picker_->clear();
   for (const QString& kind : {QString(), kAnniversaryKind, kGarbageKind, kOtherKind}) picker_->addItem(kind);
   picker_->hide();
@@ -140,7 +147,8 @@ void EventEditor::OnCurrentCellChanged() {
 
 void EventEditor::PlacePicker(int top, bool shown) {
   const int left = grid_->geometry().right() + Twips(kMarginTwips);
-  const int height = picker_->sizeHintForRow(0) * 4 + 2 * picker_->frameWidth() + 2;
+  int height = 2 * picker_->frameWidth() + 4;
+  for (int i = 0; i < picker_->count(); ++i) height += std::max(picker_->sizeHintForRow(i), fontMetrics().height() + 2);
   const int clamped = std::clamp(top, Twips(400), std::max(Twips(400), this->height() - height));
   picker_->setGeometry(left, clamped, Twips(kPickerWidthTwips), height);
   picker_->setVisible(shown);

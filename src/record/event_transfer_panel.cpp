@@ -1,6 +1,5 @@
 #include "record/event_transfer_panel.h"
 
-#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +18,7 @@
 #include "record/calendar_panel.h"
 #include "record/day_cells.h"
 #include "record/day_grid.h"
+#include "record/event_columns.h"
 #include "ui/hover_help.h"
 #include "ui/twips.h"
 
@@ -164,24 +164,7 @@ void EventTransferPanel::resizeEvent(QResizeEvent* event) {
   FitListColumns();
 }
 
-void EventTransferPanel::FitListColumns() {
-  const QFontMetrics metrics(list_->font());
-  int content_need = 0;
-  int kind_need = 0;
-  for (int r = 0; r < list_->Rows(); ++r) {
-    content_need = std::max(content_need, metrics.horizontalAdvance(list_->Text(r, 1)));
-    kind_need = std::max(kind_need, metrics.horizontalAdvance(list_->Text(r, 2)));
-  }
-  const int padding = 10;
-  content_need = PixelsToTwips(content_need + padding);
-  kind_need = PixelsToTwips(kind_need + padding);
-  const int room = PixelsToTwips(list_->width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 6);
-  const int content = std::max(kContentTwips, std::min(content_need, room - kKindTwips));
-  const int kind = std::max(kKindTwips, std::min(kind_need, room - content));
-  GridUpdateGuard batch(*list_);
-  list_->SetColWidthTwips(1, content);
-  list_->SetColWidthTwips(2, kind);
-}
+void EventTransferPanel::FitListColumns() { FitEventColumns(*list_, kContentTwips, kKindTwips); }
 
 void EventTransferPanel::SelectEvent(int row) {
   if (row < 0 || row >= list_->Rows()) return;

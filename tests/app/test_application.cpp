@@ -301,6 +301,13 @@ class ApplicationTest : public QObject {
     f_->app.Events()->SaveEventList();
     QCOMPARE(record->Events()->EventList()->Text(10, 1), QString::fromUtf8("資源ゴミ"));
 
+    // The screen's background takes the bold mark off the menu buttons.
+    MoveOver(f_->app.Window()->Button(3));
+    QVERIFY(f_->app.Window()->Button(3)->font().bold());
+    MoveOver(record);
+    QVERIFY(!f_->app.Window()->Button(3)->font().bold());
+    QCOMPARE(f_->app.Window()->HoverHelp(), QString());
+
     // Past midnight the grid moves on to the new day.
     f_->clock.Set(QDateTime(QDate(2024, 5, 16), QTime(0, 0, 1)));
     f_->app.Alarms()->OnClockTick();

@@ -3,6 +3,7 @@
 // daily record file and the event list file are checked byte by byte.
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +21,7 @@
 #include "support/hover_probe.h"
 #include "support_record_days.h"
 #include "support_screen_fixture.h"
+#include "ui/twips.h"
 
 namespace {
 
@@ -456,6 +458,15 @@ class EventPanelsTest : public QObject {
     QCOMPARE(probe.Over(w), text);
   }
 
+  void CalendarDateThatNamesNoMonthIsReported() {
+    calendar()->SetCalendarDate(2022, 13, 1);
+    calendar()->暦表示();
+    QCOMPARE(f_->dialogs.shown.size(), size_t{1});
+    QCOMPARE(f_->dialogs.shown[0].title, QString("エラー発生表示"));
+    QVERIFY(f_->dialogs.shown[0].text.contains("エラーの場所： Sub 暦表示 :  1855   \r"));
+    QVERIFY(calendar()->CalendarGrid()->Text(1, 0).isEmpty());
+  }
+
   void CalendarByKeyboard() {
     calendar()->SetCalendarDate(2022, 3, 1);
     calendar()->暦表示();
@@ -504,7 +515,11 @@ class EventEditorTest : public QObject {
     QCOMPARE(grid()->Text(0, 1), QString("内容"));
     QVERIFY(grid()->Editable());
     QVERIFY(grid()->ColHidden(0));
-    QCOMPARE(grid()->ColWidthTwips(1), 2000);
+    // Given room, the columns take what their texts need (at least 2000 and 300).
+    const QFontMetrics metrics(grid()->font());
+    QVERIFY(grid()->ColWidthTwips(1) >= 2000);
+    QVERIFY(Twips(grid()->ColWidthTwips(1)) > metrics.horizontalAdvance("その他プラスチック類容器包装"));
+    QVERIFY(Twips(grid()->ColWidthTwips(2)) > metrics.horizontalAdvance("ゴミ収集日"));
     QCOMPARE(grid()->RowHeightTwips(4), 450);
     QCOMPARE(grid()->Text(9, 1), QString("その他プラスチック類容器包装"));
     QCOMPARE(grid()->Text(3, 2), QString("記念日"));
