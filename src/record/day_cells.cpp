@@ -3,6 +3,7 @@
 #include "core/day_file.h"
 #include "core/sjis.h"
 #include "record/day_rows.h"
+#include "record/day_update.h"
 
 FittedText FitText(const QString& text, int width) {
   FittedText out;
@@ -61,29 +62,13 @@ Notice FittedTextNotice(const QString& what, int width, const FittedText& fitted
 
 FileError WriteDayTexts(const QString& data_dir, int rec, const QString& diary, const QString& anniversary,
                         const QString& garbage) {
-  DayFile file(data_dir);
-  DayRecord record;
-  FileError e = file.OpenDayFile();
-  if (!e) e = file.Read(rec, &record);
-  if (!e) {
-    record.Diary = diary;
-    record.Anniversary = anniversary;
-    record.Garbage = garbage;
-    e = file.Write(rec, record);
-  }
-  file.Close();
-  return e;
+  return UpdateDayRecord(data_dir, rec, [&](DayRecord& r) {
+    r.Diary = diary;
+    r.Anniversary = anniversary;
+    r.Garbage = garbage;
+  });
 }
 
 FileError WriteDiary(const QString& data_dir, int rec, const QString& diary) {
-  DayFile file(data_dir);
-  DayRecord record;
-  FileError e = file.OpenDayFile();
-  if (!e) e = file.Read(rec, &record);
-  if (!e) {
-    record.Diary = diary;
-    e = file.Write(rec, record);
-  }
-  file.Close();
-  return e;
+  return UpdateDayRecord(data_dir, rec, [&](DayRecord& r) { r.Diary = diary; });
 }

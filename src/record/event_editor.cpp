@@ -8,14 +8,13 @@
 #include "core/messages.h"
 #include "core/text_rules.h"
 #include "platform/dialogs.h"
-#include "record/event_columns.h"
+#include "record/event_grid.h"
 #include "ui/grid.h"
 #include "ui/hover_help.h"
 #include "ui/twips.h"
 
 namespace {
 
-constexpr int kSpareRows = 10;
 constexpr int kRowTwips = 450;
 constexpr int kKindCol = 2;
 constexpr int kContentTwips = 2000;
@@ -74,28 +73,8 @@ void EventEditor::resizeEvent(QResizeEvent* event) {
 void EventEditor::LoadEventList() {
   std::vector<EventEntry> events;
   const FileError e = LoadEventFile(settings_dir_, &events);
-  {
-    GridUpdateGuard batch(*grid_);
-    grid_->Clear();
-    const int n = static_cast<int>(events.size());
-    grid_->SetRows(n + 1 + kSpareRows);
-    grid_->SetCols(3);
-    grid_->SetFixedRows(1);
-    grid_->SetFixedCols(0);
-    grid_->SetText(0, 1, QStringLiteral("内容"));
-    grid_->SetText(0, 2, QStringLiteral("区分"));
-    grid_->SetAlignment(0, 0, 0, 2, Qt::AlignCenter);
-    grid_->SetColWidthTwips(0, 300);
-    grid_->SetColWidthTwips(1, kContentTwips);
-    grid_->SetColWidthTwips(2, kKindTwips);
-    grid_->SetColHidden(0, true);
-    for (int r = 0; r < grid_->Rows(); ++r) grid_->SetRowHeightTwips(r, kRowTwips);
-    for (int r = 1; r <= n; ++r) {
-      grid_->SetText(r, 1, events[static_cast<size_t>(r - 1)].content);
-      grid_->SetText(r, 2, events[static_cast<size_t>(r - 1)].kind);
-    }
-    grid_->SetEditable(true);
-  }
+  FillEventGrid(*grid_, events, kContentTwips, kKindTwips, kRowTwips);
+  grid_->SetEditable(true);
   FitEventColumns(*grid_, kContentTwips, kKindTwips);
   picker_->clear();
   for (const QString& kind : {QString(), kAnniversaryKind, kGarbageKind, kOtherKind}) picker_->addItem(kind);

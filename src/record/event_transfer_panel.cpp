@@ -18,13 +18,12 @@
 #include "record/calendar_panel.h"
 #include "record/day_cells.h"
 #include "record/day_grid.h"
-#include "record/event_columns.h"
+#include "record/event_grid.h"
 #include "ui/hover_help.h"
 #include "ui/twips.h"
 
 namespace {
 
-constexpr int kSpareRows = 10;
 constexpr int kListRowTwips = 350;
 constexpr int kContentTwips = 1300;
 constexpr int kKindTwips = 300;
@@ -133,28 +132,8 @@ EventTransferPanel::EventTransferPanel(const Services& services, const QString& 
 void EventTransferPanel::LoadEventList() {
   std::vector<EventEntry> events;
   const FileError e = LoadEventFile(settings_dir_, &events);
-  {
-    GridUpdateGuard batch(*list_);
-    list_->Clear();
-    const int n = static_cast<int>(events.size());
-    list_->SetRows(n + 1 + kSpareRows);
-    list_->SetCols(3);
-    list_->SetFixedRows(1);
-    list_->SetFixedCols(0);
-    list_->SetEditable(false);
-    list_->SetText(0, 1, QStringLiteral("内容"));
-    list_->SetText(0, 2, QStringLiteral("区分"));
-    list_->SetAlignment(0, 0, 0, 2, Qt::AlignCenter);
-    list_->SetColWidthTwips(0, 300);
-    list_->SetColWidthTwips(1, kContentTwips);
-    list_->SetColWidthTwips(2, kKindTwips);
-    list_->SetColHidden(0, true);
-    for (int r = 0; r < list_->Rows(); ++r) list_->SetRowHeightTwips(r, kListRowTwips);
-    for (int r = 1; r <= n; ++r) {
-      list_->SetText(r, 1, events[static_cast<size_t>(r - 1)].content);
-      list_->SetText(r, 2, events[static_cast<size_t>(r - 1)].kind);
-    }
-  }
+  FillEventGrid(*list_, events, kContentTwips, kKindTwips, kListRowTwips);
+  list_->SetEditable(false);
   FitListColumns();
   if (e) ReportError(dialogs_, kEventLoadPlace, e);
 }
@@ -252,12 +231,12 @@ bool EventTransferPanel::WriteRow(int row, const QString& anniversary, const QSt
   const FittedText a = FitText(anniversary, DayRecord::kAnniversary);
   const FittedText g = FitText(garbage, DayRecord::kGarbage);
   if (!a.cut.isEmpty() || !g.cut.isEmpty()) *cut = true;
-  days_.SetText(row, kColAnniversary, a.stored);
-  days_.SetText(row, kColGarbage, g.stored);
   if (FileError e = WriteEventTexts(data_dir_, days_.RecordOf(row), a.stored, g.stored)) {
     ReportError(dialogs_, kEventTransferPlace, e);
     return false;
   }
+  days_.SetText(row, kColAnniversary, a.stored);
+  days_.SetText(row, kColGarbage, g.stored);
   return true;
 }
 

@@ -2,12 +2,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <cerrno>
 
 #include "core/date_text.h"
 #include "core/day_file.h"
 #include "core/settings_csv.h"
 #include "core/sjis.h"
+#include "record/day_update.h"
 
 namespace {
 
@@ -41,9 +41,11 @@ QByteArray EventFileContent(const std::vector<EventEntry>& events) {
   return bytes;
 }
 
-std::vector<EventEntry> ParseEventFile(QByteArrayView bytes) {
+namespace {
+
+std::vector<EventEntry> EventsOfLines(const QList<CsvLine>& lines) {
   std::vector<EventEntry> events;
-  for (const CsvLine& line : ParseCsv(bytes)) {
+  for (const CsvLine& line : lines) {
     EventEntry e;
     if (!line.isEmpty()) e.content = line[0].text;
     if (line.size() > 1) e.kind = line[1].text;
@@ -52,18 +54,19 @@ std::vector<EventEntry> ParseEventFile(QByteArrayView bytes) {
   return events;
 }
 
+}  // namespace
+
+std::vector<EventEntry> ParseEventFile(QByteArrayView bytes) { return EventsOfLines(ParseCsv(bytes)); }
+
 FileError LoadEventFile(const QString& settings_dir, std::vector<EventEntry>* events) {
   events->clear();
   const QString path = EventFilePath(settings_dir);
   if (!QFile::exists(path)) {
     if (FileError e = WriteWholeFile(path, EventFileContent(DefaultEvents()))) return e;
   }
-  QFile file(path);
-  errno = 0;
-  if (!file.open(QIODevice::ReadOnly)) return FileErrorFromErrno(errno ? errno : ENOENT, path);
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return FileErrorFromErrno(errno ? errno : EIO, path);
-  *events = ParseEventFile(bytes);
+  QList<CsvLine> lines;
+  if (FileError e = ReadCsvFile(path, &lines)) return e;
+  *events = EventsOfLines(lines);
   return {};
 }
 
@@ -146,18 +149,11 @@ QString SameDayAnniversary(const QString& old_text, const QString& event, const 
 QString RepeatedAnniversary(const QString& event, const QString& holiday) { return event + u' ' + holiday; }
 
 FileError WriteEventTexts(const QString& data_dir, int rec, const QString& anniversary, const QString& garbage) {
-  DayFile file(data_dir);
-  DayRecord record;
-  FileError e = file.OpenDayFile();
-  if (!e) e = file.Read(rec, &record);
-  if (!e) {
-    record.Anniversary = anniversary;
-    record.Garbage = garbage;
-    record.DayRec = rec;
-    e = file.Write(rec, record);
-  }
-  file.Close();
-  return e;
+  return UpdateDayRecord(data_dir, rec, [&](DayRecord& r) {
+    r.Anniversary = anniversary;
+    r.Garbage = garbage;
+    r.DayRec = rec;
+  });
 }
 
 FileError TransferYearly(const QString& data_dir, const QDate& d, const QString& event, const HolidayTable& holidays,

@@ -605,12 +605,12 @@ void RecordScreen::TransferMaxims(MaximMode mode) {
       const QString& text = filled[r - 1];
       if (text == diaries[r - 1]) continue;
       // Days left as they were are not rewritten: their bytes stay exactly
-      // as stored.
-      days_->SetText(r, kColDiary, text);
+      // as stored. A cell shows a maxim only once its record holds it.
       if (FileError e = WriteDiary(data_dir_, days_->RecordOf(r), text)) {
         ReportError(dialogs_, kMaximsPlace, e);
         return;
       }
+      days_->SetText(r, kColDiary, text);
     }
   }
   Show(dialogs_, LinesNotice({kMaximsDone}, Dialogs::Icon::kInformation));

@@ -2,6 +2,7 @@
 
 #include "core/day_file.h"
 #include "record/day_rows.h"
+#include "record/day_update.h"
 
 int StatusCodeOfKey(int key_code) {
   return key_code >= kFirstStatusKey && key_code <= kFirstStatusKey + 4 ? key_code - kFirstStatusKey : -1;
@@ -18,15 +19,8 @@ Notice NoSlotCellNotice() {
 }
 
 FileError WriteSlotStatus(const QString& data_dir, int rec, int slot, SlotStatus status) {
-  DayFile file(data_dir);
-  DayRecord record;
-  FileError e = file.OpenDayFile();
-  if (!e) e = file.Read(rec, &record);
-  if (!e) {
-    record.SetStatus(slot, status);
-    record.SaveFlag = 1;
-    e = file.Write(rec, record);
-  }
-  file.Close();
-  return e;
+  return UpdateDayRecord(data_dir, rec, [&](DayRecord& r) {
+    r.SetStatus(slot, status);
+    r.SaveFlag = 1;
+  });
 }

@@ -6,7 +6,19 @@
 #include "record/calendar_panel.h"
 #include "record/day_grid.h"
 #include "record/record_screen.h"
+#include "support/hover_probe.h"
 #include "support_record_days.h"
+
+QString HoverTextOver(QWidget* root, const QString& name) {
+  HoverProbe probe;
+  probe.Over(root->findChild<QWidget*>("Command14"));  // something else first
+  QWidget* w = root->findChild<QWidget*>(name);
+  if (w == nullptr) {
+    QTest::qFail(qPrintable("no control " + name), __FILE__, __LINE__);
+    return QStringLiteral("\x01");
+  }
+  return probe.Over(w);
+}
 
 ScreenFixture::ScreenFixture(const QDateTime& now, const QDate& first, int day_count) : clock(now) {
   colours.Fill();

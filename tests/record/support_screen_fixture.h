@@ -14,6 +14,12 @@
 
 class RecordScreen;
 class DayGrid;
+class QWidget;
+
+// What the help line says with the pointer over the control of `root` named
+// `name` (after it was over another control first); fails the test when
+// there is no such control.
+QString HoverTextOver(QWidget* root, const QString& name);
 
 struct ScreenFixture {
   DataFixture files;

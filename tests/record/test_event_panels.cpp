@@ -18,7 +18,6 @@
 #include "record/event_transfer_panel.h"
 #include "record/record_screen.h"
 #include "support/files.h"
-#include "support/hover_probe.h"
 #include "support_record_days.h"
 #include "support_screen_fixture.h"
 #include "ui/twips.h"
@@ -451,11 +450,7 @@ class EventPanelsTest : public QObject {
   void HoverTexts() {
     QFETCH(QString, name);
     QFETCH(QString, text);
-    HoverProbe probe;
-    probe.Over(screen()->findChild<QWidget*>("Command14"));
-    QWidget* w = screen()->findChild<QWidget*>(name);
-    QVERIFY2(w != nullptr, qPrintable(name));
-    QCOMPARE(probe.Over(w), text);
+    QCOMPARE(HoverTextOver(screen(), name), text);
   }
 
   void CalendarDateThatNamesNoMonthIsReported() {

@@ -3,6 +3,8 @@
 // maxims, and the popup's answers reaching the grid. Files are checked byte
 // by byte where they change.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,7 +18,6 @@
 #include "record/record_screen.h"
 #include "schedule/alarm_popup.h"
 #include "support/files.h"
-#include "support/hover_probe.h"
 #include "support/statuses.h"
 #include "support_record_days.h"
 #include "support_screen_fixture.h"
@@ -215,6 +216,24 @@ class RecordScreenTest : public QObject {
     QCOMPARE(f_->files.DayFileBytes(), before);
     // The chime answered the key before the check.
     QCOMPARE(f_->tones.played, (std::vector<std::pair<int, int>>{{294, 300}}));
+  }
+
+  // A record file that cannot be written: every failure is reported, and no
+  // cell claims a status or a maxim the file does not hold.
+  void FailedWritesChangeNoCell() {
+    const QString path = f_->files.data_dir + "/Myイベント.dat";
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QDir().mkdir(path));
+    KeyAt(5, kColNoon, Qt::Key_F3);
+    QCOMPARE(days()->Text(5, kColNoon), QString("なし"));
+    f_->dialogs.next_answers = {true};
+    screen()->TransferMaxims(MaximMode::kAdd);
+    QCOMPARE(days()->Text(1, kColDiary), QString());
+    const QStringList told = f_->dialogs.Told();
+    QCOMPARE(told.size(), 2);
+    QVERIFY(told[0].contains("エラーの場所： 服薬実績登録"));
+    QVERIFY(told[1].contains("エラーの場所： 格言転送"));
+    QVERIFY(!told.join("").contains("転送が完了しました。"));
   }
 
   void OtherKeysDoNothing() {
@@ -447,11 +466,7 @@ class RecordScreenTest : public QObject {
   void HoverTexts() {
     QFETCH(QString, name);
     QFETCH(QString, text);
-    HoverProbe probe;
-    probe.Over(screen()->findChild<QWidget*>("Command14"));  // something else first
-    QWidget* w = screen()->findChild<QWidget*>(name);
-    QVERIFY2(w != nullptr, qPrintable(name));
-    QCOMPARE(probe.Over(w), text);
+    QCOMPARE(HoverTextOver(screen(), name), text);
   }
 
   void ControlsCanBeFoundAndReached() {

@@ -1,4 +1,4 @@
-#include "record/event_columns.h"
+#include "record/event_grid.h"
 
 #include <QFontMetrics>
 #include <QStyle>
@@ -6,6 +6,29 @@
 
 #include "ui/grid.h"
 #include "ui/twips.h"
+
+void FillEventGrid(Grid& grid, const std::vector<EventEntry>& events, int content_twips, int kind_twips,
+                   int row_twips) {
+  GridUpdateGuard batch(grid);
+  grid.Clear();
+  const int n = static_cast<int>(events.size());
+  grid.SetRows(n + 1 + kEventSpareRows);
+  grid.SetCols(3);
+  grid.SetFixedRows(1);
+  grid.SetFixedCols(0);
+  grid.SetText(0, 1, QStringLiteral("内容"));
+  grid.SetText(0, 2, QStringLiteral("区分"));
+  grid.SetAlignment(0, 0, 0, 2, Qt::AlignCenter);
+  grid.SetColWidthTwips(0, 300);
+  grid.SetColWidthTwips(1, content_twips);
+  grid.SetColWidthTwips(2, kind_twips);
+  grid.SetColHidden(0, true);
+  for (int r = 0; r < grid.Rows(); ++r) grid.SetRowHeightTwips(r, row_twips);
+  for (int r = 1; r <= n; ++r) {
+    grid.SetText(r, 1, events[static_cast<size_t>(r - 1)].content);
+    grid.SetText(r, 2, events[static_cast<size_t>(r - 1)].kind);
+  }
+}
 
 void FitEventColumns(Grid& list, int content_min_twips, int kind_min_twips) {
   const QFontMetrics metrics(list.font());
