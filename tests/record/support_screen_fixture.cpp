@@ -9,6 +9,28 @@
 #include "support/hover_probe.h"
 #include "support_record_days.h"
 
+namespace {
+QtMessageHandler previous_handler = nullptr;
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.contains(QLatin1String("propagateSizeHints")) || message.contains(QLatin1String("does not support")))
+    return;
+  previous_handler(type, context, message);
+}
+}  // namespace
+
+void QuietenPlatformNotices() {
+  // Each test run installs the test log's own handler; ours goes in front.
+  const QtMessageHandler current = qInstallMessageHandler(QuietHandler);
+  if (current != QuietHandler) previous_handler = current;
+}
+
+int RunTests(int argc, char** argv, std::initializer_list<QObject*> tests) {
+  QApplication app(argc, argv);
+  int status = 0;
+  for (QObject* t : tests) status |= QTest::qExec(t, argc, argv);
+  return status;
+}
+
 QString HoverTextOver(QWidget* root, const QString& name) {
   HoverProbe probe;
   probe.Over(root->findChild<QWidget*>("Command14"));  // something else first

@@ -3,6 +3,7 @@
 // fake clock, waits, dialogs and tones; the alarm controller beside it with
 // its signals wired the way the program wires them.
 #include <QDateTime>
+#include <initializer_list>
 #include <memory>
 
 #include "core/holidays.h"
@@ -15,6 +16,14 @@
 class RecordScreen;
 class DayGrid;
 class QWidget;
+
+// The offscreen platform reports every size-hint change and raise() it
+// cannot do; those lines are dropped from the test output. Called from a
+// test object's initTestCase().
+void QuietenPlatformNotices();
+
+// Runs the test objects one after another under one application.
+int RunTests(int argc, char** argv, std::initializer_list<QObject*> tests);
 
 // What the help line says with the pointer over the control of `root` named
 // `name` (after it was over another control first); fails the test when

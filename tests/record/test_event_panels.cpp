@@ -26,12 +26,6 @@ namespace {
 
 const QDate kToday(2022, 5, 15);
 
-QtMessageHandler previous_handler = nullptr;
-void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (message.contains(QLatin1String("propagateSizeHints")) || message.contains(QLatin1String("does not support")))
-    return;
-  previous_handler(type, context, message);
-}
 
 // Clicks a grid cell with the mouse, on whatever part of the grid draws it.
 void ClickCell(Grid* grid, int row, int col) {
@@ -80,7 +74,7 @@ class EventPanelsTest : public QObject {
   }
 
  private slots:
-  void initTestCase() { previous_handler = qInstallMessageHandler(QuietHandler); }
+  void initTestCase() { QuietenPlatformNotices(); }
 
   void init() {
     f_ = std::make_unique<ScreenFixture>(QDateTime(kToday, QTime(10, 0)), QDate(2022, 1, 1), 2191);
@@ -488,7 +482,7 @@ class EventEditorTest : public QObject {
   Grid* grid() { return editor_->EditorGrid(); }
 
  private slots:
-  void initTestCase() { previous_handler = qInstallMessageHandler(QuietHandler); }
+  void initTestCase() { QuietenPlatformNotices(); }
 
   void init() {
     files_ = std::make_unique<DataFixture>();
@@ -580,17 +574,9 @@ class EventEditorTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  int status = 0;
-  {
-    EventPanelsTest t;
-    status |= QTest::qExec(&t, argc, argv);
-  }
-  {
-    EventEditorTest t;
-    status |= QTest::qExec(&t, argc, argv);
-  }
-  return status;
+  EventPanelsTest first;
+  EventEditorTest second;
+  return RunTests(argc, argv, {&first, &second});
 }
 
 #include "test_event_panels.moc"

@@ -28,12 +28,6 @@ namespace {
 const QDate kToday(2024, 5, 15);
 constexpr int kTodayRow = 136;  // of a file that begins on 2024/01/01
 
-QtMessageHandler previous_handler = nullptr;
-void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (message.contains(QLatin1String("propagateSizeHints")) || message.contains(QLatin1String("does not support")))
-    return;
-  previous_handler(type, context, message);
-}
 
 QWidget* View(Grid* grid) { return grid->focusProxy(); }
 
@@ -82,7 +76,7 @@ class RecordScreenTest : public QObject {
   }
 
  private slots:
-  void initTestCase() { previous_handler = qInstallMessageHandler(QuietHandler); }
+  void initTestCase() { QuietenPlatformNotices(); }
 
   void init() {
     f_ = std::make_unique<ScreenFixture>(QDateTime(kToday, QTime(10, 0)));
@@ -487,7 +481,7 @@ class RecordScreenRangeTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { previous_handler = qInstallMessageHandler(QuietHandler); }
+  void initTestCase() { QuietenPlatformNotices(); }
 
   void FileEndingBeforeTodayShowsAllItsDays() {
     ScreenFixture f(QDateTime(QDate(2024, 5, 15), QTime(10, 0)), QDate(2024, 1, 1), 100);
@@ -519,17 +513,9 @@ class RecordScreenRangeTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  int status = 0;
-  {
-    RecordScreenTest t;
-    status |= QTest::qExec(&t, argc, argv);
-  }
-  {
-    RecordScreenRangeTest t;
-    status |= QTest::qExec(&t, argc, argv);
-  }
-  return status;
+  RecordScreenTest first;
+  RecordScreenRangeTest second;
+  return RunTests(argc, argv, {&first, &second});
 }
 
 #include "test_record_screen.moc"
