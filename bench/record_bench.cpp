@@ -39,7 +39,7 @@
 
 namespace {
 
-constexpr int kRuns = 9;
+constexpr int kRuns = 21;
 constexpr int kDays = 5479;
 const QDate kFirst(2022, 1, 1);
 const QDate kToday(2036, 12, 31);  // the file's last day: every day is shown
@@ -74,16 +74,28 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-double Measure(const std::function<void()>& prepare, const std::function<void()>& job) {
-  std::vector<double> times;
+double TimeOnce(const std::function<void()>& job) {
+  QElapsedTimer timer;
+  timer.start();
+  job();
+  return timer.nsecsElapsed() / 1e6;
+}
+
+// Medians of a job and its floor, run turn about so that both meet the same
+// load on a machine shared with others.
+struct Pair {
+  double job = 0;
+  double floor = 0;
+};
+Pair MeasureBeside(const std::function<void()>& floor, const std::function<void()>& prepare,
+                   const std::function<void()>& job) {
+  std::vector<double> jobs, floors;
   for (int run = 0; run < kRuns; ++run) {
+    floors.push_back(TimeOnce(floor));
     prepare();
-    QElapsedTimer timer;
-    timer.start();
-    job();
-    times.push_back(timer.nsecsElapsed() / 1e6);
+    jobs.push_back(TimeOnce(job));
   }
-  return Median(times);
+  return {Median(jobs), Median(floors)};
 }
 
 // A lived-in file: every day has a diary, about one in ten mentions a walk,
@@ -152,21 +164,20 @@ int main(int argc, char** argv) {
   Settle();
 
   // Fill, and its floor.
-  const double fill_floor = Measure([] {}, [&] {
-    DayFile file(paths.data_dir);
-    file.OpenDayFile();
-    std::vector<DayRecord> records;
-    file.ReadMany(1, file.DayCount(), &records);
-    file.Close();
-  });
   std::vector<double> fill_calls;
-  const double fill = Measure(Settle, [&] {
-    QElapsedTimer call;
-    call.start();
-    screen.FillDayGrid();
-    fill_calls.push_back(call.nsecsElapsed() / 1e6);
-    Settle();
-  });
+  const Pair fill = MeasureBeside(
+      [&] {
+        DayFile file(paths.data_dir);
+        file.OpenDayFile();
+        std::vector<DayRecord> records;
+        file.ReadMany(1, file.DayCount(), &records);
+        file.Close();
+      },
+      Settle,
+      [&] {
+        fill_calls.push_back(TimeOnce([&] { screen.FillDayGrid(); }));
+        Settle();
+      });
   const int rows = screen.Days()->DataRows();
 
   // Search, and its floor over the same texts.
@@ -175,25 +186,25 @@ int main(int argc, char** argv) {
     DayGrid* g = screen.Days();
     texts.push_back({g->Text(r, kColDate), g->Text(r, kColDiary), g->Text(r, kColAnniversary), g->Text(r, kColGarbage)});
   }
-  int floor_hits = 0;
-  const double search_floor = Measure([] {}, [&] {
-    const QString key = NormaliseText(kKey);
-    floor_hits = 0;
-    for (const DaySearchRow& row : texts) {
-      for (const QString* t : {&row.date, &row.diary, &row.anniversary, &row.garbage}) {
-        if (NormaliseText(*t).contains(key)) {
-          ++floor_hits;
-          break;
-        }
-      }
-    }
-  });
   PaintCounter counter;
   screen.Days()->focusProxy()->installEventFilter(&counter);
   for (QWidget* w : screen.Days()->findChildren<QWidget*>()) w->installEventFilter(&counter);
+  int floor_hits = 0;
   int paints = 0;
   std::vector<double> search_calls;
-  const double search = Measure(
+  const Pair search = MeasureBeside(
+      [&] {
+        const QString key = NormaliseText(kKey);
+        floor_hits = 0;
+        for (const DaySearchRow& row : texts) {
+          for (const QString* t : {&row.date, &row.diary, &row.anniversary, &row.garbage}) {
+            if (NormaliseText(*t).contains(key)) {
+              ++floor_hits;
+              break;
+            }
+          }
+        }
+      },
       [&] {
         screen.ShowAllRows();
         Settle();
@@ -201,10 +212,7 @@ int main(int argc, char** argv) {
       },
       [&] {
         screen.SearchBox()->setText(kKey);
-        QElapsedTimer call;
-        call.start();
-        screen.SearchAll();
-        search_calls.push_back(call.nsecsElapsed() / 1e6);
+        search_calls.push_back(TimeOnce([&] { screen.SearchAll(); }));
         Settle();
         paints = std::max(paints, counter.paints);
       });
@@ -219,19 +227,19 @@ int main(int argc, char** argv) {
   out << QStringLiteral(
              "  \"fill\": {\"median_ms\": %1, \"floor_ms\": %2, \"ratio\": %3, \"call_ms\": %4, "
              "\"call_ratio\": %5},\n")
-             .arg(fill, 0, 'f', 1)
-             .arg(fill_floor, 0, 'f', 1)
-             .arg(fill / fill_floor, 0, 'f', 2)
+             .arg(fill.job, 0, 'f', 1)
+             .arg(fill.floor, 0, 'f', 1)
+             .arg(fill.job / fill.floor, 0, 'f', 2)
              .arg(fill_call, 0, 'f', 1)
-             .arg(fill_call / fill_floor, 0, 'f', 2);
+             .arg(fill_call / fill.floor, 0, 'f', 2);
   out << QStringLiteral(
              "  \"search\": {\"median_ms\": %1, \"floor_ms\": %2, \"ratio\": %3, \"call_ms\": %4, "
              "\"call_ratio\": %5, \"hits\": %6, \"floor_hits\": %7, \"grid_paints\": %8}\n")
-             .arg(search, 0, 'f', 1)
-             .arg(search_floor, 0, 'f', 2)
-             .arg(search / search_floor, 0, 'f', 2)
+             .arg(search.job, 0, 'f', 1)
+             .arg(search.floor, 0, 'f', 2)
+             .arg(search.job / search.floor, 0, 'f', 2)
              .arg(search_call, 0, 'f', 1)
-             .arg(search_call / search_floor, 0, 'f', 2)
+             .arg(search_call / search.floor, 0, 'f', 2)
              .arg(shown)
              .arg(floor_hits)
              .arg(paints);
