@@ -65,21 +65,25 @@ void DayGrid::ApplyView(bool record_entry_view) {
   GridUpdateGuard batch(*this);
   for (int c = 0; c < kDayColumns; ++c) SetColWidthTwips(c, kColumns[c].width);
   for (int c = kColMorning; c <= kColFree; ++c) SetColHidden(c, !record_entry_view);
-  SetColWidthTwips(kColAnniversary, record_entry_view ? 2000 : 1500);
-  FitGarbageColumn();
+  anniversary_width_ = record_entry_view ? 2000 : 1500;
+  FitTextColumns();
 }
 
-void DayGrid::FitGarbageColumn() {
+void DayGrid::FitTextColumns() {
+  const int anniversary = anniversary_width_;
   int used = 0;
   for (int c = 0; c < kDayColumns; ++c)
-    if (c != kColGarbage && !ColHidden(c)) used += ColWidthTwips(c);
+    if (c != kColAnniversary && c != kColGarbage && !ColHidden(c)) used += ColWidthTwips(c);
+  used += anniversary + kColumns[kColGarbage].width;
   const int room = PixelsToTwips(width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 6) - used;
-  SetColWidthTwips(kColGarbage, std::max(kColumns[kColGarbage].width, room));
+  const int spare = std::max(0, room);
+  SetColWidthTwips(kColAnniversary, anniversary + spare / 2);
+  SetColWidthTwips(kColGarbage, kColumns[kColGarbage].width + spare - spare / 2);
 }
 
 void DayGrid::resizeEvent(QResizeEvent* event) {
   Grid::resizeEvent(event);
-  FitGarbageColumn();
+  FitTextColumns();
 }
 
 void DayGrid::FillRows(const DayGridData& data) {

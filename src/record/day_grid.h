@@ -29,9 +29,9 @@ class DayGrid : public Grid {
   // Fills rows 1..data.range.rows from the data (after LayOut) and cuts the
   // grid to them; today's row is bold with its text cells tinted.
   void FillRows(const DayGridData& data);
-  // Widths and shown slot columns of a view. The garbage column, the last
-  // one shown, also takes the room the others leave, so its texts are not
-  // cut off where the grid has space for them.
+  // Widths and shown slot columns of a view. The anniversary and garbage
+  // columns share the room the others leave, so their texts are not cut off
+  // where the grid has space for them.
   void ApplyView(bool record_entry_view);
 
   int DataRows() const { return std::max(0, Rows() - 1); }
@@ -55,7 +55,8 @@ class DayGrid : public Grid {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void FitGarbageColumn();
+  void FitTextColumns();
 
   const StatusColourTable& colours_;
+  int anniversary_width_ = 2000;  // the view's own width of the column
 };

@@ -89,9 +89,14 @@ class RecordScreenTest : public QObject {
     QCOMPARE(days()->Cols(), 12);
     QCOMPARE(RowTexts(0, 0, 11), (QStringList{"No", "年月日", "曜日", "朝飲薬", "昼飲薬", "夜飲薬", "他飲薬",
                                                "１行日記", "記念日", "ゴミの日", "MyRec", "ｺﾒﾝﾄRec"}));
-    const QList<int> widths = {700, 1800, 500, 700, 700, 700, 700, 4500, 2000};
+    const QList<int> widths = {700, 1800, 500, 700, 700, 700, 700, 4500};
     for (int c = 0; c < widths.size(); ++c) QCOMPARE(days()->ColWidthTwips(c), widths[c]);
+    // The anniversary and garbage columns share the room the grid has left.
+    QVERIFY(days()->ColWidthTwips(kColAnniversary) >= 2000);
     QVERIFY(days()->ColWidthTwips(kColGarbage) >= 500);
+    int shown = 0;
+    for (int c = 0; c < kDayColumns; ++c) shown += days()->ColHidden(c) ? 0 : Twips(days()->ColWidthTwips(c));
+    QVERIFY(shown <= days()->width() && shown > days()->width() - 40);
     QVERIFY(days()->ColHidden(kColRec));
     QVERIFY(days()->ColHidden(kColSaveFlag));
     QCOMPARE(days()->RowHeightTwips(0), 350);
@@ -369,14 +374,15 @@ class RecordScreenTest : public QObject {
     QCOMPARE(view->text(), RecordScreen::EventViewCaption());
     QVERIFY(screen()->EventFrame()->isVisible());
     for (int c = kColMorning; c <= kColFree; ++c) QVERIFY(days()->ColHidden(c));
-    QCOMPARE(days()->ColWidthTwips(kColAnniversary), 1500);
+    QVERIFY(days()->ColWidthTwips(kColAnniversary) >= 1500);
+    const int event_view_width = days()->ColWidthTwips(kColAnniversary);
     QCOMPARE(screen()->GridFrame()->width(), Twips(10995));
     QCOMPARE(days()->width(), Twips(10525));
     view->click();
     QCOMPARE(view->text(), RecordScreen::RecordViewCaption());
     QVERIFY(!screen()->EventFrame()->isVisible());
     for (int c = kColMorning; c <= kColFree; ++c) QVERIFY(!days()->ColHidden(c));
-    QCOMPARE(days()->ColWidthTwips(kColAnniversary), 2000);
+    QVERIFY(days()->ColWidthTwips(kColAnniversary) > event_view_width);
     QCOMPARE(screen()->GridFrame()->geometry().right() + 1, screen()->width() - Twips(350));
     // A fill keeps the view it finds.
     view->click();
