@@ -19,6 +19,8 @@
 #include "platform/instance_lock.h"
 #include "platform/shell.h"
 #include "platform/waiter.h"
+#include "record/calendar_panel.h"
+#include "record/event_editor.h"
 #include "record/record_screen.h"
 #include "report/weekly_screen.h"
 #include "schedule/alarm_controller.h"
@@ -111,7 +113,7 @@ void Application::BuildWindows() {
   hover_help_.Install();
   keyboard_.Install();
 
-  record_screen_ = new RecordScreen(s_.waiter);
+  record_screen_ = new RecordScreen(s_, paths_, schedule_, holidays_, status_colours_);
   medicine_screen_ = new MedicineListScreen(s_, paths_, schedule_);
   screens_[1] = record_screen_;
   screens_[2] = medicine_screen_;
@@ -125,6 +127,12 @@ void Application::BuildWindows() {
   alarms_->SetOwner(main_window_.get());
   alarms_->SetHolidays(&holidays_);
   alarms_->SetTimeEntryPanel(medicine_screen_->TimeEntry());
+  record_screen_->SetAlarms(alarms_.get());
+
+  // The event editor lives on the settings screen; until that screen has its
+  // own layout it stands at the screen's left.
+  event_editor_ = new EventEditor(s_.dialogs, paths_.settings_dir, screens_[5]);
+  event_editor_->setGeometry(Twips(360), Twips(360), Twips(7000), Twips(7200));
 }
 
 // Who tells whom: every call between two screens goes through here.
@@ -136,6 +144,11 @@ void Application::ConnectScreens() {
   connect(alarms_.get(), &AlarmController::NextAlarmLineChanged, record_screen_, &RecordScreen::SetNextAlarmLine);
   connect(alarms_.get(), &AlarmController::StatusMessage, this, &Application::ShowStatusMessage);
   connect(alarms_.get(), &AlarmController::TodayRowChanged, record_screen_, &RecordScreen::UpdateTodayRow);
+  // A new day moves the grid's window, today's bold row and the calendar's today.
+  connect(alarms_.get(), &AlarmController::NewDay, record_screen_, &RecordScreen::FillDayGrid);
+  connect(record_screen_, &RecordScreen::BackgroundHovered, main_window_.get(),
+          [this] { main_window_->HighlightMenuButton(0); });
+  connect(event_editor_, &EventEditor::EventListSaved, record_screen_, &RecordScreen::LoadEventList);
   connect(medicine_screen_, &MedicineListScreen::TransferRequested, this, &Application::TransferStandardTimes);
   connect(medicine_screen_, &MedicineListScreen::SaveRequested, this, &Application::SaveMedicine);
   connect(medicine_screen_, &MedicineListScreen::CurrentRowChanged, this, &Application::SetLastRow);
@@ -201,9 +214,8 @@ void Application::SaveMedicine() {
   alarms_->CheckScheduleWithNotice(QStringLiteral("服薬数と時間の整合性チェックをします。"));
 }
 
-// The day grid shows the medicines' slots; the record screen refills it
-// from the files once it has one.
-void Application::RefillDayGrid() {}
+// The day grid shows the medicines' slots: it follows every change of them.
+void Application::RefillDayGrid() { record_screen_->FillDayGrid(); }
 
 // Colours and directories; first-run data when there was no data directory.
 FileError Application::PrepareDataFolder(bool first_run) {
@@ -237,6 +249,11 @@ FileError Application::PrepareDayFile() {
 
 void Application::LoadScreens() {
   medicine_screen_->LoadCatalogue();
+  record_screen_->FillDayGrid();
+  record_screen_->ApplyDisplayYear();
+  record_screen_->Calendar()->暦表示();
+  record_screen_->LoadEventList();
+  event_editor_->LoadEventList();
 }
 
 // The medicine list, at the row the user confirmed last, with the detail
@@ -246,6 +263,7 @@ void Application::LoadMedicineList() { medicine_screen_->LoadMedicineList(last_r
 void Application::LoadSettings() {
   if (FileError e = LastRowSetting(SettingsMode::kRead, paths_.settings_dir, last_row_)) ReportStartFailure(e);
   if (FileError e = ChimeSetting(SettingsMode::kRead, paths_.settings_dir, schedule_.chime_on)) ReportStartFailure(e);
+  record_screen_->ShowChimeSetting();
 }
 
 // The record screen, with no alarm announced yet.
@@ -253,6 +271,7 @@ void Application::ShowRecordScreen() {
   main_window_->HighlightMenuButton(0);
   HideAllScreens();
   main_window_->showMinimized();
+  record_screen_->ShowRecordEntryView();
   main_window_->ShowScreenMaximised(record_screen_);
   record_screen_->SetNextAlarmLine(kNoAlarmYetLine);
   alarms_->Popup()->SetDateText(PopupDateText(s_.clock.Today()));

@@ -19,6 +19,7 @@ class RecordScreen;
 class MedicineListScreen;
 class WeeklyScreen;
 class AlarmController;
+class EventEditor;
 class QWidget;
 
 // The composition root: owns the program's state, its screens and
@@ -51,6 +52,7 @@ class Application : public QObject {
   RecordScreen* Record() const { return record_screen_; }
   MedicineListScreen* Medicines() const { return medicine_screen_; }
   WeeklyScreen* Weekly() const { return weekly_screen_; }
+  EventEditor* Events() const { return event_editor_; }
   QWidget* Screen(int k) const;
   const AppPaths& Paths() const { return paths_; }
   bool Exiting() const { return exiting_; }
@@ -107,6 +109,7 @@ class Application : public QObject {
   RecordScreen* record_screen_ = nullptr;
   MedicineListScreen* medicine_screen_ = nullptr;
   WeeklyScreen* weekly_screen_ = nullptr;
+  EventEditor* event_editor_ = nullptr;
   std::array<QWidget*, 6> screens_{};  // 1 record, 2 medicine list, 3 remaining, 4 weekly, 5 settings
   std::unique_ptr<AlarmController> alarms_;  // owns the alarm popup, a window of its own
 

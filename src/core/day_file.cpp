@@ -108,6 +108,18 @@ FileError DayFile::Read(int n, DayRecord* record) const {
   return {};
 }
 
+FileError DayFile::ReadMany(int first, int count, std::vector<DayRecord>* records) const {
+  records->clear();
+  QByteArray bytes;
+  if (FileError e = file_.ReadMany(first, count, &bytes)) return e;
+  records->reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    records->push_back(DayRecord::Decode(QByteArrayView(bytes).sliced(static_cast<qsizetype>(i) * DayRecord::kSize,
+                                                                     DayRecord::kSize)));
+  }
+  return {};
+}
+
 FileError DayFile::Write(int n, const DayRecord& record) { return file_.Write(n, record.Encode()); }
 
 FileError DayFile::WriteMany(int first, const std::vector<DayRecord>& records) {

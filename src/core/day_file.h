@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <array>
+#include <vector>
 
 #include "core/record_file.h"
 #include "core/slots.h"
@@ -92,6 +93,8 @@ class DayFile {
   // Bytes of a record cut short at the end of the file.
   int TrailingBytes() const { return file_.TrailingBytes(); }
   FileError Read(int n, DayRecord* record) const;
+  // Records first .. first + count - 1, read in one go (a whole grid of days).
+  FileError ReadMany(int first, int count, std::vector<DayRecord>* records) const;
   FileError Write(int n, const DayRecord& record);
   // Writes consecutive records starting at `first` in one go.
   FileError WriteMany(int first, const std::vector<DayRecord>& records);

@@ -42,17 +42,21 @@ FileError BadRecord(int n, int count) {
 }
 }  // namespace
 
-FileError RecordFile::Read(int n, QByteArray* record) const {
+FileError RecordFile::Read(int n, QByteArray* record) const { return ReadMany(n, 1, record); }
+
+FileError RecordFile::ReadMany(int first, int count, QByteArray* records) const {
   if (fd_ < 0) return {kErrorDeviceIO, QStringLiteral("file is not open")};
-  if (n < 1 || n > count_) return BadRecord(n, count_);
-  record->resize(length_);
-  const off_t offset = static_cast<off_t>(n - 1) * length_;
-  ssize_t done = 0;
-  while (done < length_) {
-    const ssize_t got = ::pread(fd_, record->data() + done, length_ - done, offset + done);
+  if (first < 1 || first > count_) return BadRecord(first, count_);
+  if (count < 1 || count > count_ - first + 1) return BadRecord(first + count - 1, count_);
+  const qsizetype size = static_cast<qsizetype>(count) * length_;
+  records->resize(size);
+  const off_t offset = static_cast<off_t>(first - 1) * length_;
+  qsizetype done = 0;
+  while (done < size) {
+    const ssize_t got = ::pread(fd_, records->data() + done, size - done, offset + done);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return FileErrorFromErrno(errno, path_);
-    if (got == 0) return BadRecord(n, count_);  // the file shrank under us
+    if (got == 0) return BadRecord(first + static_cast<int>(done / length_), count_);  // the file shrank under us
     done += got;
   }
   return {};

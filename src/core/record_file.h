@@ -32,6 +32,8 @@ class RecordFile {
   int RecordLength() const { return length_; }
 
   FileError Read(int n, QByteArray* record) const;
+  // Records first .. first + count - 1 in one read.
+  FileError ReadMany(int first, int count, QByteArray* records) const;
   // One positioned write of the whole record.
   FileError Write(int n, const QByteArray& record);
   // Appends many records in one write (creating a file of days).

@@ -3,6 +3,9 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 constexpr const char* kCodec = "windows-31j";
@@ -49,11 +52,22 @@ SjisEncoding EncodeSjis(const QString& text) {
 }
 
 QString DecodeSjis(QByteArrayView bytes) {
-  QStringDecoder decoder(kCodec, QStringConverter::Flag::Stateless);
-  QString text = decoder.decode(bytes);
+  if (bytes.isEmpty()) return {};
+  // ASCII reads the same in code page 932; most fields (dates, numbers,
+  // empty padding) need no converter at all.
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<uchar>(c) < 0x80; })) {
+    return QString::fromLatin1(bytes);
+  }
+  // Opening a converter costs more than decoding a field, so one is kept per
+  // thread. Its error flag cannot be cleared; a converter that has seen an
+  // error is replaced, so a flag set after this decode was set by it.
+  thread_local std::optional<QStringDecoder> decoder;
+  if (!decoder || decoder->hasError()) decoder.emplace(kCodec, QStringConverter::Flag::Stateless);
+  decoder->resetState();  // nothing of the last field carries over
+  QString text = decoder->decode(bytes);
   // The converter marks a byte it cannot read with SUB; show it as the
   // replacement character so damaged text is visible as such.
-  if (decoder.hasError()) text.replace(QChar(0x1A), QChar(0xFFFD));
+  if (decoder->hasError()) text.replace(QChar(0x1A), QChar(0xFFFD));
   return text;
 }
 

@@ -1,15 +1,98 @@
 #include "record/record_screen.h"
 
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QToolButton>
+
+#include "core/date_text.h"
+#include "core/day_file.h"
+#include "core/holidays.h"
+#include "core/messages.h"
+#include "core/settings_csv.h"
+#include "core/text_rules.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/waiter.h"
+#include "record/button_look.h"
+#include "record/calendar_panel.h"
+#include "record/chime_pictures.h"
+#include "record/day_cells.h"
+#include "record/day_grid.h"
+#include "record/day_search.h"
+#include "record/event_transfer_panel.h"
+#include "record/status_entry.h"
+#include "schedule/alarm_controller.h"
+#include "schedule/dose_schedule.h"
+#include "schedule/schedule_state.h"
+#include "schedule/today_schedule.h"
 #include "ui/hover_help.h"
 #include "ui/twips.h"
-#include "platform/waiter.h"
 
-RecordScreen::RecordScreen(Waiter& waiter, QWidget* parent) : QWidget(parent), waiter_(waiter) {
+namespace {
+
+// Places of the error reports of this screen's file work.
+const QString kFillPlace = QStringLiteral("日付一覧表示");
+const QString kStatusEntryPlace = QStringLiteral("服薬実績登録");
+const QString kSaveCellsPlace = QStringLiteral("１行日記保存");
+const QString kMaximsPlace = QStringLiteral("格言転送");
+const QString kChimePlace = QStringLiteral("チャイム設定");
+
+const QColor kPressedButtonColour{255, 255, 0};
+
+// Geometry in twips.
+constexpr int kLeft = 470;
+constexpr int kRightGap = 350;
+constexpr int kFramesTop = 2250;
+constexpr int kBottomGap = 120;
+constexpr int kFrameInset = 175;  // the grid sits this far inside its frame on each side
+constexpr int kEventViewFrameWidth = 10995;
+constexpr int kEventViewGridWidth = 10525;
+constexpr int kStatusButtonWidth = 1500;
+constexpr int kStatusButtonHeight = 560;
+
+const char* kStatusCaptions[] = {"飲薬なし", "実績登録待", "飲むのを忘れた", "飲んだ！", "飲むのを中止"};
+const char* kLegendTexts[] = {"飲薬なし", "実績登録待ち", "飲むのを忘れた", "飲んだ！", "飲むのを中止"};
+
+QPushButton* MakeButton(const QString& caption, const QString& name, QWidget* parent) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(name);
+  return b;
+}
+
+}  // namespace
+
+QString RecordScreen::RecordViewCaption() { return QStringLiteral("登録画面\n表示"); }
+QString RecordScreen::EventViewCaption() { return QStringLiteral("全列データ\n表示"); }
+
+RecordScreen::RecordScreen(const Services& services, const AppPaths& paths, ScheduleState& schedule,
+                           const HolidayTable& holidays, const StatusColourTable& colours, QWidget* parent)
+    : QWidget(parent),
+      clock_(services.clock),
+      waiter_(services.waiter),
+      dialogs_(services.dialogs),
+      services_(services),
+      data_dir_(paths.data_dir),
+      settings_dir_(paths.settings_dir),
+      schedule_(schedule),
+      holidays_(holidays),
+      colours_(colours) {
   setObjectName(QStringLiteral("Form1"));
   setAccessibleName(QStringLiteral("お知らせタイマー"));
   setAutoFillBackground(true);
+  setMouseTracking(true);
   SetHoverHelp(this, QString());
 
+  BuildTopControls();
+  BuildFrames();
+}
+
+RecordScreen::~RecordScreen() = default;
+
+void RecordScreen::BuildTopControls() {
   next_alarm_ = new QLabel(QStringLiteral("Next Alert"), this);
   next_alarm_->setObjectName(QStringLiteral("NextAlert"));
   // The line says what it says; a fixed accessible name would hide it.
@@ -28,12 +111,129 @@ RecordScreen::RecordScreen(Waiter& waiter, QWidget* parent) : QWidget(parent), w
   message_->setFont(f);
   message_->hide();
 
-  title_ = new QLabel(QStringLiteral("お知らせタイマー"), this);
-  title_->setObjectName(QStringLiteral("Form1_title"));
-  title_->setAlignment(Qt::AlignCenter);
-  QFont tf = title_->font();
-  tf.setPointSize(18);
-  title_->setFont(tf);
+  for (int i = 0; i <= 4; ++i) {
+    QPushButton* b = MakeButton(QString::fromUtf8(kStatusCaptions[i]), QStringLiteral("Command1_%1").arg(i), this);
+    b->setAccessibleDescription(QStringLiteral("F%1").arg(i + 1));
+    SetHoverHelp(b, QStringLiteral("選択したセルを　「") + b->text() + QStringLiteral("」 に設定します。") +
+                        QStringLiteral("F") + QString::number(i + 1) + QStringLiteral(" キーを押すのと同じ機能です。"));
+    connect(b, &QPushButton::clicked, this, [this, i] { PressStatusButton(i); });
+    status_buttons_[static_cast<size_t>(i)] = b;
+  }
+  QString legend;
+  for (int i = 0; i <= 4; ++i) {
+    if (i > 0) legend += QStringLiteral("　");
+    legend += QStringLiteral("F%1 ").arg(i + 1) + QString::fromUtf8(kLegendTexts[i]);
+  }
+  legend_ = new QLabel(legend, this);
+  legend_->setObjectName(QStringLiteral("Label_凡例"));
+
+  today_button_ = MakeButton(QStringLiteral("本日"), QStringLiteral("Command14"), this);
+  SetHoverHelp(today_button_, QStringLiteral("グリッドの行を移動して本日を上から4行目に表示します。"));
+  connect(today_button_, &QPushButton::clicked, this, &RecordScreen::ShowToday);
+
+  view_button_ = MakeButton(RecordViewCaption(), QStringLiteral("Command3"), this);
+  SetHoverHelp(view_button_, QStringLiteral("服薬実績の登録画面と記念日、ゴミ収集日の登録表示を切り替えます。"));
+  connect(view_button_, &QPushButton::clicked, this, &RecordScreen::SwitchRecordView);
+
+  popup_button_ = MakeButton(QStringLiteral("ポップアップ\n表示"), QStringLiteral("Command10"), this);
+  SetHoverHelp(popup_button_, QStringLiteral("服薬タイマーの画面を表示します。"));
+  connect(popup_button_, &QPushButton::clicked, this, &RecordScreen::ShowPopup);
+
+  chime_ = new QToolButton(this);
+  chime_->setObjectName(QStringLiteral("Image2"));
+  chime_->setAccessibleName(QStringLiteral("チャイム"));
+  chime_->setCheckable(true);
+  chime_->setAutoRaise(true);
+  chime_->setFocusPolicy(Qt::StrongFocus);
+  SetHoverHelp(chime_, QStringLiteral("実績登録ボタンをクリックしたときのBeep音切替をします。"));
+  connect(chime_, &QToolButton::clicked, this, &RecordScreen::ToggleChime);
+
+  const char* maxim_captions[] = {"", "格言の埋込入替", "格言の埋込追加"};
+  const char* maxim_help[] = {
+      "", "本日までの1行日記が空白と格言転送済みの場合にことわざ、サラリーマン川柳、格言などを入れ替えます。",
+      "本日までの1行日記が空白の場合にことわざ、サラリーマン川柳、格言などを転送します。"};
+  for (int i = 1; i <= 2; ++i) {
+    QPushButton* b = MakeButton(QString::fromUtf8(maxim_captions[i]), QStringLiteral("Command16_%1").arg(i), this);
+    SetHoverHelp(b, QString::fromUtf8(maxim_help[i]));
+    const MaximMode mode = i == 1 ? MaximMode::kReplace : MaximMode::kAdd;
+    connect(b, &QPushButton::clicked, this, [this, mode] { TransferMaxims(mode); });
+    maxim_buttons_[static_cast<size_t>(i)] = b;
+  }
+
+  range_caption_ = new QLabel(QStringLiteral("表示範囲"), this);
+  range_caption_->setObjectName(QStringLiteral("Label_表示範囲"));
+  range_ = new QLabel(QStringLiteral("2022年1月1日～2022年3月31日"), this);
+  range_->setObjectName(QStringLiteral("Label4"));
+  range_->setAccessibleDescription(QStringLiteral("表示範囲"));
+  range_->setFrameShape(QFrame::Panel);
+  range_->setFrameShadow(QFrame::Sunken);
+  SetHoverHelp(range_, QStringLiteral("グリッドの日付範を表示します。本日から１ヶ月先まで最大15年分を表示します。"));
+
+  notice_ = new QLabel(this);
+  notice_->setObjectName(QStringLiteral("Label10"));
+  notice_->setAccessibleDescription(QStringLiteral("お知らせ"));
+  notice_->setStyleSheet(QStringLiteral("color: rgb(200,0,0); font-weight: bold;"));
+  notice_->hide();
+
+  search_box_ = new QLineEdit(this);
+  search_box_->setObjectName(QStringLiteral("検索箱"));
+  search_box_->setAccessibleName(QStringLiteral("検索箱"));
+  search_box_->installEventFilter(this);
+  connect(search_box_, &QLineEdit::returnPressed, this, &RecordScreen::SearchAll);
+  narrow_button_ = MakeButton(QStringLiteral("絞込検索"), QStringLiteral("絞込検索"), this);
+  SetHoverHelp(narrow_button_, QStringLiteral("現在表示のデータからさらに絞り込んで検索します。"));
+  connect(narrow_button_, &QPushButton::clicked, this, [this] { SearchDayGrid(true); });
+  full_button_ = MakeButton(QStringLiteral("全検索"), QStringLiteral("全検索"), this);
+  SetHoverHelp(full_button_,
+               QStringLiteral("全データを対象に検索します。　再表示ボタンを押した状態で検索を開始します。"));
+  connect(full_button_, &QPushButton::clicked, this, &RecordScreen::SearchAll);
+  redisplay_button_ = MakeButton(QStringLiteral("再表示"), QStringLiteral("再表示2"), this);
+  SetHoverHelp(redisplay_button_, QStringLiteral("検索結果を破棄して全データを表示します。"));
+  connect(redisplay_button_, &QPushButton::clicked, this, &RecordScreen::ShowAllRows);
+  progress_ = new QLabel(QStringLiteral("検索中です。"), this);
+  progress_->setObjectName(QStringLiteral("Text1"));
+  progress_->setAccessibleDescription(QStringLiteral("検索の進み具合"));
+  progress_->setFrameShape(QFrame::Box);
+  progress_->setStyleSheet(QStringLiteral("background: rgb(255,255,255); padding: 2px 6px;"));
+  progress_->hide();
+
+  const char* holder_names[] = {"", "NowRow", "NowCol", "NowRec"};
+  for (int i = 1; i <= 3; ++i) {
+    auto* holder = new QLabel(QString::fromUtf8(holder_names[i]), this);
+    holder->setObjectName(QStringLiteral("Label9_%1").arg(i));
+    holder->hide();
+    holders_[static_cast<size_t>(i)] = holder;
+  }
+}
+
+void RecordScreen::BuildFrames() {
+  grid_frame_ = new QFrame(this);
+  grid_frame_->setObjectName(QStringLiteral("Frame1"));
+  grid_frame_->setFrameShape(QFrame::StyledPanel);
+  SetHoverHelp(grid_frame_, QString());
+  days_ = new DayGrid(colours_, grid_frame_);
+  days_->setObjectName(QStringLiteral("VSFlexGrid2"));
+  days_->SetAccessibleCaption(QStringLiteral("服薬実績の日付一覧"));
+  SetHoverHelp(days_, QString());
+  connect(days_, &Grid::CurrentCellChanged, this, &RecordScreen::OnCurrentCellChanged);
+  connect(days_, &Grid::CellEditCommitted, this, &RecordScreen::OnCellEdited);
+  connect(days_, &Grid::Clicked, this, [this](int row, int col) {
+    // The clicked cell's text is ready to be searched for in every year.
+    if (row >= 1 && col >= 0) search_box_->setText(days_->Text(days_->CurrentRow(), days_->CurrentCol()));
+  });
+  connect(days_, &Grid::KeyDown, this, [this](int key, Qt::KeyboardModifiers) {
+    if (StatusCodeOfKey(key) >= 0) EnterSlotStatus(key);
+  });
+
+  event_frame_ = new QFrame(this);
+  event_frame_->setObjectName(QStringLiteral("Frame2"));
+  event_frame_->setFrameShape(QFrame::StyledPanel);
+  SetHoverHelp(event_frame_, QString());
+  calendar_ = new CalendarPanel(clock_, dialogs_, holidays_, event_frame_);
+  events_ = new EventTransferPanel(services_, data_dir_, settings_dir_, holidays_, *days_, *calendar_, event_frame_);
+  connect(calendar_, &CalendarPanel::DateClicked, this, &RecordScreen::OnCalendarDate);
+  connect(events_, &EventTransferPanel::YearlyTransferDone, this, &RecordScreen::FillDayGrid);
+  event_frame_->hide();
 }
 
 void RecordScreen::SetNextAlarmLine(const QString& text) { next_alarm_->setText(text); }
@@ -53,15 +253,369 @@ void RecordScreen::ShowStatusMessage(const QString& text, double seconds) {
   }
 }
 
-void RecordScreen::UpdateTodayRow(int, const PerSlot<SlotStatus>&) {
-  // The day grid arrives with the record grid; until then the record file
-  // written by the caller is the only copy.
+void RecordScreen::FlashNotice(const QString& text, double seconds) {
+  const quint64 shown = ++notice_serial_;
+  notice_->setText(text);
+  notice_->adjustSize();
+  notice_->show();
+  notice_->raise();
+  WaitWithEvents(waiter_, seconds);
+  if (notice_serial_ == shown) notice_->hide();
+}
+
+void RecordScreen::UpdateTodayRow(int day_index, const PerSlot<SlotStatus>& states) {
+  const int row = days_->RowOfRecord(day_index);
+  if (row == 0) return;
+  GridUpdateGuard batch(*days_);
+  for (int s = kFirstSlot; s <= kLastSlot; ++s) days_->ShowStatus(row, s, states[s]);
+}
+
+void RecordScreen::FillDayGrid() {
+  const QDate today = clock_.Today();
+  calendar_->CalendarGrid()->hide();
+  calendar_->暦表示();
+
+  DayGridData data;
+  const FileError e = ReadDayGrid(data_dir_, today, &data);
+  days_->LayOut(record_view_);
+  days_->FillRows(data);
+  const int t = data.range.today_row;
+  days_->SetTopRow(t >= 3 ? std::max(1, t - 3) : 1);
+  calendar_->CalendarGrid()->show();
+  const int rows = days_->DataRows();
+  range_->setText(rows > 0 ? RangeLabelText(days_->Text(1, kColDate), days_->Text(rows, kColDate))
+                           : kNoDaysRangeText);
+  range_->adjustSize();
+  if (e) {
+    ReportError(dialogs_, kFillPlace, e);
+    return;
+  }
+  // Today's states follow today's record by the schedule's own rules; the
+  // bare stored bytes would silence a due free slot (stored as "none").
+  const TodayStatesFailures failures = DeriveTodayStates(data_dir_, settings_dir_, schedule_, today);
+  if (failures.records) ReportError(dialogs_, kTodayStatesPlace, failures.records);
+}
+
+void RecordScreen::ApplyDisplayYear() {
+  for (int i = 0; i <= 4; ++i) {
+    status_button_colours_[static_cast<size_t>(i)] =
+        i == 0 ? QColor() : colours_[StatusOfCode(i)];
+    SetButtonColour(status_buttons_[static_cast<size_t>(i)], status_button_colours_[static_cast<size_t>(i)]);
+  }
+  const QDate today = clock_.Today();
+  calendar_->MarkMonthButton(today.month());
+  calendar_->SetCalendarDate(DisplayYear(settings_dir_, today.year()), today.month(), today.day());
+  calendar_->ClearDateFields();
+  events_->ClearEventFields();
+}
+
+void RecordScreen::LoadEventList() { events_->LoadEventList(); }
+
+void RecordScreen::ShowChimeSetting() {
+  const bool on = schedule_.chime_on == 1;
+  chime_->setChecked(on);
+  chime_->setIcon(QIcon(ChimePicture(on, 64, devicePixelRatioF())));
+  chime_->setIconSize(QSize(Twips(480), Twips(480)));
+  chime_->setAccessibleDescription(on ? QStringLiteral("オン") : QStringLiteral("オフ"));
+}
+
+void RecordScreen::ToggleChime() {
+  schedule_.chime_on = schedule_.chime_on == 1 ? 0 : 1;
+  ShowChimeSetting();
+  if (FileError e = ChimeSetting(SettingsMode::kWrite, settings_dir_, schedule_.chime_on)) {
+    ReportError(dialogs_, kChimePlace, e);
+  }
+}
+
+void RecordScreen::ShowRecordEntryView() {
+  record_view_ = false;
+  SwitchRecordView();
+  SetHolders(0, 0, 0);
+}
+
+void RecordScreen::SwitchRecordView() {
+  record_view_ = !record_view_;
+  view_button_->setText(record_view_ ? RecordViewCaption() : EventViewCaption());
+  days_->ApplyView(record_view_);
+  event_frame_->setVisible(!record_view_);
+  grid_frame_->show();
+  LayOutFrames();
+}
+
+void RecordScreen::LayOutFrames() {
+  const int top = Twips(kFramesTop);
+  const int height = std::max(Twips(2000), this->height() - top - Twips(kBottomGap));
+  const int left = Twips(kLeft);
+  int frame_width = record_view_ ? width() - left - Twips(kRightGap) : Twips(kEventViewFrameWidth);
+  frame_width = std::max(frame_width, Twips(3000));
+  grid_frame_->setGeometry(left, top, frame_width, height);
+  const int grid_width = record_view_ ? frame_width - Twips(2 * kFrameInset) : Twips(kEventViewGridWidth);
+  days_->setGeometry(Twips(kFrameInset), Twips(kFrameInset), grid_width, height - Twips(2 * kFrameInset));
+  if (!record_view_) {
+    const int event_left = left + frame_width + Twips(120);
+    event_frame_->setGeometry(event_left, top, std::max(Twips(3000), width() - event_left - Twips(150)), height);
+    const int inset = Twips(150);
+    const int calendar_width = Twips(2880 + 100);
+    calendar_->setGeometry(inset, inset, calendar_width, height - 2 * inset);
+    const int events_left = inset + calendar_width + Twips(150);
+    events_->setGeometry(events_left, inset, std::max(Twips(1500), event_frame_->width() - events_left - inset),
+                         height - 2 * inset);
+  }
 }
 
 void RecordScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  next_alarm_->setGeometry(Twips(300), Twips(150), width() - Twips(600), Twips(400));
-  message_->move(Twips(300), Twips(650));
-  title_->setGeometry(0, 0, width(), height());
-  title_->lower();
+  const int row1 = Twips(120);
+  const int row2 = Twips(620);
+  const int row3 = Twips(1700);
+  next_alarm_->setGeometry(Twips(kLeft), row1, Twips(9000), Twips(420));
+  message_->move(Twips(kLeft + 9200), row1);
+
+  int x = Twips(kLeft);
+  for (QPushButton* b : status_buttons_) {
+    b->setGeometry(x, row2, Twips(kStatusButtonWidth), Twips(kStatusButtonHeight));
+    x += Twips(kStatusButtonWidth + 60);
+  }
+  legend_->adjustSize();
+  legend_->move(Twips(kLeft), row2 + Twips(kStatusButtonHeight + 60));
+  x += Twips(240);
+  today_button_->setGeometry(x, row2, Twips(1000), Twips(kStatusButtonHeight));
+  x += Twips(1000 + 120);
+  view_button_->setGeometry(x, row2, Twips(1300), Twips(kStatusButtonHeight + 240));
+  x += Twips(1300 + 120);
+  popup_button_->setGeometry(x, row2, Twips(1400), Twips(kStatusButtonHeight + 240));
+  x += Twips(1400 + 160);
+  chime_->setGeometry(x, row2, Twips(800), Twips(kStatusButtonHeight + 240));
+  x += Twips(800 + 240);
+  for (int i = 1; i <= 2; ++i) {
+    maxim_buttons_[static_cast<size_t>(i)]->setGeometry(x, row2 + (i - 1) * Twips(420), Twips(1900), Twips(380));
+  }
+
+  range_caption_->adjustSize();
+  range_caption_->move(Twips(kLeft), row3 + Twips(60));
+  range_->adjustSize();
+  range_->move(Twips(kLeft + 900), row3 + Twips(20));
+  x = Twips(kLeft + 5200);
+  search_box_->setGeometry(x, row3, Twips(2600), Twips(400));
+  x += Twips(2600 + 100);
+  for (QPushButton* b : {narrow_button_, full_button_, redisplay_button_}) {
+    b->setGeometry(x, row3, Twips(1100), Twips(400));
+    x += Twips(1100 + 60);
+  }
+  progress_->adjustSize();
+  progress_->move(x + Twips(120), row3 + Twips(20));
+  notice_->move(Twips(kLeft + 5200), row2 + Twips(kStatusButtonHeight + 60));
+  LayOutFrames();
+}
+
+void RecordScreen::mouseMoveEvent(QMouseEvent* event) {
+  QWidget::mouseMoveEvent(event);
+  Q_EMIT BackgroundHovered();
+}
+
+bool RecordScreen::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == search_box_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    search_box_->clear();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void RecordScreen::SetHolders(int row, int col, int rec) {
+  holders_[1]->setText(QString::number(row));
+  holders_[2]->setText(QString::number(col));
+  holders_[3]->setText(QString::number(rec));
+}
+
+int RecordScreen::HolderRow() const { return static_cast<int>(Val(holders_[1]->text())); }
+int RecordScreen::HolderCol() const { return static_cast<int>(Val(holders_[2]->text())); }
+int RecordScreen::HolderRec() const { return static_cast<int>(Val(holders_[3]->text())); }
+
+void RecordScreen::OnCurrentCellChanged() {
+  const int row = days_->CurrentRow();
+  const int col = days_->CurrentCol();
+  if (col >= 1 && col <= kColGarbage) days_->SetEditable(col >= kColDiary);
+  SetHolders(row, col, days_->RecordOf(row));
+}
+
+void RecordScreen::EnterSlotStatus(int key_code) {
+  const int row = HolderRow();
+  const int col = HolderCol();
+  const int rec = HolderRec();
+  const int code = StatusCodeOfKey(key_code);
+  if (code < 0) return;
+  const SlotStatus status = StatusOfCode(code);
+  // The chime confirms the key press itself, before anything is checked.
+  if (alarms_) alarms_->PlayChime(status);
+  const QDate today = clock_.Today();
+  switch (CheckStatusEntry(row, col, days_->Text(row, kColDate), today)) {
+    case StatusEntryCheck::kNoSlotCell: Show(dialogs_, NoSlotCellNotice()); return;
+    case StatusEntryCheck::kLaterDay: FlashNotice(kLaterDayNotice, 0.5); return;
+    case StatusEntryCheck::kAccepted: break;
+  }
+  const int slot = SlotOfColumn(col);
+  // The cell changes only once the record holds the status: a status on
+  // screen is a status on disk.
+  if (FileError e = WriteSlotStatus(data_dir_, rec, slot, status)) {
+    ReportError(dialogs_, kStatusEntryPlace, e);
+    return;
+  }
+  days_->ShowStatus(row, slot, status);
+  DayFile file(data_dir_);
+  QString today_text = FormatDate(today, QStringLiteral("yyyy/mm/dd"));
+  if (rec == file.DayIndex(today_text, today)) {
+    // Only the entered slot changes: the others keep what the schedule
+    // derived for them (a due slot stored as "none" is still waiting).
+    schedule_.today_states[slot] = status;
+    if (alarms_) alarms_->RefreshNextAlarm();
+  }
+}
+
+void RecordScreen::PressStatusButton(int i) {
+  if (i < 0 || i > 4) return;
+  QPushButton* b = status_buttons_[static_cast<size_t>(i)];
+  int& presses = status_button_presses_[static_cast<size_t>(i)];
+  ++presses;
+  SetButtonBold(b, true);
+  SetButtonColour(b, kPressedButtonColour);
+  waiter_.ProcessEvents();
+  EnterSlotStatus(kFirstStatusKey + i);
+  WaitWithEvents(waiter_, 0.5);
+  if (waiter_.WaitsEnded()) return;
+  // A press of the same button during this one's pause keeps it marked
+  // until the last of them ends.
+  if (--presses == 0) {
+    SetButtonBold(b, false);
+    SetButtonColour(b, status_button_colours_[static_cast<size_t>(i)]);
+  }
+  schedule_.snooze_time = QDateTime();
+  SetNextAlarmLine(QString());
+  if (alarms_) alarms_->ArmDueCheck();
+}
+
+void RecordScreen::OnCellEdited(int row, int col) { SaveDayCells(row, col); }
+
+void RecordScreen::SaveDayCells(int row, int col) {
+  if (col != kColDate && col != kColWeekday && (col < kColDiary || col > kColGarbage)) return;
+  if (row < 1 || row > days_->DataRows()) return;
+  // What the record can hold is what the cells show afterwards; the user is
+  // told what was left out.
+  Notice told;
+  std::array<QString, kDayColumns> stored;
+  for (int c = kColDiary; c <= kColGarbage; ++c) {
+    const FittedText fitted = FitText(days_->Text(row, c), DayCellWidth(c));
+    stored[static_cast<size_t>(c)] = fitted.stored;
+    if (!fitted.Changed()) continue;
+    days_->SetText(row, c, fitted.stored);
+    if (told.IsEmpty()) told = FittedTextNotice(DayCellName(c), DayCellWidth(c), fitted);
+  }
+  const int rec = days_->RecordOf(row);
+  if (FileError e = WriteDayTexts(data_dir_, rec, stored[kColDiary], stored[kColAnniversary], stored[kColGarbage])) {
+    ReportError(dialogs_, kSaveCellsPlace, e);
+    return;
+  }
+  if (!told.IsEmpty()) Show(dialogs_, told);
+  FlashNotice(kSavedNotice, 0.2);
+}
+
+void RecordScreen::SearchDayGrid(bool narrow) {
+  if (searching_) return;
+  const QString key = DaySearchKey(search_box_->text(), clock_.Today());
+  if (key.isEmpty()) return;
+  searching_ = true;
+  progress_->setText(QStringLiteral("検索中です。"));
+  progress_->show();
+  progress_->raise();
+  days_->hide();
+  waiter_.ProcessEvents();
+
+  const int rows = days_->DataRows();
+  std::vector<DaySearchRow> texts;
+  std::vector<bool> hidden;
+  texts.reserve(static_cast<size_t>(rows));
+  hidden.reserve(static_cast<size_t>(rows));
+  for (int r = 1; r <= rows; ++r) {
+    texts.push_back({days_->Text(r, kColDate), days_->Text(r, kColDiary), days_->Text(r, kColAnniversary),
+                     days_->Text(r, kColGarbage)});
+    hidden.push_back(days_->RowHidden(r));
+  }
+  const std::vector<bool> result = SearchDayRows(texts, hidden, key, narrow);
+  {
+    GridUpdateGuard batch(*days_);
+    for (int r = 1; r <= rows; ++r) days_->SetRowHidden(r, result[static_cast<size_t>(r - 1)]);
+  }
+  days_->show();
+  searching_ = false;
+  const quint64 shown = ++progress_serial_;
+  WaitWithEvents(waiter_, 0.5);
+  if (waiter_.WaitsEnded()) return;
+  if (progress_serial_ == shown) progress_->hide();
+}
+
+void RecordScreen::SearchAll() {
+  ShowAllRows();
+  SearchDayGrid(false);
+}
+
+void RecordScreen::ShowAllRows() {
+  if (days_->DataRows() > 0) days_->SetRowsHidden(1, days_->DataRows(), false);
+}
+
+void RecordScreen::ShowToday() {
+  const int row = days_->RowOfDate(clock_.Today());
+  if (row == 0) return;
+  days_->SetRowHidden(row, false);
+  days_->ScrollToFourthRow(row);
+}
+
+void RecordScreen::OnCalendarDate(const QDate& date) {
+  events_->SetSameDayCondition(date);
+  const int row = days_->RowOfDate(date);
+  if (row == 0) return;
+  GridUpdateGuard batch(*days_);
+  days_->ResetDateMarks();
+  days_->MarkDate(row, kMarkedDateColour);
+  days_->ScrollToFourthRow(row);
+}
+
+void RecordScreen::TransferMaxims(MaximMode mode) {
+  const Notice question = MaximsQuestion(mode);
+  if (!dialogs_.AskYesNo(question.text, question.icon)) return;
+  QRandomGenerator random(static_cast<quint32>(clock_.Now().toMSecsSinceEpoch()));
+  const QStringList maxims = LoadMaxims();
+  if (maxims.isEmpty()) {
+    Show(dialogs_, LinesNotice({QStringLiteral("格言のデータを読み込めませんでした。"),
+                                QStringLiteral("１行日記は変更していません。")},
+                               Dialogs::Icon::kError));
+    return;
+  }
+  const QString today_text = GridDateText(clock_.Today());
+  int today_row = 0;
+  for (int r = 1; r <= days_->DataRows() && today_row == 0; ++r)
+    if (days_->Text(r, kColDate) == today_text) today_row = r;
+
+  QStringList diaries;
+  for (int r = 1; r <= today_row; ++r) diaries << days_->Text(r, kColDiary);
+  const QStringList filled =
+      FillDiariesWithMaxims(diaries, mode, maxims, [&random] { return random.generateDouble(); });
+  {
+    GridUpdateGuard batch(*days_);
+    for (int r = 1; r <= today_row; ++r) {
+      const QString& text = filled[r - 1];
+      if (text == diaries[r - 1]) continue;
+      // Days left as they were are not rewritten: their bytes stay exactly
+      // as stored. A cell shows a maxim only once its record holds it.
+      if (FileError e = WriteDiary(data_dir_, days_->RecordOf(r), text)) {
+        ReportError(dialogs_, kMaximsPlace, e);
+        return;
+      }
+      days_->SetText(r, kColDiary, text);
+    }
+  }
+  Show(dialogs_, LinesNotice({kMaximsDone}, Dialogs::Icon::kInformation));
+}
+
+void RecordScreen::ShowPopup() {
+  if (alarms_) alarms_->ShowPopupOnRequest();
 }

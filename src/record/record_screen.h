@@ -1,18 +1,48 @@
 #pragma once
 #include <QLabel>
 #include <QWidget>
+#include <array>
 
+#include "core/app_paths.h"
 #include "core/slots.h"
+#include "platform/services.h"
+#include "record/maxims.h"
+#include "ui/colours.h"
 
-class Waiter;
+class AlarmController;
+class CalendarPanel;
+class DayGrid;
+class EventTransferPanel;
+class HolidayTable;
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+struct ScheduleState;
 
-// The home screen: the next-alarm line and the message box that every
-// subsystem's short notices use. The day grid and calendar fill the rest.
+// The home screen (Form1): the day grid of every day with its slot statuses,
+// one-line diary, anniversary and garbage texts; status entry by button and
+// F1..F5; search; today; the maxims; the chime toggle; the next-alarm line and
+// the message box every subsystem's short notices use. In the event entry
+// view the calendar panel and the event controls stand beside the grid.
+//
+// Object names (the design names): day grid "VSFlexGrid2", grid frame
+// "Frame1", event frame "Frame2", status buttons "Command1_0".."Command1_4",
+// range label "Label4", notice "Label10", search box "検索箱", buttons
+// "絞込検索", "全検索", "再表示2", progress box "Text1", today "Command14",
+// view switch "Command3", popup "Command10", chime toggle "Image2", maxims
+// "Command16_1" and "Command16_2", current-cell holders "Label9_1".."_3".
 class RecordScreen : public QWidget {
   Q_OBJECT
 
  public:
-  explicit RecordScreen(Waiter& waiter, QWidget* parent = nullptr);
+  RecordScreen(const Services& services, const AppPaths& paths, ScheduleState& schedule, const HolidayTable& holidays,
+               const StatusColourTable& colours, QWidget* parent = nullptr);
+  ~RecordScreen() override;
+
+  // The alarm controller that status entries for today, the status buttons
+  // and the popup button talk to.
+  void SetAlarms(AlarmController* alarms) { alarms_ = alarms; }
 
   void SetNextAlarmLine(const QString& text);
   QString NextAlarmLine() const { return next_alarm_->text(); }
@@ -20,16 +50,120 @@ class RecordScreen : public QWidget {
   // that long (events keep running meanwhile).
   void ShowStatusMessage(const QString& text, double seconds);
   QLabel* MessageBox() const { return message_; }
-  // Writes today's four slot states into today's row of the day grid.
+  // Writes today's four slot states into the row of record day_index.
   void UpdateTodayRow(int day_index, const PerSlot<SlotStatus>& states);
+
+  // Start-up's steps for this screen.
+  // Rebuilds the day grid from the files (and redraws the calendar).
+  void FillDayGrid();
+  // Button colours, today's date in the calendar (the display year setting
+  // may replace its year), empty event fields.
+  void ApplyDisplayYear();
+  void LoadEventList();
+  // The chime toggle shows the chime setting.
+  void ShowChimeSetting();
+  // The record entry view, as start-up leaves the screen, with no cell chosen.
+  void ShowRecordEntryView();
+
+  // Operations of the screen.
+  void EnterSlotStatus(int key_code);
+  void PressStatusButton(int i);
+  void SaveDayCells(int row, int col);
+  void SearchDayGrid(bool narrow);
+  // "全検索" and Enter in the search box: every row shown, then a full search.
+  void SearchAll();
+  // "再表示".
+  void ShowAllRows();
+  void ShowToday();
+  void SwitchRecordView();
+  void ToggleChime();
+  void TransferMaxims(MaximMode mode);
+  void ShowPopup();
+
+  bool RecordEntryView() const { return record_view_; }
+  int HolderRow() const;
+  int HolderCol() const;
+  int HolderRec() const;
+
+  DayGrid* Days() const { return days_; }
+  CalendarPanel* Calendar() const { return calendar_; }
+  EventTransferPanel* Events() const { return events_; }
+  QPushButton* StatusButton(int i) const { return status_buttons_.at(static_cast<size_t>(i)); }
+  QLabel* RangeLabel() const { return range_; }
+  QLabel* NoticeLabel() const { return notice_; }
+  QLineEdit* SearchBox() const { return search_box_; }
+  QLabel* SearchProgress() const { return progress_; }
+  QToolButton* ChimeToggle() const { return chime_; }
+  QPushButton* ViewButton() const { return view_button_; }
+  QFrame* GridFrame() const { return grid_frame_; }
+  QFrame* EventFrame() const { return event_frame_; }
+
+  // Captions of the view switch button: the view it shows now.
+  static QString RecordViewCaption();
+  static QString EventViewCaption();
+
+ Q_SIGNALS:
+  // The pointer is over the screen's background: no menu button stays bold.
+  void BackgroundHovered();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void BuildTopControls();
+  void BuildFrames();
+  void LayOutFrames();
+  void OnCurrentCellChanged();
+  void OnCellEdited(int row, int col);
+  void OnCalendarDate(const QDate& date);
+  // Shows the notice label for a moment.
+  void FlashNotice(const QString& text, double seconds);
+  void SetHolders(int row, int col, int rec);
+
+  Clock& clock_;
   Waiter& waiter_;
+  Dialogs& dialogs_;
+  const Services services_;
+  QString data_dir_;
+  QString settings_dir_;
+  ScheduleState& schedule_;
+  const HolidayTable& holidays_;
+  const StatusColourTable& colours_;
+  AlarmController* alarms_ = nullptr;
+
   QLabel* next_alarm_;
   QLabel* message_;
-  QLabel* title_;
   quint64 message_serial_ = 0;
+  quint64 notice_serial_ = 0;
+  quint64 progress_serial_ = 0;
+
+  std::array<QPushButton*, 5> status_buttons_{};
+  std::array<QColor, 5> status_button_colours_{};
+  std::array<int, 5> status_button_presses_{};
+  QLabel* legend_;
+  QLabel* range_caption_;
+  QLabel* range_;
+  QLabel* notice_;
+  QLineEdit* search_box_;
+  QPushButton* narrow_button_;
+  QPushButton* full_button_;
+  QPushButton* redisplay_button_;
+  QLabel* progress_;
+  QPushButton* today_button_;
+  QPushButton* view_button_;
+  QPushButton* popup_button_;
+  QToolButton* chime_;
+  std::array<QPushButton*, 3> maxim_buttons_{};
+  std::array<QLabel*, 4> holders_{};  // 1 row, 2 column, 3 record
+
+  QFrame* grid_frame_;
+  DayGrid* days_;
+  QFrame* event_frame_;
+  CalendarPanel* calendar_;
+  EventTransferPanel* events_;
+
+  bool record_view_ = true;
+  bool searching_ = false;
 };

@@ -18,8 +18,13 @@
 #include "medicine/detail_panel.h"
 #include "medicine/medicine_screen.h"
 #include "medicine/web_search_panel.h"
+#include "record/calendar_panel.h"
+#include "record/day_grid.h"
+#include "record/event_editor.h"
+#include "record/event_transfer_panel.h"
 #include "record/record_screen.h"
 #include "report/weekly_screen.h"
+#include "ui/grid.h"
 #include "schedule/alarm_controller.h"
 #include "schedule/alarm_popup.h"
 #include "support/files.h"
@@ -438,6 +443,46 @@ class ApplicationTest : public QObject {
     QCOMPARE(f_->app.LastRow(), qint16(3));
     f_->app.Exit();
     QCOMPARE(ReadAll(f_->app.Paths().settings_dir + QString::fromUtf8("最終確認行.csv")), QByteArray("3\r\n"));
+  }
+
+  // Start-up fills the record screen; a new day, the popup's answers and the
+  // event editor reach it through the program's wiring.
+  void RecordScreenIsLoadedAndWired() {
+    StartWithMorningDoseAt(QTime(7, 30));
+    RecordScreen* record = f_->app.Record();
+    DayGrid* days = record->Days();
+    QCOMPARE(days->Rows(), 107);  // 2024/03/01 .. 2024/06/14
+    QVERIFY(days->Bold(76, 1));
+    QCOMPARE(days->Text(76, kColMorning), QString::fromUtf8("待ち"));
+    QCOMPARE(record->RangeLabel()->text(), QString::fromUtf8("2024年03月01日～2024年06月14日"));
+    QCOMPARE(record->Calendar()->DateLabel(1)->text(), QString("2024"));
+    QCOMPARE(record->Events()->EventList()->Rows(), 20);
+    QCOMPARE(f_->app.Events()->EditorGrid()->Rows(), 20);
+    QCOMPARE(record->ViewButton()->text(), RecordScreen::RecordViewCaption());
+
+    // The popup's answer shows in today's row.
+    f_->app.Alarms()->Answer(1, SlotStatus::kTaken);
+    QCOMPARE(days->Text(76, kColMorning), QString::fromUtf8("飲んだ"));
+
+    // The event editor's save reaches the record screen's list at once.
+    f_->app.Events()->EditorGrid()->SetText(10, 1, QString::fromUtf8("資源ゴミ"));
+    f_->dialogs.next_answers = {true};
+    f_->app.Events()->SaveEventList();
+    QCOMPARE(record->Events()->EventList()->Text(10, 1), QString::fromUtf8("資源ゴミ"));
+
+    // The screen's background takes the bold mark off the menu buttons.
+    MoveOver(f_->app.Window()->Button(3));
+    QVERIFY(f_->app.Window()->Button(3)->font().bold());
+    MoveOver(record);
+    QVERIFY(!f_->app.Window()->Button(3)->font().bold());
+    QCOMPARE(f_->app.Window()->HoverHelp(), QString());
+
+    // Past midnight the grid moves on to the new day.
+    f_->clock.Set(QDateTime(QDate(2024, 5, 16), QTime(0, 0, 1)));
+    f_->app.Alarms()->OnClockTick();
+    QCOMPARE(days->Rows(), 108);
+    QVERIFY(days->Bold(77, 1));
+    QVERIFY(!days->Bold(76, 1));
   }
 
   void VersionText() {

@@ -57,11 +57,22 @@ class RecordFilesTest : public QObject {
     QTest::addRow("NUL first") << QByteArray("\0abc", 4) << "";
     QTest::addRow("ideographic space kept") << QByteArray("\x81\x40x ") << QString::fromUtf8("\u3000x");
     QTest::addRow("invalid bytes are visible") << QByteArray("a\xff") << QString::fromUtf8("a\uFFFD");
+    QTest::addRow("half-width katakana") << QByteArray("\xd9\xcf") << QString::fromUtf8("ﾙﾏ");
   }
   void ReadFixedText() {
     QFETCH(QByteArray, field);
     QFETCH(QString, text);
     QCOMPARE(::ReadFixedText(field), text);
+  }
+
+  // Fields are decoded one after another by the same converter: damage in
+  // one field never shows in the next.
+  void DamageStaysInItsField() {
+    QCOMPARE(DecodeSjis(QByteArray("\x96\xf2\xff")), QString::fromUtf8("薬\uFFFD"));
+    QCOMPARE(DecodeSjis(QByteArray("\x82\xa0\x96\xf2")), QString::fromUtf8("あ薬"));
+    // A lead byte left over at the end of one field does not join the next.
+    DecodeSjis(QByteArray("\x96\xf2\x82"));
+    QCOMPARE(DecodeSjis(QByteArray("\xa0\x96\xf2")), QString::fromUtf8("\uFFFD薬"));
   }
 
   void UnstorableCharactersAreReported() {

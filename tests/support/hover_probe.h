@@ -10,10 +10,17 @@
 class HoverProbe {
  public:
   HoverProbe() { filter_.Install(); }
+  // As the window system does: the move goes to the innermost widget under
+  // the point (a grid's viewport, a group box's label).
   QString Over(QWidget* widget, QPoint at = QPoint(2, 2)) {
-    QMouseEvent move(QEvent::MouseMove, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::NoButton,
+    QWidget* target = widget;
+    while (QWidget* child = target->childAt(at)) {
+      at = child->mapFrom(target, at);
+      target = child;
+    }
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), target->mapToGlobal(QPointF(at)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &move);
+    QApplication::sendEvent(target, &move);
     return filter_.Current();
   }
   const HoverHelpFilter& Filter() const { return filter_; }

@@ -1,0 +1,39 @@
+#include "record/calendar.h"
+
+#include "core/date_text.h"
+
+std::vector<CalendarDay> CalendarDays(int year, int month, const QDate& today, const HolidayTable& holidays) {
+  const QDate first(year, month, 1);
+  if (!first.isValid()) return {};
+  const int w = WeekdayNumber(first);  // Sunday = 1
+  const int n = first.daysInMonth();
+  const bool bold_year = year >= kCalendarFirstBoldYear && year <= kCalendarLastBoldYear;
+  std::vector<CalendarDay> days;
+  days.reserve(static_cast<size_t>(n));
+  for (int p = w; p <= w + n - 1; ++p) {
+    CalendarDay cell;
+    cell.day = p - w + 1;
+    cell.row = CalendarRowOf(p);
+    cell.col = CalendarColOf(p);
+    cell.holiday = !holidays.HolidayName(year, month, cell.day).isEmpty();
+    cell.today = bold_year && QDate(year, month, cell.day) == today;
+    days.push_back(cell);
+  }
+  return days;
+}
+
+int SteppedYear(int button, int shown_year, int current_year) {
+  switch (button) {
+    case kPreviousYearButton: return shown_year - 1 >= kCalendarFirstYear ? shown_year - 1 : shown_year;
+    case kThisYearButton: return current_year;
+    case kNextYearButton: return shown_year + 1 <= kCalendarLastYear ? shown_year + 1 : shown_year;
+  }
+  return shown_year;
+}
+
+QDate CalendarClickDate(int year, int month, int day) {
+  const QDate first(year, month, 1);
+  if (!first.isValid() || day < 1) return {};
+  return first.addDays(day - 1);
+}
+

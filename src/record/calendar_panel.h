@@ -1,0 +1,75 @@
+// The calendar panel in the record screen's event frame: a month as a 7 x 7
+// grid (VSFlexGrid1) with weekends tinted, holidays red and today bold; year
+// and month buttons; the calendar date (Label6 1..3); the holiday label
+// (Label8); and the date and weekday fields (Text5, Text8) a click on a day
+// fills for the event transfer.
+#pragma once
+#include <QDate>
+#include <QWidget>
+#include <array>
+
+class Clock;
+class Dialogs;
+class Grid;
+class HolidayTable;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+inline const QString kCalendarPlace = QStringLiteral("Sub 暦表示 :  1855   ");
+
+class CalendarPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  CalendarPanel(Clock& clock, Dialogs& dialogs, const HolidayTable& holidays, QWidget* parent = nullptr);
+
+  // Empties the calendar grid and lays it out.
+  void LayOutCalendar();
+  // Draws the month of the calendar date and shows its day's holiday name.
+  void 暦表示();
+  // A click on a cell (row, column of the grid; the header row and places
+  // outside the cells do nothing).
+  void ClickCalendarDate(int row, int col);
+  // Year button 1 "<", 2 "本年", 3 ">"; month button 1..12.
+  void PressYearButton(int i);
+  void PressMonthButton(int i);
+
+  // The calendar date as the labels hold it.
+  void SetCalendarDate(int year, int month, int day);
+  int Year() const;
+  int Month() const;
+  int Day() const;
+  // The month button of `month` marked as the last pressed one.
+  void MarkMonthButton(int month);
+  // Empties the date and weekday fields.
+  void ClearDateFields();
+
+  Grid* CalendarGrid() const { return grid_; }
+  QLineEdit* DateField() const { return date_field_; }
+  QLineEdit* WeekdayField() const { return weekday_field_; }
+  QLabel* HolidayLabel() const { return holiday_; }
+  QLabel* DateLabel(int i) const { return date_labels_.at(static_cast<size_t>(i)); }
+  QPushButton* YearButton(int i) const { return year_buttons_.at(static_cast<size_t>(i)); }
+  QPushButton* MonthButton(int i) const { return month_buttons_.at(static_cast<size_t>(i)); }
+
+  static const QColor kButtonColour;
+  static const QColor kPressedColour;
+
+ Q_SIGNALS:
+  // A day was clicked: the fields show it; the record screen marks its row
+  // and sets the same-day condition.
+  void DateClicked(const QDate& date);
+
+ private:
+  Clock& clock_;
+  Dialogs& dialogs_;
+  const HolidayTable& holidays_;
+  Grid* grid_;
+  std::array<QLabel*, 4> date_labels_{};  // 1 year, 2 month, 3 day
+  std::array<QPushButton*, 4> year_buttons_{};
+  std::array<QPushButton*, 13> month_buttons_{};
+  QLabel* holiday_;
+  QLineEdit* date_field_;
+  QLineEdit* weekday_field_;
+};

@@ -1,0 +1,62 @@
+// The day grid (VSFlexGrid2): one row per day of the daily record file with
+// its slot statuses, diary, anniversary and garbage texts. The grid knows its
+// own layout and styling; what it shows comes from the record files by way
+// of DayGridData.
+#pragma once
+#include <QColor>
+#include <QDate>
+
+#include "core/slots.h"
+#include "record/day_rows.h"
+#include "ui/colours.h"
+#include "ui/grid.h"
+
+inline const QColor kDateCellColour{142, 203, 203};
+inline const QColor kTextCellColour{239, 255, 255};
+inline const QColor kTodayTextColour{255, 255, 192};
+inline const QColor kMarkedDateColour{0, 255, 255};
+inline const QColor kYearlyMarkColour{255, 255, 0};
+
+class DayGrid : public Grid {
+  Q_OBJECT
+
+ public:
+  explicit DayGrid(const StatusColourTable& colours, QWidget* parent = nullptr);
+
+  // Empties the grid and lays out every row it can ever show, with the
+  // headers, widths, alignments and the styling of the columns.
+  void LayOut(bool record_entry_view);
+  // Fills rows 1..data.range.rows from the data (after LayOut) and cuts the
+  // grid to them; today's row is bold with its text cells tinted.
+  void FillRows(const DayGridData& data);
+  // Widths and shown slot columns of a view. The anniversary and garbage
+  // columns share the room the others leave, so their texts are not cut off
+  // where the grid has space for them.
+  void ApplyView(bool record_entry_view);
+
+  int DataRows() const { return std::max(0, Rows() - 1); }
+  // The record number a row stands for (column 10), 0 when it holds none.
+  int RecordOf(int row) const;
+  // The first data row whose column 10 holds rec; 0 when none does.
+  int RowOfRecord(int rec) const;
+  // The first data row whose date is the given date; 0 when none is.
+  int RowOfDate(const QDate& date) const;
+
+  // A slot cell shows a status: its label on its colour.
+  void ShowStatus(int row, int slot, SlotStatus status);
+  // Columns 1 and 2 of every data row back to their own colour.
+  void ResetDateMarks();
+  void MarkDate(int row, const QColor& colour);
+  // Scrolls so that `row` is the fourth row shown (or as near the top as it
+  // can be).
+  void ScrollToFourthRow(int row);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void FitTextColumns();
+
+  const StatusColourTable& colours_;
+  int anniversary_width_ = 2000;  // the view's own width of the column
+};

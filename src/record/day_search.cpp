@@ -1,0 +1,32 @@
+#include "record/day_search.h"
+
+#include "core/date_text.h"
+#include "core/text_rules.h"
+
+QString DaySearchKey(const QString& box_text, const QDate& today) {
+  const QString key = NormaliseText(box_text).trimmed();
+  if (key.isEmpty()) return key;
+  if (const std::optional<QDate> date = ReadDate(key, today)) return FormatDate(*date, QStringLiteral("mm月dd日"));
+  return key;
+}
+
+bool DayRowMatches(const DaySearchRow& row, const QString& key) {
+  for (const QString* text : {&row.date, &row.diary, &row.anniversary, &row.garbage}) {
+    if (!text->isEmpty() && NormaliseText(*text).contains(key, Qt::CaseSensitive)) return true;
+  }
+  return false;
+}
+
+std::vector<bool> SearchDayRows(const std::vector<DaySearchRow>& rows, const std::vector<bool>& hidden,
+                                const QString& key, bool narrow) {
+  std::vector<bool> out(rows.size(), false);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const bool was_hidden = i < hidden.size() && hidden[i];
+    if (narrow && was_hidden) {
+      out[i] = true;
+      continue;
+    }
+    out[i] = !DayRowMatches(rows[i], key);
+  }
+  return out;
+}

@@ -1,0 +1,142 @@
+#include "record/event_editor.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+
+#include "core/messages.h"
+#include "core/text_rules.h"
+#include "platform/dialogs.h"
+#include "record/event_grid.h"
+#include "ui/grid.h"
+#include "ui/hover_help.h"
+#include "ui/twips.h"
+
+namespace {
+
+constexpr int kRowTwips = 450;
+constexpr int kKindCol = 2;
+constexpr int kContentTwips = 2000;
+constexpr int kKindTwips = 300;
+constexpr int kMarginTwips = 150;
+constexpr int kPickerWidthTwips = 1500;
+
+}  // namespace
+
+EventEditor::EventEditor(Dialogs& dialogs, const QString& settings_dir, QWidget* parent)
+    : QGroupBox(QStringLiteral("イベント内容登録"), parent), dialogs_(dialogs), settings_dir_(settings_dir) {
+  setObjectName(QStringLiteral("Frame4"));
+  SetHoverHelp(this, QString());
+
+  grid_ = new Grid(this);
+  grid_->setObjectName(QStringLiteral("VSFlexGrid2"));
+  grid_->SetAccessibleCaption(QStringLiteral("イベント内容"));
+  connect(grid_, &Grid::MouseDown, this, &EventEditor::OnMouseDown);
+  connect(grid_, &Grid::CurrentCellChanged, this, &EventEditor::OnCurrentCellChanged);
+
+  picker_ = new QListWidget(this);
+  picker_->setObjectName(QStringLiteral("List2"));
+  picker_->setAccessibleName(QStringLiteral("区分の選択"));
+  picker_->hide();
+  connect(picker_, &QListWidget::itemClicked, this, &EventEditor::PickKind);
+  connect(picker_, &QListWidget::itemActivated, this, &EventEditor::PickKind);
+
+  save_ = new QPushButton(QStringLiteral("修正・保存"), this);
+  save_->setObjectName(QStringLiteral("Command10"));
+  connect(save_, &QPushButton::clicked, this, &EventEditor::SaveEventList);
+
+  row_holder_ = new QLabel(QStringLiteral("0"), this);
+  row_holder_->setObjectName(QStringLiteral("Label2"));
+  row_holder_->hide();
+
+  const int scroll_bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  setMinimumSize(Twips(2300 + kPickerWidthTwips + 3 * kMarginTwips) + scroll_bar, Twips(6000));
+}
+
+void EventEditor::resizeEvent(QResizeEvent* event) {
+  QGroupBox::resizeEvent(event);
+  const int margin = Twips(kMarginTwips);
+  const int top = Twips(400);
+  const int scroll_bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  // The grid takes the panel's width beside the kind picker.
+  const int grid_width =
+      std::max(Twips(2300) + scroll_bar + 4, width() - Twips(kPickerWidthTwips) - 3 * margin);
+  save_->adjustSize();
+  const int button_height = std::max(save_->height(), Twips(450));
+  const int grid_height = std::max(Twips(1000), height() - top - button_height - 2 * margin);
+  grid_->setGeometry(margin, top, grid_width, grid_height);
+  save_->setGeometry(margin, top + grid_height + margin / 2, grid_width, button_height);
+  FitEventColumns(*grid_, kContentTwips, kKindTwips);
+}
+
+void EventEditor::LoadEventList() {
+  std::vector<EventEntry> events;
+  const FileError e = LoadEventFile(settings_dir_, &events);
+  FillEventGrid(*grid_, events, kContentTwips, kKindTwips, kRowTwips);
+  grid_->SetEditable(true);
+  FitEventColumns(*grid_, kContentTwips, kKindTwips);
+  picker_->clear();
+  for (const QString& kind : {QString(), kAnniversaryKind, kGarbageKind, kOtherKind}) picker_->addItem(kind);
+  picker_->hide();
+  grid_->SetTopRow(1);
+  if (e) ReportError(dialogs_, kEventLoadPlace, e);
+}
+
+std::vector<EventEntry> EventEditor::Rows() const {
+  std::vector<EventEntry> rows;
+  for (int r = 1; r < grid_->Rows(); ++r) rows.push_back({grid_->Text(r, 1), grid_->Text(r, 2)});
+  return rows;
+}
+
+void EventEditor::SaveEventList() {
+  const std::vector<EventEntry> rows = Rows();
+  const Notice problem = EventRowsProblem(rows);
+  if (!problem.IsEmpty()) {
+    Show(dialogs_, problem);
+    return;
+  }
+  const Notice question = LinesNotice(
+      {QStringLiteral("現在表示されているイベントデータを保存します。"), QStringLiteral("実行しますか?")},
+      Dialogs::Icon::kQuestion);
+  if (!dialogs_.AskYesNo(question.text, question.icon)) return;
+  if (FileError e = SaveEventFile(settings_dir_, rows)) {
+    ReportError(dialogs_, kEventSavePlace, e);
+    return;
+  }
+  Show(dialogs_, LinesNotice({QStringLiteral("保存が完了しました。")}, Dialogs::Icon::kInformation));
+  LoadEventList();
+  Q_EMIT EventListSaved();
+}
+
+void EventEditor::OnMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, QPoint position) {
+  PlacePicker(grid_->y() + position.y(), grid_->MouseCol() == kKindCol);
+}
+
+void EventEditor::OnCurrentCellChanged() {
+  const int row = grid_->CurrentRow();
+  row_holder_->setText(QString::number(row));
+  const QRect cell = grid_->CellRect(row, kKindCol);
+  if (grid_->CurrentCol() == kKindCol && !cell.isEmpty()) {
+    PlacePicker(grid_->y() + cell.top(), true);
+  } else if (grid_->CurrentCol() != kKindCol) {
+    picker_->hide();
+  }
+}
+
+void EventEditor::PlacePicker(int top, bool shown) {
+  const int left = grid_->geometry().right() + Twips(kMarginTwips);
+  int height = 2 * picker_->frameWidth() + 4;
+  for (int i = 0; i < picker_->count(); ++i) height += std::max(picker_->sizeHintForRow(i), fontMetrics().height() + 2);
+  const int clamped = std::clamp(top, Twips(400), std::max(Twips(400), this->height() - height));
+  picker_->setGeometry(left, clamped, Twips(kPickerWidthTwips), height);
+  picker_->setVisible(shown);
+  if (shown) picker_->raise();
+}
+
+void EventEditor::PickKind() {
+  const int row = static_cast<int>(Val(row_holder_->text()));
+  QListWidgetItem* item = picker_->currentItem();
+  if (row < 1 || item == nullptr) return;
+  grid_->SetText(row, kKindCol, item->text());
+}

@@ -1,0 +1,50 @@
+#include "record/event_grid.h"
+
+#include <QFontMetrics>
+#include <QStyle>
+#include <algorithm>
+
+#include "ui/grid.h"
+#include "ui/twips.h"
+
+void FillEventGrid(Grid& grid, const std::vector<EventEntry>& events, int content_twips, int kind_twips,
+                   int row_twips) {
+  GridUpdateGuard batch(grid);
+  grid.Clear();
+  const int n = static_cast<int>(events.size());
+  grid.SetRows(n + 1 + kEventSpareRows);
+  grid.SetCols(3);
+  grid.SetFixedRows(1);
+  grid.SetFixedCols(0);
+  grid.SetText(0, 1, QStringLiteral("内容"));
+  grid.SetText(0, 2, QStringLiteral("区分"));
+  grid.SetAlignment(0, 0, 0, 2, Qt::AlignCenter);
+  grid.SetColWidthTwips(0, 300);
+  grid.SetColWidthTwips(1, content_twips);
+  grid.SetColWidthTwips(2, kind_twips);
+  grid.SetColHidden(0, true);
+  for (int r = 0; r < grid.Rows(); ++r) grid.SetRowHeightTwips(r, row_twips);
+  for (int r = 1; r <= n; ++r) {
+    grid.SetText(r, 1, events[static_cast<size_t>(r - 1)].content);
+    grid.SetText(r, 2, events[static_cast<size_t>(r - 1)].kind);
+  }
+}
+
+void FitEventColumns(Grid& list, int content_min_twips, int kind_min_twips) {
+  const QFontMetrics metrics(list.font());
+  int content_need = 0;
+  int kind_need = 0;
+  for (int r = 0; r < list.Rows(); ++r) {
+    content_need = std::max(content_need, metrics.horizontalAdvance(list.Text(r, 1)));
+    kind_need = std::max(kind_need, metrics.horizontalAdvance(list.Text(r, 2)));
+  }
+  constexpr int kPadding = 10;
+  content_need = PixelsToTwips(content_need + kPadding);
+  kind_need = PixelsToTwips(kind_need + kPadding);
+  const int room = PixelsToTwips(list.width() - list.style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 6);
+  const int content = std::max(content_min_twips, std::min(content_need, room - kind_min_twips));
+  const int kind = std::max(kind_min_twips, std::min(kind_need, room - content));
+  GridUpdateGuard batch(list);
+  list.SetColWidthTwips(1, content);
+  list.SetColWidthTwips(2, kind);
+}

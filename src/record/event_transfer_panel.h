@@ -1,0 +1,89 @@
+// The event controls in the record screen's event frame: the event list
+// (VSFlexGrid4), the kind label (Label5), the anniversary and garbage text
+// fields (Text6, Text7), the condition label (Label2) with the condition
+// buttons (Command6 1..3 "毎週", "毎月", "毎年") and the transfer button
+// (Command2 "保存"). A transfer writes an event into the day grid and the
+// daily record file at once.
+#pragma once
+#include <QDate>
+#include <QWidget>
+#include <array>
+#include <vector>
+
+#include "platform/services.h"
+#include "record/events.h"
+
+class CalendarPanel;
+class DayGrid;
+class Grid;
+class HolidayTable;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class EventTransferPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  EventTransferPanel(const Services& services, const QString& data_dir, const QString& settings_dir,
+                     const HolidayTable& holidays, DayGrid& days, CalendarPanel& calendar, QWidget* parent = nullptr);
+
+  // Reads the event list file (writing the default one when there is none)
+  // into the event list.
+  void LoadEventList();
+  // A click on row `row` of the event list.
+  void SelectEvent(int row);
+  // Condition button 1 "毎週", 2 "毎月", 3 "毎年".
+  void SetTransferCondition(int i);
+  // The transfer button.
+  void TransferEvent();
+  // A day was clicked in the calendar: the same-day condition for it.
+  void SetSameDayCondition(const QDate& date);
+  // Empties the anniversary and garbage fields.
+  void ClearEventFields();
+
+  Grid* EventList() const { return list_; }
+  QLabel* KindLabel() const { return kind_; }
+  QLineEdit* AnniversaryField() const { return anniversary_; }
+  QLineEdit* GarbageField() const { return garbage_; }
+  QLabel* ConditionLabel() const { return condition_; }
+  QPushButton* ConditionButton(int i) const { return condition_buttons_.at(static_cast<size_t>(i)); }
+  QPushButton* TransferButton() const { return transfer_; }
+
+ Q_SIGNALS:
+  // A yearly transfer has rewritten days all over the file: the day grid is
+  // to be filled again.
+  void YearlyTransferDone();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  // The content column takes the room the list has beyond its described
+  // widths, so the events can be read; the kind keeps at least its own.
+  void FitListColumns();
+  // The date field's date, when it holds one.
+  std::optional<QDate> FieldDate() const;
+  // Sets the anniversary and garbage cells of a row to what their fields
+  // will hold and writes them into the row's record. False on a failure,
+  // which has been reported.
+  bool WriteRow(int row, const QString& anniversary, const QString& garbage, bool* cut);
+  void TellCut(const QString& kind);
+
+  Clock& clock_;
+  Waiter& waiter_;
+  Dialogs& dialogs_;
+  QString data_dir_;
+  QString settings_dir_;
+  const HolidayTable& holidays_;
+  DayGrid& days_;
+  CalendarPanel& calendar_;
+
+  Grid* list_;
+  QLabel* kind_;
+  QLineEdit* anniversary_;
+  QLineEdit* garbage_;
+  QLabel* condition_;
+  std::array<QPushButton*, 4> condition_buttons_{};
+  QPushButton* transfer_;
+};

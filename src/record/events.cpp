@@ -1,0 +1,179 @@
+#include "record/events.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "core/date_text.h"
+#include "core/day_file.h"
+#include "core/settings_csv.h"
+#include "core/sjis.h"
+#include "record/day_update.h"
+
+namespace {
+
+QString EventFilePath(const QString& settings_dir) {
+  return QDir(settings_dir).filePath(QString::fromUtf8(kEventFileName));
+}
+
+}  // namespace
+
+QString ShownKind(const QString& kind) {
+  return kind == kAnniversaryKind || kind == kGarbageKind ? kind : kOtherKind;
+}
+
+std::vector<EventEntry> DefaultEvents() {
+  return {
+      {QStringLiteral("誕生日"), kAnniversaryKind},
+      {QStringLiteral("結婚記念日"), kAnniversaryKind},
+      {QString(), kAnniversaryKind},
+      {QStringLiteral("びんかんペットボトル"), kGarbageKind},
+      {QStringLiteral("不燃・有害"), kGarbageKind},
+      {QStringLiteral("布類"), kGarbageKind},
+      {QStringLiteral("紙類"), kGarbageKind},
+      {QStringLiteral("可燃ゴミ"), kGarbageKind},
+      {QStringLiteral("その他プラスチック類容器包装"), kGarbageKind},
+  };
+}
+
+QByteArray EventFileContent(const std::vector<EventEntry>& events) {
+  QByteArray bytes;
+  for (const EventEntry& e : events) bytes += FormatCsvLine({e.content, e.kind});
+  return bytes;
+}
+
+namespace {
+
+std::vector<EventEntry> EventsOfLines(const QList<CsvLine>& lines) {
+  std::vector<EventEntry> events;
+  for (const CsvLine& line : lines) {
+    EventEntry e;
+    if (!line.isEmpty()) e.content = line[0].text;
+    if (line.size() > 1) e.kind = line[1].text;
+    events.push_back(e);
+  }
+  return events;
+}
+
+}  // namespace
+
+std::vector<EventEntry> ParseEventFile(QByteArrayView bytes) { return EventsOfLines(ParseCsv(bytes)); }
+
+FileError LoadEventFile(const QString& settings_dir, std::vector<EventEntry>* events) {
+  events->clear();
+  const QString path = EventFilePath(settings_dir);
+  if (!QFile::exists(path)) {
+    if (FileError e = WriteWholeFile(path, EventFileContent(DefaultEvents()))) return e;
+  }
+  QList<CsvLine> lines;
+  if (FileError e = ReadCsvFile(path, &lines)) return e;
+  *events = EventsOfLines(lines);
+  return {};
+}
+
+std::vector<EventEntry> EventsToSave(const std::vector<EventEntry>& rows) {
+  std::vector<EventEntry> out;
+  for (const EventEntry& row : rows) {
+    if (row.content.trimmed().isEmpty() && row.kind.trimmed().isEmpty()) continue;
+    out.push_back(row);
+  }
+  return out;
+}
+
+Notice EventRowsProblem(const std::vector<EventEntry>& rows) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const QString text = rows[i].content + rows[i].kind;
+    const QString refused = UnstorableCharacters(text);
+    const bool line_break = text.contains(u'\r') || text.contains(u'\n');
+    if (refused.isEmpty() && !line_break) continue;
+    const QString where = QString::number(i + 1) + QStringLiteral("行目");
+    if (!refused.isEmpty()) {
+      return LinesNotice({where + QStringLiteral("に保存できない文字があります。"),
+                          QStringLiteral("「") + refused + QStringLiteral("」"),
+                          QStringLiteral("この文字を除いてから保存してください。")},
+                         Dialogs::Icon::kWarning);
+    }
+    return LinesNotice({where + QStringLiteral("に改行があります。"),
+                        QStringLiteral("イベントは１行で入力してください。")},
+                       Dialogs::Icon::kWarning);
+  }
+  return {};
+}
+
+FileError SaveEventFile(const QString& settings_dir, const std::vector<EventEntry>& rows) {
+  return WriteWholeFile(EventFilePath(settings_dir), EventFileContent(EventsToSave(rows)));
+}
+
+TransferMode ModeOfCondition(const QString& condition) {
+  if (condition.contains(QStringLiteral("当日"))) return TransferMode::kSameDay;
+  if (condition.contains(QStringLiteral("毎週"))) return TransferMode::kWeekly;
+  if (condition.contains(QStringLiteral("毎月"))) return TransferMode::kMonthly;
+  if (condition.contains(QStringLiteral("毎年"))) return TransferMode::kYearly;
+  return TransferMode::kNone;
+}
+
+QString ConditionText(TransferMode mode, const QDate& date, const QString& weekday) {
+  switch (mode) {
+    case TransferMode::kSameDay:
+      return QStringLiteral("表示範囲で") + FormatDate(date, QStringLiteral("yyyy/mm/dd")) +
+             QStringLiteral(" 当日に設定します。");
+    case TransferMode::kWeekly:
+      return QStringLiteral("表示範囲で毎週") + weekday + QStringLiteral("曜日にイベントを設定します。");
+    case TransferMode::kMonthly:
+      return QStringLiteral("表示範囲で毎月") + QString::number(date.day()) + QStringLiteral("日にイベントを設定します。");
+    case TransferMode::kYearly:
+      return QStringLiteral("全データの毎年") + QString::number(date.month()) + QStringLiteral("月") +
+             QString::number(date.day()) + QStringLiteral("日に設定します。");
+    case TransferMode::kNone: break;
+  }
+  return kNoConditionText;
+}
+
+bool RepeatsOn(TransferMode mode, const QDate& d, const QString& date_cell, const QString& weekday_cell) {
+  switch (mode) {
+    case TransferMode::kWeekly: return weekday_cell == WeekdayChar(d);
+    case TransferMode::kMonthly: {
+      const std::optional<QDate> row_date = ReadDate(date_cell, d);
+      return row_date && row_date->day() == d.day();
+    }
+    default: return false;
+  }
+}
+
+QString SameDayAnniversary(const QString& old_text, const QString& event, const QString& holiday) {
+  if (holiday.isEmpty()) return event;
+  QString rest = old_text;
+  rest.remove(holiday);
+  return rest + u' ' + event + u' ' + holiday;
+}
+
+QString RepeatedAnniversary(const QString& event, const QString& holiday) { return event + u' ' + holiday; }
+
+FileError WriteEventTexts(const QString& data_dir, int rec, const QString& anniversary, const QString& garbage) {
+  return UpdateDayRecord(data_dir, rec, [&](DayRecord& r) {
+    r.Anniversary = anniversary;
+    r.Garbage = garbage;
+    r.DayRec = rec;
+  });
+}
+
+FileError TransferYearly(const QString& data_dir, const QDate& d, const QString& event, const HolidayTable& holidays,
+                         YearlyTransfer* result) {
+  *result = YearlyTransfer();
+  DayFile file(data_dir);
+  FileError e = file.OpenDayFile();
+  for (int rec = 1; !e && rec <= file.DayCount(); ++rec) {
+    DayRecord record;
+    if ((e = file.Read(rec, &record))) break;
+    const QDate day = QDate::fromString(record.DayDate.trimmed(), QStringLiteral("yyyy/MM/dd"));
+    if (!day.isValid() || day.month() != d.month() || day.day() != d.day()) continue;
+    // Each day gets its own holiday name: a movable holiday on d's date in
+    // one year is no holiday, or another one, in the next.
+    const QString text = RepeatedAnniversary(event, holidays.HolidayName(day.year(), day.month(), day.day()));
+    if (SjisLength(text) > DayRecord::kAnniversary) result->cut = true;
+    record.Anniversary = text;
+    if ((e = file.Write(rec, record))) break;
+    ++result->written;
+  }
+  file.Close();
+  return e;
+}

@@ -1,0 +1,90 @@
+// Events: the event list file, the transfer conditions and what a transfer
+// writes into the days.
+#pragma once
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <vector>
+
+#include "core/file_error.h"
+#include "core/holidays.h"
+#include "core/messages.h"
+
+struct EventEntry {
+  QString content;
+  QString kind;
+  bool operator==(const EventEntry&) const = default;
+};
+
+inline constexpr const char* kEventFileName = "イベント.csv";
+
+// Places of the error reports about events.
+inline const QString kEventLoadPlace = QStringLiteral("イベント読込");
+inline const QString kEventSavePlace = QStringLiteral("イベント保存");
+inline const QString kEventTransferPlace = QStringLiteral("イベント転送");
+
+inline const QString kAnniversaryKind = QStringLiteral("記念日");
+inline const QString kGarbageKind = QStringLiteral("ゴミ収集日");
+inline const QString kOtherKind = QStringLiteral("その他");
+// The kind label before any event was chosen, and the condition label before
+// any date or condition was.
+inline const QString kNoKindText = QStringLiteral("区分");
+inline const QString kNoConditionText = QStringLiteral("設定");
+
+// The kind the record screen treats an event as: "記念日" and "ゴミ収集日"
+// are themselves, any other text (the empty one too) is "その他".
+QString ShownKind(const QString& kind);
+
+// The nine events a new event list starts with.
+std::vector<EventEntry> DefaultEvents();
+// The file's bytes for a list: one line per event, content and kind in
+// double quotes, CR LF. A double quote inside a text is doubled, so contents
+// with quotes and commas load back unchanged.
+QByteArray EventFileContent(const std::vector<EventEntry>& events);
+// The events of a file's bytes, one per line.
+std::vector<EventEntry> ParseEventFile(QByteArrayView bytes);
+
+// Reads the event list, writing the default list first when there is no file.
+FileError LoadEventFile(const QString& settings_dir, std::vector<EventEntry>* events);
+
+// Rows of the editor that are saved: a row whose content and kind are both
+// empty (the spare rows below the list, or an event the user emptied) is
+// left out, so saving never turns spare rows into blank events.
+std::vector<EventEntry> EventsToSave(const std::vector<EventEntry>& rows);
+// What keeps the rows from being saved as they are: a character code page 932
+// cannot hold, or a line break. Empty when they can be saved.
+Notice EventRowsProblem(const std::vector<EventEntry>& rows);
+// Replaces the file with the rows worth saving (EventsToSave).
+FileError SaveEventFile(const QString& settings_dir, const std::vector<EventEntry>& rows);
+
+// The transfer's repetition. The condition label says it in words; the mode
+// is the first of "当日", "毎週", "毎月", "毎年" that occurs in it.
+enum class TransferMode { kNone, kSameDay, kWeekly, kMonthly, kYearly };
+TransferMode ModeOfCondition(const QString& condition);
+// The condition label for a mode and the date field's date (and, for the
+// weekly condition, the weekday field's text).
+QString ConditionText(TransferMode mode, const QDate& date, const QString& weekday = QString());
+
+// Whether a row of the day grid takes a weekly or monthly event from date d:
+// weekly by the row's weekday text, monthly by its day of the month.
+bool RepeatsOn(TransferMode mode, const QDate& d, const QString& date_cell, const QString& weekday_cell);
+
+// The anniversary text of a same-day transfer: the holiday name, when the day
+// has one, is taken out of the old text and put after the event.
+QString SameDayAnniversary(const QString& old_text, const QString& event, const QString& holiday);
+// The anniversary text of a repeated transfer: the event, one space, the
+// day's holiday name.
+QString RepeatedAnniversary(const QString& event, const QString& holiday);
+
+// Writes the anniversary and garbage texts into record `rec`, each cut to its
+// 42 bytes; the record keeps its diary, statuses and flag.
+FileError WriteEventTexts(const QString& data_dir, int rec, const QString& anniversary, const QString& garbage);
+
+// The yearly transfer over the whole file: every day with the month and day
+// of d gets the event followed by that day's own holiday name.
+struct YearlyTransfer {
+  int written = 0;
+  bool cut = false;  // some day's text did not fit its 42 bytes
+};
+FileError TransferYearly(const QString& data_dir, const QDate& d, const QString& event, const HolidayTable& holidays,
+                         YearlyTransfer* result);

@@ -1,0 +1,201 @@
+// Events: the event list file's bytes, what a save keeps, the conditions, the
+// texts a transfer writes and the yearly transfer over the whole file.
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include "core/sjis.h"
+#include "record/events.h"
+#include "support/data_fixture.h"
+#include "support/files.h"
+#include "support_record_days.h"
+
+namespace {
+
+QString EventPath(const DataFixture& f) { return QDir(f.settings_dir).filePath("イベント.csv"); }
+
+QByteArray Sjis(const QString& text) { return EncodeSjis(text).bytes; }
+
+}  // namespace
+
+class EventsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void DefaultFileIsWrittenWhenMissing() {
+    DataFixture f;
+    std::vector<EventEntry> events;
+    QVERIFY(!LoadEventFile(f.settings_dir, &events));
+    QCOMPARE(ReadAll(EventPath(f)),
+             Sjis("\"誕生日\",\"記念日\"\r\n\"結婚記念日\",\"記念日\"\r\n\"\",\"記念日\"\r\n"
+                  "\"びんかんペットボトル\",\"ゴミ収集日\"\r\n\"不燃・有害\",\"ゴミ収集日\"\r\n\"布類\",\"ゴミ収集日\"\r\n"
+                  "\"紙類\",\"ゴミ収集日\"\r\n\"可燃ゴミ\",\"ゴミ収集日\"\r\n"
+                  "\"その他プラスチック類容器包装\",\"ゴミ収集日\"\r\n"));
+    QCOMPARE(events, DefaultEvents());
+    QCOMPARE(events.size(), size_t{9});
+    QCOMPARE(events[2], (EventEntry{"", "記念日"}));
+
+    // An existing file is read as it is, not replaced.
+    WriteRaw(EventPath(f), Sjis("\"お墓参り\",\"その他\"\r\n\"資源\",ゴミ収集日\r\n\"空き缶\"\r\n"));
+    QVERIFY(!LoadEventFile(f.settings_dir, &events));
+    QCOMPARE(events, (std::vector<EventEntry>{{"お墓参り", "その他"}, {"資源", "ゴミ収集日"}, {"空き缶", ""}}));
+  }
+
+  void SavingKeepsWhatLoadsBack_data() {
+    QTest::addColumn<QString>("content");
+    QTest::addRow("double quotes") << "\"おばあちゃん\"の誕生日";
+    QTest::addRow("a comma") << "母,父の結婚記念日";
+    QTest::addRow("both, and spaces at the ends") << " \"a\",\"b\" ";
+  }
+  void SavingKeepsWhatLoadsBack() {
+    QFETCH(QString, content);
+    DataFixture f;
+    const std::vector<EventEntry> rows = {{content, "記念日"}, {"紙類", "ゴミ収集日"}};
+    QVERIFY(EventRowsProblem(rows).IsEmpty());
+    QVERIFY(!SaveEventFile(f.settings_dir, rows));
+    std::vector<EventEntry> back;
+    QVERIFY(!LoadEventFile(f.settings_dir, &back));
+    QCOMPARE(back, rows);
+  }
+
+  void BlankRowsAreNotSaved() {
+    DataFixture f;
+    std::vector<EventEntry> rows = DefaultEvents();
+    rows[1] = {"", ""};  // an event the user emptied
+    for (int i = 0; i < 10; ++i) rows.push_back({"", ""});  // the spare rows
+    rows.push_back({"  ", ""});
+    QVERIFY(!SaveEventFile(f.settings_dir, rows));
+    std::vector<EventEntry> back;
+    QVERIFY(!LoadEventFile(f.settings_dir, &back));
+    QCOMPARE(back.size(), size_t{8});
+    QCOMPARE(back[1], (EventEntry{"", "記念日"}));  // a kind waiting for its text stays
+    // Saving the loaded list again, spare rows and all, leaves the file as it was.
+    const QByteArray once = ReadAll(EventPath(f));
+    back.resize(back.size() + 10);
+    QVERIFY(!SaveEventFile(f.settings_dir, back));
+    QCOMPARE(ReadAll(EventPath(f)), once);
+  }
+
+  void RowsThatCannotBeStored() {
+    QVERIFY(EventRowsProblem(DefaultEvents()).IsEmpty());
+    const Notice emoji = EventRowsProblem({{"紙類", "ゴミ収集日"}, {"誕生日🎂", "記念日"}});
+    QVERIFY(emoji.text.startsWith("2行目に保存できない文字があります。"));
+    QVERIFY(emoji.text.contains("「🎂」"));
+    QVERIFY(EventRowsProblem({{"a\nb", "記念日"}}).text.startsWith("1行目に改行があります。"));
+  }
+
+  void ShownKinds() {
+    QCOMPARE(ShownKind("記念日"), QString("記念日"));
+    QCOMPARE(ShownKind("ゴミ収集日"), QString("ゴミ収集日"));
+    QCOMPARE(ShownKind("その他"), QString("その他"));
+    QCOMPARE(ShownKind(""), QString("その他"));
+    QCOMPARE(ShownKind("区分"), QString("その他"));
+  }
+
+  void Conditions_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("text");
+    const QDate d(2022, 5, 3);
+    QTest::addRow("same day") << static_cast<int>(TransferMode::kSameDay) << "表示範囲で2022/05/03 当日に設定します。";
+    QTest::addRow("weekly") << static_cast<int>(TransferMode::kWeekly) << "表示範囲で毎週火曜日にイベントを設定します。";
+    QTest::addRow("monthly") << static_cast<int>(TransferMode::kMonthly) << "表示範囲で毎月3日にイベントを設定します。";
+    QTest::addRow("yearly") << static_cast<int>(TransferMode::kYearly) << "全データの毎年5月3日に設定します。";
+  }
+  void Conditions() {
+    QFETCH(int, mode);
+    QFETCH(QString, text);
+    QCOMPARE(ConditionText(static_cast<TransferMode>(mode), QDate(2022, 5, 3), "火"), text);
+    QCOMPARE(static_cast<int>(ModeOfCondition(text)), mode);
+  }
+
+  void ModeWords() {
+    QCOMPARE(ModeOfCondition("設定"), TransferMode::kNone);
+    // The first word in the order 当日, 毎週, 毎月, 毎年 wins.
+    QCOMPARE(ModeOfCondition("毎年の当日"), TransferMode::kSameDay);
+    QCOMPARE(ModeOfCondition("毎月か毎週"), TransferMode::kWeekly);
+  }
+
+  void Repeats() {
+    const QDate tue(2022, 5, 31);
+    QVERIFY(RepeatsOn(TransferMode::kWeekly, tue, "2022年06月07日", "火"));
+    QVERIFY(!RepeatsOn(TransferMode::kWeekly, tue, "2022年06月08日", "水"));
+    QVERIFY(RepeatsOn(TransferMode::kMonthly, tue, "2022年07月31日", "日"));
+    QVERIFY(!RepeatsOn(TransferMode::kMonthly, tue, "2022年06月30日", "木"));
+    QVERIFY(!RepeatsOn(TransferMode::kSameDay, tue, "2022年05月31日", "火"));
+  }
+
+  void AnniversaryTexts() {
+    // The holiday name is moved behind the event; what stood before it stays.
+    QCOMPARE(SameDayAnniversary("元日", "誕生日", "元日"), QString(" 誕生日 元日"));
+    QCOMPARE(SameDayAnniversary("誕生日 元日", "結婚記念日", "元日"), QString("誕生日  結婚記念日 元日"));
+    QCOMPARE(SameDayAnniversary("お墓参り", "誕生日", ""), QString("誕生日"));
+    QCOMPARE(RepeatedAnniversary("結婚記念日", "憲法記念日"), QString("結婚記念日 憲法記念日"));
+    QCOMPARE(RepeatedAnniversary("誕生日", ""), QString("誕生日 "));
+  }
+
+  void EventTextsWrittenIntoARecord() {
+    DataFixture f;
+    f.MakeDays(QDate(2022, 1, 1), 5);
+    f.SetStatuses(QDate(2022, 1, 3), 3, 2, 1, 0);
+    QByteArray expected = f.DayFileBytes();
+    const QString long_text = QString(22, u'長');
+    QVERIFY(!WriteEventTexts(f.data_dir, 3, long_text, "紙類"));
+    const int at = 2 * DayRecord::kSize;
+    expected.replace(at + 317, 42, FixedField(QString(21, u'長'), 42));
+    expected.replace(at + 359, 42, FixedField("紙類", 42));
+    QCOMPARE(f.DayFileBytes(), expected);
+  }
+
+  void YearlyTransferOverTheWholeFile() {
+    DataFixture f;
+    MakeHolidayDays(f.data_dir, QDate(2022, 1, 1), 2191);  // 2022 .. 2027
+    // A day the user marked before is replaced; other days keep their bytes.
+    QVERIFY(!WriteEventTexts(f.data_dir, 488, "お祝い", ""));  // 2023/05/03
+    const QByteArray before = f.DayFileBytes();
+    HolidayTable holidays;
+    holidays.Load();
+    YearlyTransfer done;
+    QVERIFY(!TransferYearly(f.data_dir, QDate(2022, 5, 3), "結婚記念日", holidays, &done));
+    QCOMPARE(done.written, 6);
+    QVERIFY(!done.cut);
+    QByteArray expected = before;
+    for (int year = 2022; year <= 2027; ++year) {
+      const int rec = static_cast<int>(QDate(2022, 1, 1).daysTo(QDate(year, 5, 3))) + 1;
+      expected.replace((rec - 1) * DayRecord::kSize + 317, 42, FixedField("結婚記念日 憲法記念日", 42));
+    }
+    QCOMPARE(f.DayFileBytes(), expected);
+  }
+
+  void YearlyTransferWritesEachDaysOwnHoliday() {
+    DataFixture f;
+    MakeHolidayDays(f.data_dir, QDate(2022, 1, 1), 2191);
+    HolidayTable holidays;
+    holidays.Load();
+    YearlyTransfer done;
+    QVERIFY(!TransferYearly(f.data_dir, QDate(2022, 1, 10), "誕生日", holidays, &done));
+    QCOMPARE(done.written, 6);
+    // 成人の日 moves: January 10 is it in 2022 only among these years.
+    QCOMPARE(DayOf(f.data_dir, QDate(2022, 1, 10)).Anniversary, QString("誕生日 成人の日"));
+    QCOMPARE(DayOf(f.data_dir, QDate(2023, 1, 10)).Anniversary, QString("誕生日"));
+    QCOMPARE(DayOf(f.data_dir, QDate(2027, 1, 10)).Anniversary, QString("誕生日"));
+    // The real 成人の日 of 2023 keeps its name.
+    QCOMPARE(DayOf(f.data_dir, QDate(2023, 1, 9)).Anniversary, QString("成人の日"));
+  }
+
+  void YearlyTransferCutsTheText() {
+    DataFixture f;
+    MakeHolidayDays(f.data_dir, QDate(2022, 1, 1), 400);
+    HolidayTable holidays;
+    holidays.Load();
+    YearlyTransfer done;
+    QVERIFY(!TransferYearly(f.data_dir, QDate(2022, 1, 1), QString(20, u'祝'), holidays, &done));
+    QCOMPARE(done.written, 2);
+    QVERIFY(done.cut);
+    const int rec = 366;  // 2023/01/01
+    QCOMPARE(f.DayFileBytes().mid((rec - 1) * DayRecord::kSize + 317, 42), FixedField(QString(20, u'祝') + " 元日", 42));
+    QCOMPARE(DayOf(f.data_dir, QDate(2023, 1, 1)).Anniversary, QString(20, u'祝'));
+  }
+};
+
+QTEST_GUILESS_MAIN(EventsTest)
+#include "test_events.moc"
