@@ -239,7 +239,7 @@ FileError ExtendDayFile(const QString& data_dir, const QDate& today, const Holid
     return {};
   }
   const QDate last = first.addDays(count - 1);
-  if (today.daysTo(last) >= kDaysKeptAhead) {
+  if (today.daysTo(last) > kDaysKeptAhead) {
     file.Close();
     return {};
   }

@@ -56,7 +56,7 @@ class HolidayTable;
 // waiting, the free slot without dose, the holiday's name, record number n.
 DayRecord NewDayRecord(const QDate& date, int n, const HolidayTable& holidays);
 
-// Keeps the file ahead of the calendar: when today is within a year of the
+// Keeps the file ahead of the calendar: when today is within a year (365 days) of the
 // file's last day (or past it), days are appended up to two years after
 // today, in one write. Days already there are never touched; a record cut
 // short at the end (a crash during an earlier append) is written over.

@@ -2,12 +2,18 @@
 
 #include "core/date_text.h"
 
-std::vector<CalendarDay> CalendarDays(int year, int month, const QDate& today, const HolidayTable& holidays) {
+CalendarYears CalendarYearsOf(const QDate& first, int count) {
+  if (!first.isValid() || count <= 0) return {};
+  return {first.year(), first.addDays(count - 1).year()};
+}
+
+std::vector<CalendarDay> CalendarDays(int year, int month, const QDate& today, const HolidayTable& holidays,
+                                      const CalendarYears& years) {
   const QDate first(year, month, 1);
   if (!first.isValid()) return {};
   const int w = WeekdayNumber(first);  // Sunday = 1
   const int n = first.daysInMonth();
-  const bool bold_year = year >= kCalendarFirstBoldYear && year <= kCalendarLastBoldYear;
+  const bool bold_year = year >= years.first && year <= years.last;
   std::vector<CalendarDay> days;
   days.reserve(static_cast<size_t>(n));
   for (int p = w; p <= w + n - 1; ++p) {
@@ -22,11 +28,11 @@ std::vector<CalendarDay> CalendarDays(int year, int month, const QDate& today, c
   return days;
 }
 
-int SteppedYear(int button, int shown_year, int current_year) {
+int SteppedYear(int button, int shown_year, int current_year, const CalendarYears& years) {
   switch (button) {
-    case kPreviousYearButton: return shown_year - 1 >= kCalendarFirstYear ? shown_year - 1 : shown_year;
+    case kPreviousYearButton: return shown_year - 1 >= years.first ? shown_year - 1 : shown_year;
     case kThisYearButton: return current_year;
-    case kNextYearButton: return shown_year + 1 <= kCalendarLastYear ? shown_year + 1 : shown_year;
+    case kNextYearButton: return shown_year + 1 <= years.last ? shown_year + 1 : shown_year;
   }
   return shown_year;
 }

@@ -8,12 +8,16 @@
 
 #include "core/holidays.h"
 
-// The years the year buttons step within.
-inline constexpr int kCalendarFirstYear = 2021;
-inline constexpr int kCalendarLastYear = 2037;
-// Today is shown bold only in these years.
-inline constexpr int kCalendarFirstBoldYear = 2011;
-inline constexpr int kCalendarLastBoldYear = 2035;
+// The years the year buttons step within and today is shown bold in: the
+// years of the day file, which grows with the calendar. Before the file is
+// known (or when it holds no days) the years the calendar has always had.
+struct CalendarYears {
+  int first = 2021;
+  int last = 2037;
+  bool operator==(const CalendarYears&) const = default;
+};
+// The years of a file whose first day is `first` and which holds `count` days.
+CalendarYears CalendarYearsOf(const QDate& first, int count);
 
 // Cell position p (1..42) of the day grid: rows 1..6 below the header,
 // column 0 Sunday .. 6 Saturday.
@@ -28,12 +32,13 @@ struct CalendarDay {
   bool today = false;    // shown bold
 };
 // The days of a month in their cells; empty when year and month name no month.
-std::vector<CalendarDay> CalendarDays(int year, int month, const QDate& today, const HolidayTable& holidays);
+std::vector<CalendarDay> CalendarDays(int year, int month, const QDate& today, const HolidayTable& holidays,
+                                      const CalendarYears& years = {});
 
 enum YearButton { kPreviousYearButton = 1, kThisYearButton = 2, kNextYearButton = 3 };
 // The year shown after a year button: "<" and ">" step one year but never
 // leave the buttons' years; "本年" jumps to the current year.
-int SteppedYear(int button, int shown_year, int current_year);
+int SteppedYear(int button, int shown_year, int current_year, const CalendarYears& years = {});
 
 // The date of a click: day d of the month, a day past the month's end
 // rolling over into the next month (the 31st of June is July 1st). Invalid

@@ -188,7 +188,7 @@ void CalendarPanel::暦表示() {
   grid_->SetBackColor(0, 6, 6, 6, kSaturdayColour);
   grid_->SetForeColor(1, 0, 6, 6, kDayText);
   grid_->SetBold(1, 0, 6, 6, false);
-  for (const CalendarDay& d : CalendarDays(year, month, clock_.Today(), holidays_)) {
+  for (const CalendarDay& d : CalendarDays(year, month, clock_.Today(), holidays_, years_)) {
     grid_->SetFontSize(d.row, d.col, kDayPoints);
     grid_->SetText(d.row, d.col, QString::number(d.day));
     grid_->SetForeColor(d.row, d.col, d.holiday ? kHolidayText : kDayText);
@@ -196,7 +196,7 @@ void CalendarPanel::暦表示() {
   }
   holiday_->setText(holidays_.HolidayName(year, month, Day()));
   // The keyboard starts from the calendar date's own day.
-  for (const CalendarDay& d : CalendarDays(year, month, clock_.Today(), holidays_))
+  for (const CalendarDay& d : CalendarDays(year, month, clock_.Today(), holidays_, years_))
     if (d.day == Day()) grid_->SetCurrentCell(d.row, d.col);
 }
 
@@ -220,7 +220,7 @@ void CalendarPanel::PressYearButton(int i) {
   if (i < 1 || i > 3) return;
   for (int k = 1; k <= 3; ++k) SetButtonColour(year_buttons_[static_cast<size_t>(k)], kButtonColour);
   SetButtonColour(year_buttons_[static_cast<size_t>(i)], kPressedColour);
-  date_labels_[1]->setText(QString::number(SteppedYear(i, Year(), clock_.Today().year())));
+  date_labels_[1]->setText(QString::number(SteppedYear(i, Year(), clock_.Today().year(), years_)));
   暦表示();
 }
 

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <array>
 
+#include "record/calendar.h"
+
 class Clock;
 class Dialogs;
 class Grid;
@@ -37,6 +39,9 @@ class CalendarPanel : public QWidget {
 
   // The calendar date as the labels hold it.
   void SetCalendarDate(int year, int month, int day);
+  // The years of the day file (the year buttons stay within them).
+  void SetYears(const CalendarYears& years) { years_ = years; }
+  const CalendarYears& Years() const { return years_; }
   int Year() const;
   int Month() const;
   int Day() const;
@@ -65,6 +70,7 @@ class CalendarPanel : public QWidget {
   Clock& clock_;
   Dialogs& dialogs_;
   const HolidayTable& holidays_;
+  CalendarYears years_;
   Grid* grid_;
   std::array<QLabel*, 4> date_labels_{};  // 1 year, 2 month, 3 day
   std::array<QPushButton*, 4> year_buttons_{};

@@ -113,6 +113,8 @@ FileError ReadDayGrid(const QString& data_dir, const QDate& today, DayGridData* 
   DayFile file(data_dir);
   if (FileError e = file.OpenDayFile()) return e;
   const QDate first = file.FirstDay();
+  out->file_first = first;
+  out->file_days = file.DayCount();
   out->range = ComputeDayGridRange(first, file.DayCount(), today);
   std::vector<DayRecord> records;
   FileError e;

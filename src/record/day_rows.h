@@ -84,6 +84,8 @@ inline const QString kNoDaysRangeText = QStringLiteral("なし");
 // Everything a fill needs from the files.
 struct DayGridData {
   DayGridRange range;
+  QDate file_first;  // the file's first day (invalid when it has none)
+  int file_days = 0;
   PerSlot<bool> due{};
   std::vector<DayRow> rows;  // rows[i] is grid row i + 1
 };

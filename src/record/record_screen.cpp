@@ -18,6 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/waiter.h"
 #include "record/button_look.h"
+#include "record/calendar.h"
 #include "record/calendar_panel.h"
 #include "record/chime_pictures.h"
 #include "record/day_cells.h"
@@ -277,6 +278,8 @@ void RecordScreen::FillDayGrid() {
 
   DayGridData data;
   const FileError e = ReadDayGrid(data_dir_, today, &data);
+  // The calendar's years are the file's, which grows with the calendar.
+  calendar_->SetYears(CalendarYearsOf(data.file_first, data.file_days));
   days_->LayOut(record_view_);
   days_->FillRows(data);
   const int t = data.range.today_row;

@@ -485,6 +485,68 @@ class ApplicationTest : public QObject {
     QVERIFY(!days->Bold(76, 1));
   }
 
+  // A user who started in 2024 and still takes the medicine in 2038: the
+  // days are there (the file grew at start-up), the popup asks, the answer
+  // lands in the day's record.
+  void RecordsGoOnPast2037() {
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    const AppPaths p = f_->app.Paths();
+    MedicineFile meds(p.data_dir);
+    QVERIFY(!meds.OpenMedicineFile());
+    MedicineRecord sample;
+    QVERIFY(!meds.Read(1, &sample));
+    sample.CountMorning = "1";
+    QVERIFY(!meds.Write(1, sample));
+    meds.Close();
+    f_->app.Exit();
+    const QByteArray before = ReadAll(p.data_dir + QString::fromUtf8("Myイベント.dat"));
+    QCOMPARE(before.size(), 5479 * 409);
+    f_.reset();
+
+    f_ = std::make_unique<Fixture>(dir_.path());
+    f_->clock.Set(QDateTime(QDate(2038, 1, 5), QTime(7, 30)));
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    QCOMPARE(StatusCode(f_->app.Schedule().today_states[1]), 1);
+    f_->app.Alarms()->OnDueCheck();
+    QVERIFY(!f_->app.Alarms()->Popup()->isMinimized());
+    QTest::mouseClick(f_->app.Alarms()->Popup()->AnswerButton(1, 3), Qt::LeftButton);
+    const DayLookup today = FindDay(p.data_dir, QDate(2038, 1, 5));
+    QCOMPARE(today.record.StatusMorning, SlotStatus::kTaken);
+    QCOMPARE(today.record.SaveFlag, 1);
+    f_->app.Exit();
+    f_.reset();
+
+    // Within a year of the file's end (2039/03/01) it grows to two years
+    // past today; nothing stored changes.
+    const QByteArray answered = ReadAll(p.data_dir + QString::fromUtf8("Myイベント.dat"));
+    QCOMPARE(answered.size(), before.size());
+    f_ = std::make_unique<Fixture>(dir_.path());
+    f_->clock.Set(QDateTime(QDate(2038, 3, 5), QTime(7, 30)));
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    const QByteArray grown = ReadAll(p.data_dir + QString::fromUtf8("Myイベント.dat"));
+    QCOMPARE(grown.left(answered.size()), answered);
+    QVERIFY(FindDay(p.data_dir, QDate(2040, 3, 5)).index > 0);
+    QCOMPARE(f_->app.Record()->Calendar()->Years().last, 2040);
+  }
+
+  // A file whose last day was yesterday gains its days at start-up.
+  void FileEndingYesterdayGrowsAtStart() {
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    const AppPaths p = f_->app.Paths();
+    f_->app.Exit();
+    f_.reset();
+    const QString days = p.data_dir + QString::fromUtf8("Myイベント.dat");
+    QByteArray bytes = ReadAll(days);
+    bytes.truncate(100 * 409);  // 2024/03/01 .. 2024/06/08
+    QVERIFY(WriteRaw(days, bytes));
+    f_ = std::make_unique<Fixture>(dir_.path());
+    f_->clock.Set(QDateTime(QDate(2024, 6, 9), QTime(10, 0)));
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    QCOMPARE(ReadAll(days).left(bytes.size()), bytes);
+    QCOMPARE(FindDay(p.data_dir, QDate(2024, 6, 9)).index, 101);
+    QCOMPARE(FindDay(p.data_dir, QDate(2026, 6, 9)).index, 101 + 730);
+  }
+
   void VersionText() {
     QCOMPARE(Application::VersionText(1, 5), QString("Ver.1.05"));
     QCOMPARE(Application::VersionText(12, 34), QString("Ver.12.34"));

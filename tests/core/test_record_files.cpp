@@ -394,8 +394,8 @@ class RecordFilesTest : public QObject {
     const QByteArray before = ReadAll(file.Path());
 
     int added = -1;
-    QVERIFY(!ExtendDayFile(dir.path(), QDate(2038, 3, 1), holidays, &added));
-    QCOMPARE(added, 0);  // a year and more ahead still
+    QVERIFY(!ExtendDayFile(dir.path(), QDate(2038, 2, 28), holidays, &added));
+    QCOMPARE(added, 0);  // more than a year ahead still
     QVERIFY(!ExtendDayFile(dir.path(), QDate(2038, 3, 2), holidays, &added));
     QCOMPARE(added, QDate(2039, 3, 1).daysTo(QDate(2040, 3, 2)));
     const QByteArray after = ReadAll(file.Path());

@@ -3,7 +3,8 @@
 a start with nothing due leaves the popup resting on the taskbar, a dose
 that falls due while nobody touches the program comes up by itself in red
 and is answered with the keyboard alone, a close box is refused, a failed
-write leaves the slot waiting, and the exit button ends the program."""
+write leaves the slot waiting, the records go on in 2038, and the exit
+button ends the program."""
 import os
 import shutil
 import sys
@@ -134,6 +135,24 @@ def failed_write_keeps_waiting(desk, binary, folder):
     check(app.wait_end(15) == 0, "the program did not end")
 
 
+def records_past_2037(desk, binary, folder):
+    """Years later, the same data folder: the file grows, the popup asks,
+    the answer lands in that day's record."""
+    app = desk.start_program(binary, folder, at="2038-03-01 07:30:00")
+    root = app.accessible()
+    find(root, "終了", "push button", seconds=30)
+    popup = app.popup_window()
+    wait_for(lambda: popup.state() == "Normal", 20, "the morning popup in 2038")
+    alert = find(root, "服薬タイマー", "alert")
+    find(alert, "2038年03月01日", "label")
+    press(find(alert, "朝時間 飲んだ", "push button"))
+    wait_for(lambda: statuses(app.day("2038/03/01"))[0] == 3, 10, "the answer in the 2038 record")
+    check(save_flag(app.day("2038/03/01")) == 1, "SaveFlag of the 2038 record")
+    check(app.day("2040/03/01")[:10] == b"2040/03/01", "the file did not grow to 2040")
+    press(find(root, "終了", "push button"))
+    check(app.wait_end(15) == 0, "the program did not end")
+
+
 def main():
     binary = os.path.abspath(sys.argv[1])
     work = tempfile.mkdtemp(prefix="yakutoki-e2e-")
@@ -155,6 +174,7 @@ def main():
                 f.seek(at + 405)
                 f.write(b"\0\0\0\0")
             failed_write_keeps_waiting(desk, binary, folder)
+            records_past_2037(desk, binary, folder)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("ok")

@@ -74,9 +74,11 @@ class CalendarTest : public QObject {
     QTest::addRow("this month") << QDate(2024, 5, 15) << 2024 << 5 << 15;
     QTest::addRow("another month") << QDate(2024, 5, 15) << 2024 << 6 << 0;
     QTest::addRow("same month, other year") << QDate(2024, 5, 15) << 2025 << 5 << 0;
-    QTest::addRow("last bold year") << QDate(2035, 12, 31) << 2035 << 12 << 31;
-    QTest::addRow("past the bold years") << QDate(2036, 1, 2) << 2036 << 1 << 0;
-    QTest::addRow("first bold year") << QDate(2011, 1, 1) << 2011 << 1 << 1;
+    // Without a file, the years the calendar has always had.
+    QTest::addRow("last year") << QDate(2037, 12, 31) << 2037 << 12 << 31;
+    QTest::addRow("past the years") << QDate(2038, 1, 2) << 2038 << 1 << 0;
+    QTest::addRow("first year") << QDate(2021, 1, 1) << 2021 << 1 << 1;
+    QTest::addRow("before the years") << QDate(2020, 1, 1) << 2020 << 1 << 0;
   }
   void TodayBold() {
     QFETCH(QDate, today);
@@ -105,6 +107,24 @@ class CalendarTest : public QObject {
     QFETCH(int, shown);
     QFETCH(int, after);
     QCOMPARE(SteppedYear(button, shown, 2026), after);
+  }
+
+  // The years follow the day file: a file grown past 2037 lets ">" reach its
+  // last year, and today is bold there.
+  void YearsFollowTheFile() {
+    const CalendarYears years = CalendarYearsOf(QDate(2024, 3, 1), 6000);  // to 2040/08/22
+    QCOMPARE(years, (CalendarYears{2024, 2040}));
+    QCOMPARE(SteppedYear(kNextYearButton, 2037, 2038, years), 2038);
+    QCOMPARE(SteppedYear(kNextYearButton, 2040, 2038, years), 2040);
+    QCOMPARE(SteppedYear(kPreviousYearButton, 2024, 2038, years), 2024);
+    QCOMPARE(CalendarYearsOf(QDate(), 0), CalendarYears{});
+    HolidayTable holidays;
+    holidays.Load();
+    bool bold = false;
+    for (const CalendarDay& d : CalendarDays(2039, 5, QDate(2039, 5, 3), holidays, years)) {
+      if (d.day == 3) bold = d.today && d.holiday;
+    }
+    QVERIFY(bold);
   }
 
   void ClickDates_data() {
