@@ -65,8 +65,9 @@ constexpr int kLabelTop = 120;
 constexpr int kFieldTop = 640;
 constexpr int kFieldHeight = 460;
 constexpr int kTableTop = 1250;
-constexpr int kPanelWidth = 5700;
-constexpr int kPanelHeight = 7800;
+// The panel holds the whole width of the list (5300) with its scroll bar.
+constexpr int kPanelWidth = 6100;
+constexpr int kPanelHeight = 6600;
 
 QColor TintColour(DateTint tint) {
   switch (tint) {
@@ -317,9 +318,11 @@ void RemainingScreen::PlacePanel() {
   const int height = PixelsToTwips(this->height());
   const QSize size(Twips(kPanelWidth), Twips(std::clamp(height - kTableTop - 150, 3000, kPanelHeight)));
   panel_->resize(size);
-  // The first time beside the table's right edge; then where the user left it.
+  // The first time in the bottom right corner, below the first rows of the
+  // table; then where the user left it.
   if (!panel_placed_) {
-    panel_->move(std::max(0, this->width() - size.width() - Twips(kMargin)), Twips(kTableTop - 100));
+    panel_->move(std::max(0, this->width() - size.width() - Twips(kMargin)),
+                 std::max(Twips(kTableTop - 100), this->height() - size.height() - Twips(150)));
     if (panel_->isVisible()) panel_placed_ = true;
   } else {
     panel_->move(panel_->WithinReach(panel_->pos()));
