@@ -579,7 +579,10 @@ bool RemainingScreen::eventFilter(QObject* watched, QEvent* event) {
   if (field == kNoField) return QWidget::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::MouseButtonPress:
-      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) ClickDateField(field);
+      // After the field has taken its press: the click may end in a message
+      // box, which must not leave the field selecting text with no button down.
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        QMetaObject::invokeMethod(this, [this, field] { ClickDateField(field); }, Qt::QueuedConnection);
       break;
     case QEvent::FocusIn: {
       // Reaching a field from the keyboard is the keyboard user's click.

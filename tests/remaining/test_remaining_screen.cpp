@@ -135,6 +135,12 @@ void ClickCell(Grid* grid, int row, int col) {
   QTest::mouseClick(target, Qt::LeftButton, {}, at);
 }
 
+// A click into a date field, and what it sets off.
+void ClickField(QLineEdit* field) {
+  QTest::mouseClick(field, Qt::LeftButton);
+  QCoreApplication::processEvents();
+}
+
 // Types into a cell of the table from the keyboard and commits with Return.
 void TypeIntoCell(Grid* grid, int row, int col, const QString& text) {
   ClickCell(grid, row, col);
@@ -344,7 +350,7 @@ class RemainingScreenTest : public QObject {
     Fixture f(kThree);
     f.Open();
     f.SetDates("2024/05/01", "2024/05/15", "2024/06/12");
-    QTest::mouseClick(f.Field(2), Qt::LeftButton);
+    ClickField(f.Field(2));
     QVERIFY(f.screen->Panel()->isVisible());
     QCOMPARE(f.screen->ActiveField(), 2);
     QCOMPARE(f.screen->Panel()->Instruction()->text(), QStringLiteral("次回診察日のセルをクリックしてください。"));
@@ -391,7 +397,7 @@ class RemainingScreenTest : public QObject {
     // With field 4 active, a click in the list does nothing; field 4 opens no list.
     QTest::mouseClick(f.screen->DateListButton(), Qt::LeftButton);
     QVERIFY(!f.screen->Panel()->isVisible());
-    QTest::mouseClick(f.Field(4), Qt::LeftButton);
+    ClickField(f.Field(4));
     QCOMPARE(f.screen->ActiveField(), 4);
     QVERIFY(!f.screen->Panel()->isVisible());
     QTest::mouseClick(f.screen->DateListButton(), Qt::LeftButton);
@@ -408,7 +414,7 @@ class RemainingScreenTest : public QObject {
     Fixture f(kThree);
     f.Open();
     f.SetDates("2024/05/15", "2024/05/15", "2024/06/12");
-    QTest::mouseClick(f.Field(1), Qt::LeftButton);
+    ClickField(f.Field(1));
     QCOMPARE(f.List()->Text(31, 0), QStringLiteral("残薬確認・次回診察日"));
     QCOMPARE(f.List()->BackColor(31, 3), QColor(255, 192, 255));
     QCOMPARE(f.List()->Text(31, 3), QStringLiteral("1"));
@@ -421,7 +427,7 @@ class RemainingScreenTest : public QObject {
     Fixture f(kThree);
     f.Open();
     f.SetDates("2024/05/01", "未定", "2024/06/12");
-    QTest::mouseClick(f.Field(1), Qt::LeftButton);
+    ClickField(f.Field(1));
     QCOMPARE(f.dialogs.shown.size(), size_t(1));
     QCOMPARE(f.dialogs.shown[0].title, QStringLiteral("エラー発生表示"));
     QVERIFY(f.dialogs.shown[0].text.contains(QStringLiteral("エラーの場所：  残薬計算 :  8390")));
