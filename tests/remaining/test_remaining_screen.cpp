@@ -606,9 +606,17 @@ class RemainingScreenTest : public QObject {
     const QJsonObject widths = sheet.value("col_width").toObject();
     QVERIFY(qAbs(widths.value("0").toInt() - 5 * widths.value("1").toInt()) <= 5);
 
-    // The next report of the day takes the next number.
+    // The next reports of the day take the next numbers; a deleted one's
+    // number is the lowest free one again.
     QTest::mouseClick(f.screen->ReportButton(), Qt::LeftButton);
-    QCOMPARE(f.shell.opened.last(), f.paths.ExportDir() + QStringLiteral("全病院2024_05_15_002.xls"));
+    QTest::mouseClick(f.screen->ReportButton(), Qt::LeftButton);
+    QCOMPARE(f.shell.opened.mid(1), (QStringList{f.paths.ExportDir() + QStringLiteral("全病院2024_05_15_002.xls"),
+                                                 f.paths.ExportDir() + QStringLiteral("全病院2024_05_15_003.xls")}));
+    QVERIFY(QFile::remove(path));
+    QTest::mouseClick(f.screen->ReportButton(), Qt::LeftButton);
+    QCOMPARE(f.shell.opened.last(), path);
+    QVERIFY2(ReadWorkbook(path, &sheet, &error), qPrintable(error));
+    QCOMPARE(SheetText(sheet, 3, 0), QStringLiteral("ファイル名：全病院2024_05_15_001.xls"));
   }
 
   // A hospital's report holds the header and that hospital's medicines still
