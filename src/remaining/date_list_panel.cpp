@@ -1,12 +1,8 @@
 #include "remaining/date_list_panel.h"
 
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 #include "ui/grid.h"
 #include "ui/hover_help.h"
@@ -20,17 +16,12 @@ const QString kPanelHelp = QStringLiteral("この画面移動できます。");
 
 }  // namespace
 
-DateListPanel::DateListPanel(QWidget* parent) : QFrame(parent) {
+DateListPanel::DateListPanel(QWidget* parent) : FloatingPanel(parent) {
   setObjectName(QStringLiteral("Frame1"));
   setAccessibleName(QStringLiteral("日付入力リスト"));
-  setFrameShape(QFrame::Panel);
-  setFrameShadow(QFrame::Raised);
-  setLineWidth(3);
-  setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(224, 236, 255));
   setPalette(pal);
-  setCursor(Qt::SizeAllCursor);
   SetHoverHelp(this, kPanelHelp);
 
   caption_ = new QLabel(QStringLiteral("日付入力リスト"), this);
@@ -67,48 +58,4 @@ DateListPanel::DateListPanel(QWidget* parent) : QFrame(parent) {
   layout->addWidget(instruction_);
   layout->addWidget(list_, 1);
   layout->addWidget(calculate_);
-}
-
-void DateListPanel::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) {
-    dragging_ = true;
-    drag_from_ = event->globalPosition().toPoint();
-    event->accept();
-    return;
-  }
-  QFrame::mousePressEvent(event);
-}
-
-void DateListPanel::mouseMoveEvent(QMouseEvent* event) {
-  if (!dragging_ || !(event->buttons() & Qt::LeftButton)) {
-    dragging_ = false;
-    QFrame::mouseMoveEvent(event);
-    return;
-  }
-  const QPoint now = event->globalPosition().toPoint();
-  move(WithinReach(pos() + (now - drag_from_)));
-  drag_from_ = now;
-  event->accept();
-}
-
-void DateListPanel::mouseReleaseEvent(QMouseEvent* event) {
-  dragging_ = false;
-  QFrame::mouseReleaseEvent(event);
-}
-
-QPoint DateListPanel::WithinReach(QPoint to) const {
-  const QWidget* screen = parentWidget();
-  if (screen == nullptr) return to;
-  const int keep = Twips(900);
-  to.setX(std::clamp(to.x(), keep - width(), std::max(0, screen->width() - keep)));
-  to.setY(std::clamp(to.y(), 0, std::max(0, screen->height() - keep)));
-  return to;
-}
-
-void DateListPanel::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    emit CloseRequested();
-    return;
-  }
-  QFrame::keyPressEvent(event);
 }

@@ -10,7 +10,6 @@ import json
 import os
 import shutil
 import stat
-import struct
 import subprocess
 import sys
 import tempfile
@@ -18,7 +17,7 @@ import time
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import MED, Desktop, check, find, press, wait_for  # noqa: E402
+from desktop import MED, Desktop, check, find, press, wait_for, write_medicine  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 READ_XLS = os.path.join(HERE, "..", "report", "read_xls.py")
@@ -42,24 +41,9 @@ EXPECTED = [
 
 
 def write_medicines(data):
-    path = os.path.join(data, "おくすりリスト.dat")
-    records = b""
-    for n, (name, units, hospital, _) in enumerate(MEDICINES, start=1):
-        rec = bytearray(b" " * MED)
-
-        def put(offset, width, text):
-            raw = text.encode("cp932")[:width]
-            rec[offset:offset + width] = raw + b" " * (width - len(raw))
-        put(0, 102, name)
-        for i, c in enumerate(units):
-            put(504 + 5 * i, 5, c)
-        put(2858, 105, hospital)
-        put(2963, 12, "継続")
-        put(950, 30, "未定義")
-        struct.pack_into("<i", rec, 2980, n)
-        records += bytes(rec)
-    with open(path, "wb") as f:
-        f.write(records)
+    os.remove(os.path.join(data, "おくすりリスト.dat"))
+    for name, units, hospital, _ in MEDICINES:
+        write_medicine(data, name, units, hospital=hospital)
 
 
 def stock_of(data, n):

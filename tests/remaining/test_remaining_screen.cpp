@@ -26,6 +26,7 @@
 #include "support/data_fixture.h"
 #include "support/fakes.h"
 #include "support/files.h"
+#include "support/grid_input.h"
 #include "support/hover_probe.h"
 #include "ui/grid.h"
 #include "ui/twips.h"
@@ -122,40 +123,10 @@ QByteArray DatesFile(const QString& a, const QString& b, const QString& c, const
   return ("\"" + a + "\"\r\n\"" + b + "\"\r\n\"" + c + "\"\r\n\"" + d + "\"\r\n").toUtf8();
 }
 
-// A real click on whatever draws the cell.
-void ClickCell(Grid* grid, int row, int col) {
-  grid->ShowCell(row, col);
-  QCoreApplication::processEvents();
-  const QRect rect = grid->CellRect(row, col);
-  QVERIFY2(!rect.isEmpty(), "cell not on screen");
-  QWidget* target = grid->childAt(rect.center());
-  QVERIFY(target);
-  const QPoint at = target->mapFrom(grid, rect.center());
-  QTest::mouseMove(target, at);
-  QTest::mouseClick(target, Qt::LeftButton, {}, at);
-}
-
 // A click into a date field, and what it sets off.
 void ClickField(QLineEdit* field) {
   QTest::mouseClick(field, Qt::LeftButton);
   QCoreApplication::processEvents();
-}
-
-// Types into a cell of the table from the keyboard and commits with Return.
-void TypeIntoCell(Grid* grid, int row, int col, const QString& text) {
-  ClickCell(grid, row, col);
-  auto* view = grid->findChild<QTableView*>(QStringLiteral("gridView"));
-  QVERIFY(view);
-  view->setFocus();
-  QTest::keyClick(view, Qt::Key_Return);  // opens the editor
-  auto* line = view->viewport()->findChild<QLineEdit*>();
-  QVERIFY2(line, "no editor opened");
-  line->selectAll();
-  line->insert(text);
-  QTest::keyClick(line, Qt::Key_Return);
-  // The editor commits on the next pass of the event loop, and the screen
-  // takes the edit on the pass after.
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
 }  // namespace
@@ -380,7 +351,7 @@ class RemainingScreenTest : public QObject {
 
     // 2024/05/22 is row 52.
     f.waiter.asked.clear();
-    ClickCell(list, 52, 2);
+    ClickGridCell(list, 52, 2);
     QCOMPARE(f.Field(2)->text(), QStringLiteral("2024/05/22"));
     QCOMPARE(f.Field(4)->text(), QStringLiteral("3.0"));
     QCOMPARE(f.DatesBytes(), DatesFile("2024/05/01", "2024/05/22", "2024/06/12", "3.0"));
@@ -402,7 +373,7 @@ class RemainingScreenTest : public QObject {
     QVERIFY(!f.screen->Panel()->isVisible());
     QTest::mouseClick(f.screen->DateListButton(), Qt::LeftButton);
     const QByteArray saved = f.DatesBytes();
-    ClickCell(list, 60, 1);
+    ClickGridCell(list, 60, 1);
     QCOMPARE(f.Field(2)->text(), QStringLiteral("2024/05/20"));
     QCOMPARE(f.Field(3)->text(), QStringLiteral("2024/06/12"));
     QCOMPARE(f.DatesBytes(), saved);
@@ -477,7 +448,7 @@ class RemainingScreenTest : public QObject {
     QSignalSpy changed(f.screen.get(), &RemainingScreen::MedicinesChanged);
     QByteArray expected = ReadAll(f.ListPath());
     f.waiter.asked.clear();
-    TypeIntoCell(f.Table(), 2, 7, QStringLiteral("30"));
+    TypeIntoGridCell(f.Table(), 2, 7, QStringLiteral("30"));
     QCOMPARE(f.waiter.asked, (std::vector<double>{0.2}));
     QCOMPARE(changed.count(), 1);
     expected.replace(MedicineRecord::kSize + 2975, 5, "30   ");
@@ -496,7 +467,7 @@ class RemainingScreenTest : public QObject {
     f.SetDates("2024/05/01", "2024/05/15", "2024/06/12");
     QTest::mouseClick(f.screen->CalculateButton(), Qt::LeftButton);
     QCOMPARE(f.Table()->Text(1, 12), QStringLiteral("92"));
-    TypeIntoCell(f.Table(), 1, 3, QStringLiteral("１"));
+    TypeIntoGridCell(f.Table(), 1, 3, QStringLiteral("１"));
     QCOMPARE(f.Table()->Text(1, 3), QStringLiteral("1"));
     QCOMPARE(f.Table()->Text(1, 6), QStringLiteral("3"));
     QCOMPARE(f.Row(1, 10, 14).join(QString()), QString());
@@ -518,7 +489,7 @@ class RemainingScreenTest : public QObject {
     f.Open();
     const QByteArray before = ReadAll(f.ListPath());
     QSignalSpy changed(f.screen.get(), &RemainingScreen::MedicinesChanged);
-    TypeIntoCell(f.Table(), 1, 7, typed);
+    TypeIntoGridCell(f.Table(), 1, 7, typed);
     QCOMPARE(f.Table()->Text(1, 7), QStringLiteral("20"));
     QCOMPARE(f.dialogs.Told().size(), 1);
     QVERIFY(f.dialogs.Told()[0].contains(typed));
@@ -553,7 +524,7 @@ class RemainingScreenTest : public QObject {
     QVERIFY(!file.Write(2, other));
     file.Close();
     const QByteArray before = ReadAll(f.ListPath());
-    TypeIntoCell(f.Table(), 2, 7, QStringLiteral("30"));
+    TypeIntoGridCell(f.Table(), 2, 7, QStringLiteral("30"));
     QCOMPARE(ReadAll(f.ListPath()), before);
     QCOMPARE(f.dialogs.Told().size(), 1);
     QCOMPARE(f.Table()->Text(2, 1), QStringLiteral("別の薬"));
