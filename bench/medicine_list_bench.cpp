@@ -10,16 +10,14 @@
 // the operation leaves pending), since that is part of what the user waits for.
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <cstdio>
-#include <functional>
 #include <memory>
 #include <vector>
 
+#include "bench_figures.h"
 #include "core/app_paths.h"
 #include "core/medicine_file.h"
 #include "medicine/medicine_pictures.h"
@@ -30,29 +28,6 @@
 namespace {
 
 constexpr int kMedicines = 200;
-
-struct Figure {
-  const char* name = "";
-  double median = 0;
-  double min = 0;
-  double max = 0;
-  int runs = 0;
-};
-
-Figure Measure(const char* name, int runs, const std::function<void()>& prepare, const std::function<void()>& work) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    if (prepare) prepare();
-    QCoreApplication::processEvents();
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    QCoreApplication::processEvents();
-    times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-  }
-  std::sort(times.begin(), times.end());
-  return Figure{name, times[times.size() / 2], times.front(), times.back(), runs};
-}
 
 QtMessageHandler previous_handler = nullptr;
 void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -131,12 +106,6 @@ int main(int argc, char** argv) {
       "remove_first_of_200", std::min(runs, 9), [&] { WriteList(paths); },
       [&] { RemoveMedicine(paths.data_dir, paths.image_dir, 1); }));
 
-  std::printf("{\n");
-  for (size_t i = 0; i < figures.size(); ++i) {
-    const Figure& f = figures[i];
-    std::printf("  \"%s\": {\"median_ms\": %.2f, \"min_ms\": %.2f, \"max_ms\": %.2f, \"runs\": %d, \"medicines\": %d}%s\n",
-                f.name, f.median, f.min, f.max, f.runs, kMedicines, i + 1 < figures.size() ? "," : "");
-  }
-  std::printf("}\n");
+  PrintFigures(figures, "medicines", kMedicines);
   return 0;
 }

@@ -22,6 +22,7 @@
 #include "record/calendar_panel.h"
 #include "record/event_editor.h"
 #include "record/record_screen.h"
+#include "remaining/remaining_screen.h"
 #include "report/weekly_screen.h"
 #include "schedule/alarm_controller.h"
 #include "schedule/alarm_popup.h"
@@ -117,7 +118,8 @@ void Application::BuildWindows() {
   medicine_screen_ = new MedicineListScreen(s_, paths_, schedule_);
   screens_[1] = record_screen_;
   screens_[2] = medicine_screen_;
-  screens_[3] = new PlaceholderScreen(QStringLiteral("Form3"), QStringLiteral("残薬管理"));
+  remaining_screen_ = new RemainingScreen(s_, paths_);
+  screens_[3] = remaining_screen_;
   weekly_screen_ = new WeeklyScreen(s_, paths_);
   screens_[4] = weekly_screen_;
   screens_[5] = new PlaceholderScreen(QStringLiteral("Form5"), QStringLiteral("各種設定"));
@@ -155,6 +157,11 @@ void Application::ConnectScreens() {
   connect(medicine_screen_, &MedicineListScreen::MedicinesChanged, this, [this] {
     if (!in_save_command_) FollowMedicines();
   });
+  // The hospital filter is filled with the medicine screen's hospital list,
+  // at start-up too: this is connected before the list loads.
+  connect(medicine_screen_, &MedicineListScreen::HospitalsRebuilt, remaining_screen_,
+          &RemainingScreen::SetHospitalEntries);
+  connect(remaining_screen_, &RemainingScreen::MedicinesChanged, this, &Application::FollowRemainingEdit);
 }
 
 bool Application::PopupAsking() const {
@@ -171,6 +178,15 @@ void Application::FollowMedicines() {
   alarms_->RefreshNextAlarm();
   RefillDayGrid();
   if (asking) alarms_->ArmDueCheck();
+}
+
+// The list, the units per slot, the detail panel and the alarm follow the
+// record the remaining-medicine screen wrote. The panel is shown afresh so
+// that a later "保存" there does not write the former units back.
+void Application::FollowRemainingEdit() {
+  medicine_screen_->RefreshMedicineList();
+  medicine_screen_->ShowCurrentMedicine();
+  FollowMedicines();
 }
 
 // "標準時間の転送": the times are saved, the screens follow them.
@@ -336,6 +352,7 @@ void Application::OnMenuButton(int k) {
   // The chart is built from the file on every opening: answers given since
   // the last one count.
   if (k == 4) weekly_screen_->ShowWeeklyScreen();
+  if (k == 3) remaining_screen_->OpenRemainingScreen();
   if (k == 2) medicine_screen_->HideHospitalList();
   s_.waiter.ProcessEvents();
 }

@@ -18,6 +18,7 @@ class MainWindow;
 class RecordScreen;
 class MedicineListScreen;
 class WeeklyScreen;
+class RemainingScreen;
 class AlarmController;
 class EventEditor;
 class QWidget;
@@ -53,6 +54,7 @@ class Application : public QObject {
   MedicineListScreen* Medicines() const { return medicine_screen_; }
   WeeklyScreen* Weekly() const { return weekly_screen_; }
   EventEditor* Events() const { return event_editor_; }
+  RemainingScreen* Remaining() const { return remaining_screen_; }
   QWidget* Screen(int k) const;
   const AppPaths& Paths() const { return paths_; }
   bool Exiting() const { return exiting_; }
@@ -94,6 +96,8 @@ class Application : public QObject {
   void SaveMedicine();
   void RefillDayGrid();
   void FollowMedicines();
+  // The remaining-medicine screen wrote units or a stock into a medicine.
+  void FollowRemainingEdit();
   // True while the popup stands asking on the screen.
   bool PopupAsking() const;
 
@@ -110,6 +114,7 @@ class Application : public QObject {
   MedicineListScreen* medicine_screen_ = nullptr;
   WeeklyScreen* weekly_screen_ = nullptr;
   EventEditor* event_editor_ = nullptr;
+  RemainingScreen* remaining_screen_ = nullptr;
   std::array<QWidget*, 6> screens_{};  // 1 record, 2 medicine list, 3 remaining, 4 weekly, 5 settings
   std::unique_ptr<AlarmController> alarms_;  // owns the alarm popup, a window of its own
 

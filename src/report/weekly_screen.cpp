@@ -2,14 +2,14 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "core/messages.h"
 #include "platform/clock.h"
@@ -83,17 +83,12 @@ void WeeklyChartView::resizeEvent(QResizeEvent* event) {
 
 // ---------------------------------------------------------------- advice panel
 
-AdvicePanel::AdvicePanel(QWidget* parent) : QFrame(parent) {
+AdvicePanel::AdvicePanel(QWidget* parent) : FloatingPanel(parent) {
   setObjectName(QStringLiteral("Frame1"));
   setAccessibleName(QStringLiteral("飲み忘れ防止ワンポイントアドバイス"));
-  setFrameShape(QFrame::Panel);
-  setFrameShadow(QFrame::Raised);
-  setLineWidth(3);
-  setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(214, 232, 255));
   setPalette(pal);
-  setCursor(Qt::SizeAllCursor);
   SetHoverHelp(this, WeeklyScreen::kPanelHelp);
 
   auto* caption = new QLabel(QStringLiteral("飲み忘れ防止ワンポイントアドバイス"), this);
@@ -126,48 +121,7 @@ AdvicePanel::AdvicePanel(QWidget* parent) : QFrame(parent) {
   layout->addLayout(bottom);
 
   connect(back_, &QPushButton::clicked, this, &AdvicePanel::BackPressed);
-}
-
-void AdvicePanel::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) {
-    dragging_ = true;
-    drag_from_ = event->globalPosition().toPoint();
-    event->accept();
-    return;
-  }
-  QFrame::mousePressEvent(event);
-}
-
-void AdvicePanel::mouseMoveEvent(QMouseEvent* event) {
-  if (!dragging_ || !(event->buttons() & Qt::LeftButton)) {
-    dragging_ = false;
-    QFrame::mouseMoveEvent(event);
-    return;
-  }
-  const QPoint now = event->globalPosition().toPoint();
-  const QPoint to = pos() + (now - drag_from_);
-  drag_from_ = now;
-  move(WithinReach(to));
-  event->accept();
-}
-
-QPoint AdvicePanel::WithinReach(QPoint to) const {
-  // The panel may go anywhere on the screen but never quite out of reach:
-  // its caption stays inside.
-  const QWidget* screen = parentWidget();
-  if (screen == nullptr) return to;
-  const int keep = Twips(900);
-  to.setX(std::clamp(to.x(), keep - width(), std::max(0, screen->width() - keep)));
-  to.setY(std::clamp(to.y(), 0, std::max(0, screen->height() - keep)));
-  return to;
-}
-
-void AdvicePanel::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    emit BackPressed();
-    return;
-  }
-  QFrame::keyPressEvent(event);
+  connect(this, &FloatingPanel::CloseRequested, this, &AdvicePanel::BackPressed);
 }
 
 // ---------------------------------------------------------------- screen

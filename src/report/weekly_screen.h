@@ -12,6 +12,7 @@
 #include "platform/services.h"
 #include "report/weekly_chart.h"
 #include "report/weekly_table.h"
+#include "ui/floating_panel.h"
 
 class QLabel;
 class QPushButton;
@@ -42,29 +43,21 @@ class WeeklyChartView : public QWidget {
 
 // The advice panel "Frame1": a read-only viewer of the advice document and
 // "戻る". The user moves it by dragging its frame.
-class AdvicePanel : public QFrame {
+class AdvicePanel : public FloatingPanel {
   Q_OBJECT
 
  public:
   explicit AdvicePanel(QWidget* parent = nullptr);
   QTextBrowser* Viewer() const { return viewer_; }
   QPushButton* BackButton() const { return back_; }
-  // Where the panel may stand for a wished position: its caption stays on the screen.
-  QPoint WithinReach(QPoint to) const;
 
  signals:
+  // "戻る", or Escape in the panel.
   void BackPressed();
-
- protected:
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QTextBrowser* viewer_;
   QPushButton* back_;
-  QPoint drag_from_;  // global pointer position at the press, or of the last move
-  bool dragging_ = false;
 };
 
 // Object names: screen "Form4", chart "Picture1", range label "Label1",

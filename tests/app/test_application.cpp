@@ -23,6 +23,7 @@
 #include "record/event_editor.h"
 #include "record/event_transfer_panel.h"
 #include "record/record_screen.h"
+#include "remaining/remaining_screen.h"
 #include "report/weekly_screen.h"
 #include "ui/grid.h"
 #include "schedule/alarm_controller.h"
@@ -30,6 +31,7 @@
 #include "support/files.h"
 #include "ui/grid.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -427,6 +429,42 @@ class ApplicationTest : public QObject {
     QCOMPARE(f_->app.Schedule().slot_totals[1], qint16(0));
     QCOMPARE(StatusCode(f_->app.Schedule().today_states[1]), 0);
     QCOMPARE(f_->app.Record()->NextAlarmLine(), QString::fromUtf8("服薬の予定がないのでアラームはありません。"));
+  }
+
+  // Menu button 3 opens the remaining-medicine screen with the medicines and
+  // their hospitals. Units written there are what the alarm, the list and
+  // the detail panel go by: a later "保存" does not put the old ones back.
+  void RemainingScreenFollowsTheMedicines() {
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    QTest::mousePress(f_->app.Window()->Button(3), Qt::LeftButton);
+    RemainingScreen* remaining = f_->app.Remaining();
+    QCOMPARE(f_->app.Screen(3), remaining);
+    QVERIFY(remaining->isVisible());
+    QCOMPARE(remaining->MedicineRows(), 1);
+    QCOMPARE(remaining->Table()->Text(1, 7), QString("10"));
+    QComboBox* hospitals = remaining->HospitalSelector();
+    QCOMPARE(hospitals->count(), 2);
+    QCOMPARE(hospitals->itemText(1), QString::fromUtf8("双葉クリニック"));
+    QCOMPARE(remaining->DateFieldBox(1)->text(), QString("2024/05/15"));
+
+    remaining->Table()->SetText(1, 2, QStringLiteral("1"));
+    remaining->WriteBackRow(1, 2);
+    QCOMPARE(f_->app.Schedule().slot_totals[1], qint16(1));
+    QCOMPARE(StatusCode(f_->app.Schedule().today_states[1]), 1);
+    QCOMPARE(f_->app.Record()->NextAlarmLine(), QString::fromUtf8("次のアラームは　07:00 です。"));
+    MedicineListScreen* meds = f_->app.Medicines();
+    QCOMPARE(meds->ListGrid()->Text(2, 4), QString("1"));
+    QCOMPARE(meds->Details()->CountGrid()->Text(1, 1), QString("1"));
+
+    QTest::mousePress(f_->app.Window()->Button(2), Qt::LeftButton);
+    meds->ShowView(2);
+    QTest::mouseClick(meds->findChild<QPushButton*>(QStringLiteral("Command_保存")), Qt::LeftButton);
+    MedicineFile file(f_->app.Paths().data_dir);
+    QVERIFY(!file.OpenMedicineFile());
+    MedicineRecord saved;
+    QVERIFY(!file.Read(1, &saved));
+    file.Close();
+    QCOMPARE(saved.CountMorning, QString("1"));
   }
 
   // The row the user confirms in the list is the one saved at exit.

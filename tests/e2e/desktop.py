@@ -480,7 +480,7 @@ def has_colour(png_path, rgb, tolerance=20):
     return False
 
 
-def write_medicine(data, name, counts, status="継続"):
+def write_medicine(data, name, counts, status="継続", hospital=""):
     """Appends a medicine record with its units per slot (four texts)."""
     rec = bytearray(b" " * MED)
 
@@ -490,6 +490,7 @@ def write_medicine(data, name, counts, status="継続"):
     put(0, 102, name)
     for i, c in enumerate(counts):
         put(504 + 5 * i, 5, c)
+    put(2858, 105, hospital)
     put(2963, 12, status)
     path = os.path.join(data, "おくすりリスト.dat")
     size = os.path.getsize(path) if os.path.exists(path) else 0

@@ -33,6 +33,7 @@
 #include "support/data_fixture.h"
 #include "support/fakes.h"
 #include "support/files.h"
+#include "support/grid_input.h"
 #include "support/hover_probe.h"
 #include "support_catalogue_fixture.h"
 #include "ui/colours.h"
@@ -132,38 +133,6 @@ struct ScreenFixture {
   int RecordCount() const { return static_cast<int>(ReadAll(ListPath()).size() / MedicineRecord::kSize); }
   QString PicturePath(int n) const { return paths.image_dir + PictureName(n); }
 };
-
-// A real click on whatever draws the cell.
-void ClickCell(Grid* grid, int row, int col, bool twice = false) {
-  grid->ShowCell(row, col);
-  QCoreApplication::processEvents();
-  const QRect rect = grid->CellRect(row, col);
-  QVERIFY2(!rect.isEmpty(), "cell not on screen");
-  QWidget* target = grid->childAt(rect.center());
-  QVERIFY(target);
-  const QPoint at = target->mapFrom(grid, rect.center());
-  QTest::mouseMove(target, at);
-  if (twice) {
-    QTest::mouseDClick(target, Qt::LeftButton, {}, at);
-  } else {
-    QTest::mouseClick(target, Qt::LeftButton, {}, at);
-  }
-}
-
-// Types into a cell of the detail grid and commits with Return.
-void TypeIntoCell(Grid* grid, int row, const QString& text) {
-  ClickCell(grid, row, 1);
-  auto* view = grid->findChild<QTableView*>(QStringLiteral("gridView"));
-  QVERIFY(view);
-  view->setFocus();
-  QTest::keyClick(view, Qt::Key_Return);  // opens the editor
-  auto* line = view->viewport()->findChild<QLineEdit*>();
-  QVERIFY2(line, "no editor opened");
-  line->selectAll();
-  line->insert(text);
-  QTest::keyClick(line, Qt::Key_Return);
-  QCoreApplication::processEvents();
-}
 
 }  // namespace
 
@@ -326,13 +295,13 @@ class MedicineScreenTest : public QObject {
     ScreenFixture f({a, Med(QStringLiteral("ﾚｷｯﾌﾟ錠"))});
     QVERIFY(Picture(40, 30).save(f.PicturePath(1), "BMP"));
     f.Start(2);
-    TypeIntoCell(f.DetailGrid(), kDetailComment, QStringLiteral("新しいコメント"));
+    TypeIntoGridCell(f.DetailGrid(), kDetailComment, 1, QStringLiteral("新しいコメント"));
     QCOMPARE(f.DetailGrid()->Text(kDetailComment, 1), QString("新しいコメント"));
     QCOMPARE(f.Details()->Modified(kAreaTexts), qint16(1));
     const QByteArray before = ReadAll(f.ListPath());
 
     f.dialogs.next_answers.push_back(save);
-    ClickCell(f.List(), 3, 1);
+    ClickGridCell(f.List(), 3, 1);
     QCOMPARE(f.dialogs.Asked().size(), 1);
     QVERIFY(f.dialogs.Asked().first().startsWith(QStringLiteral("現在の表示データは修正されています。")));
     QCOMPARE(f.dialogs.shown.front().icon, Dialogs::Icon::kWarning);
@@ -352,7 +321,7 @@ class MedicineScreenTest : public QObject {
     } else {
       QCOMPARE(ReadAll(f.ListPath()), before);
       // Back on A, the stored comment shows again.
-      ClickCell(f.List(), 2, 1);
+      ClickGridCell(f.List(), 2, 1);
       QCOMPARE(f.DetailGrid()->Text(kDetailComment, 1), QString("古いコメント"));
       QCOMPARE(f.dialogs.Asked().size(), 1);
     }
@@ -374,7 +343,7 @@ class MedicineScreenTest : public QObject {
     QCOMPARE(f.Details()->Modified(kAreaUnits), qint16(1));
     const QByteArray before = ReadAll(f.ListPath());
     f.dialogs.next_answers.push_back(false);
-    ClickCell(f.List(), 3, 1);
+    ClickGridCell(f.List(), 3, 1);
     QCOMPARE(f.dialogs.Asked().size(), 1);
     QCOMPARE(ReadAll(f.ListPath()), before);
     QCOMPARE(f.DetailGrid()->Text(kDetailName, 1), QString("二"));
@@ -383,8 +352,8 @@ class MedicineScreenTest : public QObject {
   void NothingChangedAsksNothing() {
     ScreenFixture f({Med(QStringLiteral("一")), Med(QStringLiteral("二"))});
     f.Start(2);
-    ClickCell(f.List(), 3, 1);
-    ClickCell(f.List(), 2, 1);
+    ClickGridCell(f.List(), 3, 1);
+    ClickGridCell(f.List(), 2, 1);
     QVERIFY(f.screen->CheckUnsavedEdits());
     QVERIFY(f.dialogs.shown.empty());
   }
@@ -500,7 +469,7 @@ class MedicineScreenTest : public QObject {
     QDir().mkpath(f.PicturePath(1));  // a folder where the picture would go
     QGuiApplication::clipboard()->setImage(Picture(30, 20));
     QTest::mouseClick(f.Find<QPushButton>("Command1_1"), Qt::LeftButton);
-    TypeIntoCell(f.DetailGrid(), kDetailComment, QStringLiteral("保存される"));
+    TypeIntoGridCell(f.DetailGrid(), kDetailComment, 1, QStringLiteral("保存される"));
     QCOMPARE(f.screen->SaveMedicineDetails(), MedicineListScreen::SaveResult::kSaved);
     QVERIFY(f.dialogs.Told().join(QString()).contains(QStringLiteral("画像保存")));
     const MedicineRecord saved = f.Record(1);
@@ -531,7 +500,7 @@ class MedicineScreenTest : public QObject {
     ScreenFixture f({a});
     f.Start(2);
     f.dialogs.next_inputs.push_back(answer);
-    ClickCell(f.Counts(), 5, 1);
+    ClickGridCell(f.Counts(), 5, 1);
     QCOMPARE(f.dialogs.shown.front().text, QString("薬価を入力してください。"));
     QCOMPARE(f.Counts()->Text(5, 1), shown);
     QCOMPARE(f.Details()->Modified(kAreaUnits) > 0, edited);
@@ -551,12 +520,12 @@ class MedicineScreenTest : public QObject {
     QCOMPARE(f.Details()->Modified(kAreaUnits), qint16(1));
     f.Details()->ClearModified();
     f.dialogs.CancelNextInput();
-    ClickCell(f.Counts(), 5, 1);
+    ClickGridCell(f.Counts(), 5, 1);
     QTest::mouseClick(units->viewport(), Qt::LeftButton, {}, units->visualItemRect(units->item(3)).center());
     QCOMPARE(f.Counts()->Text(5, 1), QString());
     QCOMPARE(f.Details()->Modified(kAreaUnits), qint16(1));
 
-    ClickCell(f.Counts(), 1, 1);
+    ClickGridCell(f.Counts(), 1, 1);
     QCOMPARE(f.Counts()->BackColor(1, 1), kLightCyan);
     QCOMPARE(f.Counts()->BackColor(5, 1), kNormal);
     QTest::mouseClick(units->viewport(), Qt::LeftButton, {}, units->visualItemRect(units->item(3)).center());
@@ -618,7 +587,7 @@ class MedicineScreenTest : public QObject {
   void TypedTextsAreKeptToWhatTheFileHolds() {
     ScreenFixture f({Med(QStringLiteral("一"))});
     f.Start(2);
-    TypeIntoCell(f.DetailGrid(), kDetailComment, QString(250, QChar(u'薬')));
+    TypeIntoGridCell(f.DetailGrid(), kDetailComment, 1, QString(250, QChar(u'薬')));
     QCOMPARE(f.DetailGrid()->Text(kDetailComment, 1), QString(201, QChar(u'薬')));
     QCOMPARE(f.dialogs.Told().size(), 1);
     QVERIFY(f.dialogs.Told().first().contains(QStringLiteral("コメント")));
@@ -653,7 +622,7 @@ class MedicineScreenTest : public QObject {
                      f.screen->TransientMessageBox()->text() == QStringLiteral("登録しました。");
     });
     f.dialogs.next_answers.push_back(true);
-    ClickCell(catalogue->CatalogueGrid(), 4, 1, /*twice=*/true);  // ﾚｷｯﾌﾟ錠
+    ClickGridCell(catalogue->CatalogueGrid(), 4, 1, /*twice=*/true);  // ﾚｷｯﾌﾟ錠
     QCOMPARE(f.dialogs.Asked().size(), 1);
     QCOMPARE(f.dialogs.Asked().first(),
              QString("レキップ錠\r  \rが選択されました。\r  \rおくすりリストに登録しますか？\r  \r"));

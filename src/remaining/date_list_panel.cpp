@@ -1,0 +1,61 @@
+#include "remaining/date_list_panel.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/grid.h"
+#include "ui/hover_help.h"
+#include "ui/twips.h"
+
+const QString DateListPanel::kInitialInstruction = QStringLiteral("残薬確認日のセルクリックしてください。");
+
+namespace {
+
+const QString kPanelHelp = QStringLiteral("この画面移動できます。");
+
+}  // namespace
+
+DateListPanel::DateListPanel(QWidget* parent) : FloatingPanel(parent) {
+  setObjectName(QStringLiteral("Frame1"));
+  setAccessibleName(QStringLiteral("日付入力リスト"));
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, QColor(224, 236, 255));
+  setPalette(pal);
+  SetHoverHelp(this, kPanelHelp);
+
+  caption_ = new QLabel(QStringLiteral("日付入力リスト"), this);
+  caption_->setObjectName(QStringLiteral("Frame1_caption"));
+  QFont cf = caption_->font();
+  cf.setBold(true);
+  caption_->setFont(cf);
+
+  instruction_ = new QLabel(kInitialInstruction, this);
+  instruction_->setObjectName(QStringLiteral("Label2"));
+  // The label is read out as what it asks for.
+  instruction_->setAccessibleDescription(QStringLiteral("日付入力リストの操作案内"));
+  instruction_->setWordWrap(true);
+  QFont inf = instruction_->font();
+  inf.setBold(true);
+  instruction_->setFont(inf);
+
+  list_ = new Grid(this);
+  list_->setObjectName(QStringLiteral("VSFlexGrid2"));
+  list_->SetAccessibleCaption(QStringLiteral("診察日リスト"));
+  list_->setCursor(Qt::PointingHandCursor);
+  QFont lf = list_->font();
+  lf.setPointSize(10);
+  list_->setFont(lf);
+
+  calculate_ = new QPushButton(QStringLiteral("処方数計算"), this);
+  calculate_->setObjectName(QStringLiteral("Command1_1"));
+  calculate_->setCursor(Qt::ArrowCursor);
+  calculate_->setMinimumHeight(Twips(480));
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(Twips(120), Twips(90), Twips(120), Twips(120));
+  layout->addWidget(caption_);
+  layout->addWidget(instruction_);
+  layout->addWidget(list_, 1);
+  layout->addWidget(calculate_);
+}

@@ -1,0 +1,836 @@
+#include "remaining/remaining_screen.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+
+#include <algorithm>
+
+#include "core/date_text.h"
+#include "core/messages.h"
+#include "medicine/medicine_list.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/waiter.h"
+#include "remaining/date_list.h"
+#include "remaining/date_list_panel.h"
+#include "remaining/prescription.h"
+#include "remaining/remaining_report.h"
+#include "remaining/remaining_table.h"
+#include "report/spreadsheet_export.h"
+#include "ui/colours.h"
+#include "ui/grid.h"
+#include "ui/hover_help.h"
+#include "ui/twips.h"
+
+const QString RemainingScreen::kShowListCaption = QStringLiteral("日付入力リスト表示");
+const QString RemainingScreen::kHideListCaption = QStringLiteral("入力リスト非表示");
+const QString RemainingScreen::kListButtonHelp = QStringLiteral("カレンダーの表示／非表示を切り換えます。");
+const QString RemainingScreen::kCalculateHelp = QStringLiteral(
+    "入力された残薬数と日付から　残薬がゼロ日,必要数および残薬を引いた処方依頼数を計算します。");
+const QString RemainingScreen::kPanelHelp = QStringLiteral("この画面移動できます。");
+const QString RemainingScreen::kHospitalHelp = QStringLiteral("処方した病院名を選択");
+const QString RemainingScreen::kReportHelp = QStringLiteral(
+    "処方病院ごとにエクセル形式で表示画面を出力します。印刷時の装飾はエクセル側で対応してください。");
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kBlack(0, 0, 0);
+const QColor kBlue(0, 0, 255);
+const QColor kYellow(255, 255, 0);
+const QColor kStockColour(192, 255, 255);
+const QColor kReadOnlyColour(245, 245, 245);
+const QColor kIntervalColour(239, 255, 255);
+const QColor kPromptColour(255, 255, 225);
+
+// Layout of the table, in twips.
+constexpr int kTableRowTwips = 550;
+constexpr int kTableHeaderTwips = 350;
+constexpr int kTableColTwips = 1100;
+// Layout of the date list.
+constexpr int kListRowTwips = 500;
+constexpr int kListHeaderTwips = 350;
+// Placement on the screen, in twips.
+constexpr int kMargin = 240;
+constexpr int kLabelTop = 120;
+constexpr int kFieldTop = 640;
+constexpr int kFieldHeight = 460;
+constexpr int kTableTop = 1250;
+// The panel holds the whole width of the list (5300) with its scroll bar.
+constexpr int kPanelWidth = 6100;
+constexpr int kPanelHeight = 6600;
+
+QColor TintColour(DateTint tint) {
+  switch (tint) {
+    case DateTint::kCheck:
+      return QColor(192, 192, 255);
+    case DateTint::kNext:
+      return QColor(255, 224, 192);
+    case DateTint::kAfterNext:
+      return QColor(255, 255, 128);
+    case DateTint::kCheckAndNext:
+      return QColor(255, 192, 255);
+    case DateTint::kNone:
+      break;
+  }
+  return QColor();
+}
+
+void SetBase(QLineEdit* box, const QColor& colour) {
+  QPalette pal = box->palette();
+  pal.setColor(QPalette::Base, colour);
+  box->setPalette(pal);
+}
+
+void SetTextColour(QLabel* label, const QColor& colour) {
+  QPalette pal = label->palette();
+  pal.setColor(QPalette::WindowText, colour);
+  label->setPalette(pal);
+}
+
+// The report button's picture: a small sheet with its header row.
+QIcon SheetIcon() {
+  QPixmap pixmap(32, 32);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(40, 110, 60), 1.5));
+  p.setBrush(Qt::white);
+  p.drawRoundedRect(QRectF(3.5, 3.5, 25, 25), 2, 2);
+  p.fillRect(QRectF(4.5, 4.5, 23, 6), QColor(60, 150, 90));
+  p.setPen(QPen(QColor(120, 170, 130), 1));
+  for (int y = 16; y <= 24; y += 4) p.drawLine(QPointF(5, y), QPointF(27, y));
+  for (int x = 12; x <= 20; x += 8) p.drawLine(QPointF(x, 11), QPointF(x, 27));
+  return QIcon(pixmap);
+}
+
+// The label text shown on the screen: CR as a line break.
+QString Shown(const QString& text) {
+  QString out = text;
+  out.replace(u'\r', u'\n');
+  return out;
+}
+
+}  // namespace
+
+QColor RemainingScreen::FieldColour(int field) {
+  switch (field) {
+    case kCheckDay:
+      return TintColour(DateTint::kCheck);
+    case kNextVisit:
+      return TintColour(DateTint::kNext);
+    case kVisitAfterNext:
+      return TintColour(DateTint::kAfterNext);
+    case kIntervalWeeks:
+      return kIntervalColour;
+  }
+  return QColor();
+}
+
+QString RemainingScreen::FieldHelp(int field) {
+  switch (field) {
+    case kCheckDay:
+      return QStringLiteral("残薬数を数えた日を入力します。");
+    case kNextVisit:
+      return QStringLiteral("次回診察する日を入力します。");
+    case kVisitAfterNext:
+      return QStringLiteral("次々回診察する日を入力します。次回との日付差で処方依頼数を計算します。");
+    case kIntervalWeeks:
+      return QStringLiteral("次回と次々回の日付差を週で表示します。入力すると次々回診察日を再計算します。");
+  }
+  return QString();
+}
+
+RemainingScreen::RemainingScreen(const Services& services, AppPaths paths, QWidget* parent)
+    : QWidget(parent), s_(services), paths_(std::move(paths)) {
+  setObjectName(QStringLiteral("Form3"));
+  setAccessibleName(QStringLiteral("残薬管理"));
+  setAutoFillBackground(true);
+  SetHoverHelp(this, QString());
+
+  BuildDateFields();
+  BuildButtons();
+
+  table_ = new Grid(this);
+  table_->setObjectName(QStringLiteral("VSFlexGrid1"));
+  table_->SetAccessibleCaption(QStringLiteral("残薬一覧"));
+  QFont tf = table_->font();
+  tf.setPointSize(10);
+  table_->setFont(tf);
+  SetHoverHelp(table_, QString());
+
+  // The report is laid out on a grid of its own that is never shown.
+  sheet_ = new Grid(this);
+  sheet_->setObjectName(QStringLiteral("VSFlexGrid3"));
+  sheet_->hide();
+
+  message_ = new QLabel(this);
+  message_->setObjectName(QStringLiteral("Text2"));
+  message_->setAccessibleDescription(QStringLiteral("お知らせ"));
+  message_->setAlignment(Qt::AlignCenter);
+  message_->setFrameShape(QFrame::Box);
+  message_->setAutoFillBackground(true);
+  QPalette mp = message_->palette();
+  mp.setColor(QPalette::Window, kPromptColour);
+  mp.setColor(QPalette::WindowText, kRed);
+  message_->setPalette(mp);
+  QFont mf = message_->font();
+  mf.setPointSize(12);
+  mf.setBold(true);
+  message_->setFont(mf);
+  SetHoverHelp(message_, QString());
+  message_->hide();
+
+  panel_ = new DateListPanel(this);
+  SetHoverHelp(panel_->CalculateButton(), kCalculateHelp);
+  SetHoverHelp(panel_->Instruction(), QString());
+  SetTextColour(panel_->Instruction(), kRed);
+  panel_->hide();
+
+  connect(table_, &Grid::CurrentCellChanged, this, &RemainingScreen::OnTableCellChanged);
+  // The write-back pauses and may read the table anew: it runs once the
+  // editor has closed, not inside its commit.
+  connect(table_, &Grid::CellEditCommitted, this, &RemainingScreen::WriteBackRow, Qt::QueuedConnection);
+  connect(panel_->List(), &Grid::Clicked, this, [this](int row, int) { PickDate(row); });
+  connect(panel_->List(), &Grid::KeyDown, this, [this](int key, Qt::KeyboardModifiers) {
+    // Return or Space picks the current row, as a click does.
+    if (key == 13 || key == 32) PickDate(panel_->List()->CurrentRow());
+  });
+  connect(panel_->CalculateButton(), &QPushButton::clicked, this, &RemainingScreen::CalculatePrescription);
+  connect(panel_, &DateListPanel::CloseRequested, this, [this] { ShowDateListPanel(false); });
+
+  setTabOrder(fields_[kCheckDay], fields_[kNextVisit]);
+  setTabOrder(fields_[kNextVisit], fields_[kVisitAfterNext]);
+  setTabOrder(fields_[kVisitAfterNext], fields_[kIntervalWeeks]);
+  setTabOrder(fields_[kIntervalWeeks], list_button_);
+  setTabOrder(list_button_, calculate_);
+  setTabOrder(calculate_, hospital_);
+  setTabOrder(hospital_, report_);
+  setTabOrder(report_, table_);
+  setTabOrder(table_, panel_->List());
+  setTabOrder(panel_->List(), panel_->CalculateButton());
+
+  LayOutTable(2);
+  LayOutDateList(1);
+  PaintDateFields();
+  SetBase(fields_[kIntervalWeeks], kIntervalColour);
+  LayOutScreen();
+}
+
+void RemainingScreen::BuildDateFields() {
+  for (int k = kCheckDay; k <= kIntervalWeeks; ++k) {
+    auto* label = new QLabel(Shown(DateFieldLabel(k)), this);
+    label->setObjectName(QStringLiteral("Label1_%1").arg(k));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    SetHoverHelp(label, QString());
+    auto* box = new QLineEdit(this);
+    box->setObjectName(QStringLiteral("Text1_%1").arg(k));
+    QString name = DateFieldLabel(k);
+    name.remove(u'\r');
+    box->setAccessibleName(name);
+    QFont f = box->font();
+    f.setPointSize(11);
+    box->setFont(f);
+    box->setAlignment(Qt::AlignCenter);
+    box->installEventFilter(this);
+    label->setBuddy(box);
+    SetHoverHelp(box, FieldHelp(k));
+    labels_[static_cast<size_t>(k)] = label;
+    fields_[static_cast<size_t>(k)] = box;
+  }
+}
+
+void RemainingScreen::BuildButtons() {
+  list_button_ = new QPushButton(kShowListCaption, this);
+  list_button_->setObjectName(QStringLiteral("Command2"));
+  SetHoverHelp(list_button_, kListButtonHelp);
+  connect(list_button_, &QPushButton::clicked, this, &RemainingScreen::ToggleDateList);
+
+  calculate_ = new QPushButton(QStringLiteral("処方数計算"), this);
+  calculate_->setObjectName(QStringLiteral("Command1_0"));
+  SetHoverHelp(calculate_, kCalculateHelp);
+  connect(calculate_, &QPushButton::clicked, this, &RemainingScreen::CalculatePrescription);
+
+  hospital_label_ = new QLabel(QStringLiteral("処方病院名"), this);
+  hospital_label_->setObjectName(QStringLiteral("Label1_5"));
+  hospital_label_->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+  SetHoverHelp(hospital_label_, kHospitalHelp);
+  hospital_ = new QComboBox(this);
+  hospital_->setObjectName(QStringLiteral("Combo1"));
+  hospital_->setAccessibleName(QStringLiteral("処方病院名"));
+  hospital_->setPlaceholderText(kHospitalPlaceholder);
+  hospital_->addItem(kAllHospitals);
+  hospital_->setCurrentIndex(-1);
+  QFont hf = hospital_->font();
+  hf.setPointSize(11);
+  hospital_->setFont(hf);
+  hospital_label_->setBuddy(hospital_);
+  SetHoverHelp(hospital_, kHospitalHelp);
+  connect(hospital_, &QComboBox::activated, this,
+          [this](int index) { FilterByHospital(hospital_->itemText(index)); });
+
+  report_ = new QPushButton(SheetIcon(), QStringLiteral("帳票出力"), this);
+  report_->setObjectName(QStringLiteral("Command3"));
+  report_->setIconSize(QSize(32, 32));
+  SetHoverHelp(report_, kReportHelp);
+  connect(report_, &QPushButton::clicked, this, &RemainingScreen::WriteReport);
+}
+
+Grid* RemainingScreen::DateListGrid() const { return panel_->List(); }
+
+// ---------------------------------------------------------------- layout
+
+void RemainingScreen::LayOutScreen() {
+  const auto place = [](QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(Twips(left), Twips(top), Twips(std::max(0, width)), Twips(std::max(0, height)));
+  };
+  const int width = PixelsToTwips(this->width());
+  const int height = PixelsToTwips(this->height());
+  int left = kMargin;
+  for (int k = kCheckDay; k <= kIntervalWeeks; ++k) {
+    const int w = k == kIntervalWeeks ? 1300 : 1800;
+    place(labels_[static_cast<size_t>(k)], left, kLabelTop, w, kFieldTop - kLabelTop - 20);
+    place(fields_[static_cast<size_t>(k)], left, kFieldTop, w, kFieldHeight);
+    left += w + 150;
+  }
+  place(list_button_, left + 150, kFieldTop - 20, 2300, kFieldHeight + 40);
+  place(calculate_, left + 2600, kFieldTop - 20, 1800, kFieldHeight + 40);
+  const int hospital_left = left + 4700;
+  place(hospital_label_, hospital_left, kLabelTop, 2800, kFieldTop - kLabelTop - 20);
+  place(hospital_, hospital_left, kFieldTop, 2800, kFieldHeight);
+  place(report_, hospital_left + 3000, kFieldTop - 320, 1900, kFieldHeight + 340);
+  place(table_, kMargin, kTableTop, width - 2 * kMargin, height - kTableTop - 150);
+  place(message_, kMargin, kTableTop + 60, std::min(7700, width - 2 * kMargin), 520);
+  message_->raise();
+  PlacePanel();
+}
+
+void RemainingScreen::PlacePanel() {
+  const int height = PixelsToTwips(this->height());
+  const QSize size(Twips(kPanelWidth), Twips(std::clamp(height - kTableTop - 150, 3000, kPanelHeight)));
+  panel_->resize(size);
+  // The first time in the bottom right corner, below the first rows of the
+  // table; then where the user left it.
+  if (!panel_placed_) {
+    panel_->move(std::max(0, this->width() - size.width() - Twips(kMargin)),
+                 std::max(Twips(kTableTop - 100), this->height() - size.height() - Twips(150)));
+    if (panel_->isVisible()) panel_placed_ = true;
+  } else {
+    panel_->move(panel_->WithinReach(panel_->pos()));
+  }
+}
+
+void RemainingScreen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayOutScreen();
+}
+
+void RemainingScreen::LayOutTable(int rows) {
+  Grid& g = *table_;
+  g.Clear();
+  g.SetCols(kRemainingCols);
+  g.SetFixedCols(0);
+  g.SetRows(std::max(rows, 2));
+  g.SetFixedRows(1);
+  g.SetEditable(false);
+  const QStringList header = RemainingHeaderTexts();
+  for (int c = 0; c < kRemainingCols; ++c) g.SetText(0, c, header[c]);
+  g.SetAlignment(0, 0, 0, kRemainingCols - 1, Qt::AlignCenter);
+  g.SetFontSize(0, 0, 0, kRemainingCols - 1, 9);
+  for (int c = 0; c < kRemainingCols; ++c) g.SetColWidthTwips(c, kTableColTwips);
+  g.SetColWidthTwips(kRemNumber, 700);
+  for (int c = kRemMorning; c <= kRemStock; ++c) g.SetColWidthTwips(c, 700);
+  g.SetColWidthTwips(kRemName, 2300);
+  g.SetColWidthTwips(kRemHospital, 1900);
+  g.SetColWidthTwips(kRemZeroDay, 1300);
+  g.SetColWidthTwips(kRemRecord, 50);
+  g.SetColHidden(kRemRecord, true);
+  const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+  const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+  const Qt::Alignment centre = Qt::AlignCenter;
+  for (int c = 0; c < kRemainingCols; ++c) g.SetColAlignment(c, right);
+  for (int c : {kRemName, kRemHospital}) g.SetColAlignment(c, left);
+  for (int c : {kRemStatus, kRemZeroDay}) g.SetColAlignment(c, centre);
+  g.SetRowHeightTwips(0, kTableHeaderTwips);
+  const int last = g.Rows() - 1;
+  for (int r = 1; r <= last; ++r) g.SetRowHeightTwips(r, kTableRowTwips);
+  g.SetBackColor(1, kRemStock, last, kRemStock, kStockColour);
+  g.SetBackColor(1, kRemName, last, kRemName, kReadOnlyColour);
+  g.SetBackColor(1, kRemHospital, last, kRemRecord, kReadOnlyColour);
+}
+
+void RemainingScreen::ColourCell(int row, int col) {
+  QColor colour;
+  if (col == kRemStock) {
+    colour = kStockColour;
+  } else if (col == kRemName || col >= kRemHospital) {
+    colour = kReadOnlyColour;
+  }
+  table_->SetBackColor(row, col, colour);
+}
+
+void RemainingScreen::LayOutDateList(int rows) {
+  Grid& g = *panel_->List();
+  g.Clear();
+  g.SetCols(kDateListCols);
+  g.SetFixedCols(0);
+  g.SetRows(std::max(rows, 1));
+  g.SetFixedRows(1);
+  g.SetMergeFixedRows(true);
+  g.SetEditable(false);
+  const QString date_header = QStringLiteral("診察日　日付");
+  const QString interval_header = QStringLiteral("日付間隔");
+  const QString header[kDateListCols] = {date_header,     date_header,     QStringLiteral("曜日"),
+                                         interval_header, interval_header, interval_header};
+  for (int c = 0; c < kDateListCols; ++c) g.SetText(0, c, header[c]);
+  g.SetColWidthTwips(kListLabel, 1400);
+  g.SetColWidthTwips(kListDate, 1500);
+  for (int c = kListWeekday; c < kDateListCols; ++c) g.SetColWidthTwips(c, 600);
+  g.SetColAlignment(kListLabel, Qt::AlignLeft | Qt::AlignVCenter);
+  for (int c = kListDate; c < kDateListCols; ++c) g.SetColAlignment(c, Qt::AlignCenter);
+  g.SetRowHeightTwips(0, kListHeaderTwips);
+  const int last = g.Rows() - 1;
+  for (int r = 1; r <= last; ++r) g.SetRowHeightTwips(r, kListRowTwips);
+  if (last >= 1) g.SetFontSize(1, kListLabel, last, kListLabel, 9);
+}
+
+// ---------------------------------------------------------------- opening and the table
+
+void RemainingScreen::OpenRemainingScreen() {
+  labels_[kIntervalWeeks]->setText(Shown(DateFieldLabel(kIntervalWeeks)));
+  active_ = kNoField;
+  ShowDateListPanel(false);
+  panel_->Instruction()->setText(DateListPanel::kInitialInstruction);
+  // The table is shown whole again, so the selector says so.
+  hospital_->setCurrentIndex(-1);
+  for (int k = kCheckDay; k <= kVisitAfterNext; ++k) SetTextColour(labels_[static_cast<size_t>(k)], kBlack);
+  SetBase(fields_[kIntervalWeeks], kIntervalColour);
+  FillRemainingTable();
+}
+
+void RemainingScreen::FillRemainingTable() {
+  std::vector<MedicineRecord> records;
+  const FileError read_error = ReadAllMedicines(paths_.data_dir, &records);
+  const int count = static_cast<int>(records.size());
+  filling_ = true;
+  {
+    GridUpdateGuard batch(*table_);
+    LayOutTable(count + 1);
+    stored_rows_.clear();
+    stored_rows_.reserve(static_cast<size_t>(count));
+    for (int n = 1; n <= count; ++n) {
+      const QStringList texts = RemainingRowTexts(n, records[static_cast<size_t>(n - 1)]);
+      for (int c = 0; c < kRemainingCols; ++c) table_->SetText(n, c, texts[c]);
+      stored_rows_.push_back(texts);
+    }
+    medicine_rows_ = count;
+  }
+  filling_ = false;
+  OnTableCellChanged();
+  if (read_error) ReportError(s_.dialogs, kRemainingReadPlace, read_error);
+
+  if (!ConsultationDatesExist(paths_.settings_dir)) {
+    SetFields(DefaultDateFields(s_.clock.Today(), fields_[kIntervalWeeks]->text()));
+    // Without the file the fields keep their defaults for this opening.
+    if (!SaveConsultationDates()) return;
+  }
+  LoadConsultationDates();
+}
+
+void RemainingScreen::OnTableCellChanged() {
+  const int row = table_->CurrentRow();
+  const int col = table_->CurrentCol();
+  table_->SetEditable(row >= 1 && row <= medicine_rows_ && IsEditableColumn(col));
+}
+
+QStringList RemainingScreen::RowTexts(int row) const {
+  QStringList texts;
+  texts.reserve(kRemainingCols);
+  for (int c = 0; c < kRemainingCols; ++c) texts << table_->Text(row, c);
+  return texts;
+}
+
+void RemainingScreen::RestoreCell(int row, int col) {
+  table_->SetText(row, col, stored_rows_[static_cast<size_t>(row - 1)][col]);
+}
+
+void RemainingScreen::WriteBackRow(int row, int col) {
+  if (filling_ || row < 1 || row > medicine_rows_ || !IsEditableColumn(col)) return;
+  const QString typed = table_->Text(row, col);
+  const std::optional<double> value = ReadCountEntry(typed);
+  if (!value) {
+    RestoreCell(row, col);
+    Show(s_.dialogs, CountEntryRefusal(table_->Text(0, col), typed));
+    return;
+  }
+  // The cell shows what is stored.
+  const QString shown = PlainNumber(*value);
+  const bool changed = shown != stored_rows_[static_cast<size_t>(row - 1)][col];
+  table_->SetText(row, col, shown);
+  table_->SetBackColor(row, col, kYellow);
+  WaitWithEvents(s_.waiter, 0.2);
+  if (s_.waiter.WaitsEnded()) return;
+
+  RemainingRowValues values;
+  values.name = table_->Text(row, kRemName);
+  for (int s = kFirstSlot; s <= kLastSlot; ++s)
+    values.counts[static_cast<size_t>(s)] = NumericValue(table_->Text(row, SlotColumn(s)));
+  values.hospital = table_->Text(row, kRemHospital);
+  values.stock = NumericValue(table_->Text(row, kRemStock));
+  bool moved = false;
+  const FileError e = WriteRemainingRow(paths_.data_dir, row, values, &moved);
+  ColourCell(row, col);
+  if (e) {
+    RestoreCell(row, col);
+    ReportError(s_.dialogs, kRemainingWritePlace, e);
+    return;
+  }
+  if (moved) {
+    RestoreCell(row, col);
+    Show(s_.dialogs, LinesNotice({QStringLiteral("おくすりリストが変更されています。"),
+                                  QStringLiteral("表を読み直しますので、もう一度入力してください。")},
+                                 Dialogs::Icon::kWarning));
+    FillRemainingTable();
+    return;
+  }
+  QStringList& stored = stored_rows_[static_cast<size_t>(row - 1)];
+  stored[col] = shown;
+  if (changed) {
+    GridUpdateGuard batch(*table_);
+    // The units per day follow the units per slot at once: the calculation
+    // reads them from the table.
+    if (col != kRemStock) {
+      double per_day = 0;
+      for (int s = kFirstSlot; s <= kLastSlot; ++s) per_day += values.counts[static_cast<size_t>(s)];
+      stored[kRemPerDay] = PlainNumber(per_day);
+      table_->SetText(row, kRemPerDay, stored[kRemPerDay]);
+    }
+    // Figures calculated from the former values would mislead, on the
+    // screen and in a report: they wait for the next calculation.
+    for (int c = kRemZeroDay; c <= kRemWeeks; ++c) table_->SetText(row, c, QString());
+    table_->SetForeColor(row, kRemZeroDay, QColor());
+  }
+  Q_EMIT MedicinesChanged();
+}
+
+// ---------------------------------------------------------------- the date fields
+
+DateFields RemainingScreen::Fields() const {
+  DateFields fields;
+  for (int k = kCheckDay; k <= kIntervalWeeks; ++k)
+    fields[static_cast<size_t>(k)] = fields_[static_cast<size_t>(k)]->text();
+  return fields;
+}
+
+void RemainingScreen::SetFields(const DateFields& fields) {
+  for (int k = kCheckDay; k <= kIntervalWeeks; ++k)
+    fields_[static_cast<size_t>(k)]->setText(fields[static_cast<size_t>(k)]);
+}
+
+void RemainingScreen::PaintDateFields() {
+  for (int k = kCheckDay; k <= kVisitAfterNext; ++k) SetBase(fields_[static_cast<size_t>(k)], FieldColour(k));
+}
+
+bool RemainingScreen::SaveConsultationDates() {
+  if (FileError e = ::SaveConsultationDates(paths_.settings_dir, Fields())) {
+    ReportError(s_.dialogs, kDatesSavePlace, e);
+    return false;
+  }
+  return true;
+}
+
+void RemainingScreen::LoadConsultationDates() {
+  DateFields fields = Fields();
+  int read = 0;
+  if (FileError e = ::LoadConsultationDates(paths_.settings_dir, &fields, &read)) {
+    ReportError(s_.dialogs, kDatesReadPlace, e);
+    return;
+  }
+  SetFields(fields);
+  // A file cut short: the first field it lacks is asked for.
+  if (read < kDateFieldCount) ShowMessage(DateFieldPrompt(read + 1), 1.0);
+}
+
+void RemainingScreen::ShowMessage(const QString& text, double seconds) {
+  const quint64 serial = ++message_serial_;
+  message_->setText(text);
+  message_->show();
+  message_->raise();
+  if (seconds <= 0) return;
+  WaitWithEvents(s_.waiter, seconds);
+  if (s_.waiter.WaitsEnded()) return;
+  // A later message took the box meanwhile: it hides itself.
+  if (serial == message_serial_) message_->hide();
+}
+
+bool RemainingScreen::eventFilter(QObject* watched, QEvent* event) {
+  int field = kNoField;
+  for (int k = kCheckDay; k <= kIntervalWeeks; ++k)
+    if (watched == fields_[static_cast<size_t>(k)]) field = k;
+  if (field == kNoField) return QWidget::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+      // After the field has taken its press: the click may end in a message
+      // box, which must not leave the field selecting text with no button down.
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        QMetaObject::invokeMethod(this, [this, field] { ClickDateField(field); }, Qt::QueuedConnection);
+      break;
+    case QEvent::FocusIn: {
+      // Reaching a field from the keyboard is the keyboard user's click.
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+        ClickDateField(field);
+      break;
+    }
+    case QEvent::KeyPress: {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        ApplyDateEntry(field);
+        return true;
+      }
+      if (key == Qt::Key_Escape) {
+        fields_[static_cast<size_t>(field)]->clear();
+        return true;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void RemainingScreen::ClickDateField(int field) {
+  if (field < kCheckDay || field > kIntervalWeeks) return;
+  active_ = field;
+  for (int k = kCheckDay; k <= kVisitAfterNext; ++k) SetTextColour(labels_[static_cast<size_t>(k)], kBlack);
+  if (field == kIntervalWeeks) return;
+  ShowDateListPanel(true);
+  panel_->Instruction()->setText(DateFieldLabel(field) + QStringLiteral("のセルをクリックしてください。"));
+  SetTextColour(labels_[static_cast<size_t>(field)], kRed);
+  BuildDateList();
+}
+
+void RemainingScreen::ApplyDateEntry(int field) {
+  const DateEntry entry = ::ApplyDateEntry(Fields(), field, s_.clock.Today());
+  if (!entry.accepted) {
+    if (entry.prompt_field != kNoField) ShowMessage(DateFieldPrompt(entry.prompt_field), 1.0);
+    return;
+  }
+  SetFields(entry.fields);
+  active_ = entry.active;
+  if (entry.weeks_entered) SetBase(fields_[kIntervalWeeks], kYellow);
+  BuildDateList();
+  SaveConsultationDates();
+  WaitWithEvents(s_.waiter, 0.2);
+}
+
+void RemainingScreen::BuildDateList() {
+  PaintDateFields();
+  DateList list;
+  const FileError error = ::BuildDateList(Fields(), active_, s_.clock.Today(), &list);
+  Grid& g = *panel_->List();
+  {
+    GridUpdateGuard batch(g);
+    LayOutDateList(static_cast<int>(list.rows.size()) + 1);
+    for (int r = 1; r <= static_cast<int>(list.rows.size()); ++r) {
+      const DateListRow& row = list.rows[static_cast<size_t>(r - 1)];
+      for (int c = 0; c < kDateListCols; ++c) {
+        g.SetText(r, c, row.texts[static_cast<size_t>(c)]);
+        if (row.tints[static_cast<size_t>(c)] != DateTint::kNone)
+          g.SetBackColor(r, c, TintColour(row.tints[static_cast<size_t>(c)]));
+      }
+      if (row.today) {
+        g.SetForeColor(r, 0, r, kDateListCols - 1, kBlue);
+        g.SetBold(r, 0, r, kDateListCols - 1, true);
+      }
+    }
+  }
+  if (error) {
+    ReportError(s_.dialogs, kDateListPlace, error);
+    return;
+  }
+  if (list.top_row > 0) g.SetTopRow(list.top_row);
+  PaintDateFields();
+}
+
+void RemainingScreen::PickDate(int row) {
+  Grid& g = *panel_->List();
+  if (row < 1 || row >= g.Rows()) return;
+  const int field = active_ == kNoField ? kCheckDay : active_;
+  if (field == kIntervalWeeks) return;
+  const QString date = g.Text(row, kListDate);
+  if (date.isEmpty()) return;
+  QLineEdit* box = fields_[static_cast<size_t>(field)];
+  box->setText(date);
+  SetBase(box, kLightCyan);
+  WaitWithEvents(s_.waiter, 0.5);
+  if (s_.waiter.WaitsEnded()) return;
+  BuildDateList();
+  ApplyDateEntry(field);
+  if (s_.waiter.WaitsEnded()) return;
+  SetBase(box, FieldColour(field));
+  WaitWithEvents(s_.waiter, 1.0);
+  if (s_.waiter.WaitsEnded()) return;
+  for (int r = 1; r < g.Rows(); ++r) {
+    if (g.Text(r, kListDate) == box->text()) {
+      g.SetCurrentCell(r, kListDate);
+      g.SetTopRow(r);
+      break;
+    }
+  }
+}
+
+void RemainingScreen::ToggleDateList() {
+  if (list_button_->text() == kShowListCaption) {
+    ShowDateListPanel(true);
+    BuildDateList();
+  } else {
+    ShowDateListPanel(false);
+  }
+}
+
+void RemainingScreen::ShowDateListPanel(bool shown) {
+  list_button_->setText(shown ? kHideListCaption : kShowListCaption);
+  if (!shown) {
+    // The focus leaves the panel first: hiding it with the focus inside
+    // would pass the focus on as a Tab does, into a date field, which
+    // opens the panel again.
+    if (panel_->isAncestorOf(QApplication::focusWidget())) list_button_->setFocus(Qt::OtherFocusReason);
+    panel_->hide();
+    return;
+  }
+  panel_->show();
+  PlacePanel();
+  panel_->raise();
+}
+
+// ---------------------------------------------------------------- the calculation
+
+void RemainingScreen::CalculatePrescription() {
+  PaintDateFields();
+  std::vector<StockRow> rows;
+  rows.reserve(static_cast<size_t>(medicine_rows_));
+  for (int r = 1; r <= medicine_rows_; ++r)
+    rows.push_back({table_->Text(r, kRemPerDay), table_->Text(r, kRemStock), table_->Text(r, kRemStatus)});
+  const Prescription result = ::CalculatePrescription(Fields(), rows, s_.clock.Today());
+  if (result.prompt_field != kNoField) {
+    ShowMessage(DateFieldPrompt(result.prompt_field), 1.0);
+    return;
+  }
+  if (!result.refusal.IsEmpty()) {
+    Show(s_.dialogs, result.refusal);
+    return;
+  }
+  {
+    GridUpdateGuard batch(*table_);
+    for (int r = 1; r <= medicine_rows_; ++r) {
+      const PrescriptionRow& row = result.rows[static_cast<size_t>(r - 1)];
+      table_->SetText(r, kRemNumber, QString::number(r));
+      if (row.excluded) {
+        table_->SetText(r, kRemZeroDay, kExcludedText);
+        table_->SetForeColor(r, kRemZeroDay, QColor());
+        continue;
+      }
+      table_->SetText(r, kRemZeroDay, row.zero_day);
+      table_->SetForeColor(r, kRemZeroDay, row.runs_out_before_next ? kRed : kBlack);
+      table_->SetText(r, kRemNeeded, row.needed);
+      table_->SetText(r, kRemRequest, row.request);
+      table_->SetText(r, kRemDays, row.days);
+      table_->SetText(r, kRemWeeks, row.weeks);
+    }
+  }
+  fields_[kIntervalWeeks]->setText(result.interval);
+  WaitWithEvents(s_.waiter, 0.5);
+  if (s_.waiter.WaitsEnded()) return;
+  ShowDateListPanel(false);
+}
+
+// ---------------------------------------------------------------- the hospital filter
+
+void RemainingScreen::SetHospitalEntries(const QStringList& hospitals) {
+  hospital_->clear();
+  hospital_->addItem(kAllHospitals);
+  // The medicine list's own list begins with an empty entry of its own.
+  for (qsizetype i = 1; i < hospitals.size(); ++i) hospital_->addItem(hospitals[i]);
+  hospital_->setCurrentIndex(-1);
+}
+
+QString RemainingScreen::HospitalText() const {
+  return hospital_->currentIndex() < 0 ? kHospitalPlaceholder : hospital_->currentText();
+}
+
+void RemainingScreen::FilterByHospital(const QString& hospital) {
+  const int last = table_->Rows() - 1;
+  GridUpdateGuard batch(*table_);
+  table_->SetRowsHidden(1, last, false);
+  if (hospital == kAllHospitals) return;
+  for (int r = 1; r <= medicine_rows_; ++r)
+    if (table_->Text(r, kRemHospital) != hospital) table_->SetRowHidden(r, true);
+  for (int r = 1; r <= medicine_rows_; ++r)
+    if (table_->Text(r, kRemStatus) == kStoppedStatus) table_->SetRowHidden(r, true);
+}
+
+// ---------------------------------------------------------------- the report
+
+void RemainingScreen::WriteReport() {
+  const QString hospital = ReportHospital(HospitalText());
+  const QDateTime now = s_.clock.Now();
+  const ExportPath next = NextExportFileName(paths_, hospital, now.date());
+  if (!next.ok()) {
+    if (next.error) {
+      ReportError(s_.dialogs, kExportErrorPlace, next.error);
+    } else {
+      Show(s_.dialogs, next.notice);
+    }
+    return;
+  }
+  std::vector<QStringList> rows;
+  std::vector<bool> shown;
+  for (int r = 0; r < table_->Rows(); ++r) {
+    rows.push_back(RowTexts(r));
+    shown.push_back(!table_->RowHidden(r));
+  }
+  const ReportSheet sheet =
+      BuildReportSheet(rows, shown, hospital, Fields(), now, SplitPath(next.path).name);
+
+  Grid& g = *sheet_;
+  {
+    GridUpdateGuard batch(g);
+    g.Clear();
+    g.SetFixedRows(0);
+    g.SetFixedCols(0);
+    g.SetRows(sheet.rows);
+    g.SetCols(sheet.cols);
+    for (int c = 0; c < sheet.cols; ++c) {
+      g.SetColWidthTwips(c, sheet.col_twips[static_cast<size_t>(c)]);
+      g.SetColAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    for (int r = 0; r < sheet.rows; ++r) g.SetRowHeightTwips(r, kReportRowTwips);
+    // The copied rows keep the table's alignment; the table's header is centred.
+    for (size_t i = 0; i < sheet.copied_rows.size(); ++i) {
+      const int to = kReportHeaderRow + static_cast<int>(i);
+      const int from = sheet.copied_rows[i];
+      for (int c = kRemName; c <= kRemWeeks; ++c) g.SetAlignment(to, c - kRemName, table_->Alignment(from, c));
+    }
+    g.SetAlignment(kReportHeaderRow, 0, kReportHeaderRow, sheet.cols - 1, Qt::AlignCenter);
+    for (const ReportCell& cell : sheet.cells) g.SetText(cell.row, cell.col, cell.text);
+    const QColor window = QApplication::palette().color(QPalette::Base);
+    g.SetBackColor(0, 0, sheet.rows - 1, sheet.cols - 1, window);
+    g.SetForeColor(0, 0, sheet.rows - 1, sheet.cols - 1, kBlack);
+  }
+  if (FileError e = SaveGrid(g.Snapshot(), next.path)) {
+    ReportError(s_.dialogs, kExportErrorPlace, e);
+    return;
+  }
+  Show(s_.dialogs, OpenInSpreadsheet(s_.shell, s_.waiter, next.path));
+}

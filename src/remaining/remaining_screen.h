@@ -1,0 +1,147 @@
+// The remaining-medicine screen "残薬管理": the table of the medicines with
+// their units and counted stock, the four consultation date fields, the
+// date list panel, the prescription calculation, the hospital filter and
+// the report for the spreadsheet program.
+#ifndef YAKUTOKI_REMAINING_REMAINING_SCREEN_H_
+#define YAKUTOKI_REMAINING_REMAINING_SCREEN_H_
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+#include <vector>
+
+#include "core/app_paths.h"
+#include "platform/services.h"
+#include "remaining/consultation_dates.h"
+
+class DateListPanel;
+class Grid;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// Object names: the screen "Form3"; the table "VSFlexGrid1"; the date
+// fields "Text1_1" .. "Text1_4" with their labels "Label1_1" .. "Label1_4";
+// the hospital label "Label1_5" and selector "Combo1"; the calculation
+// button "Command1_0" (the panel has "Command1_1"); the date list button
+// "Command2"; the report button "Command3"; the message box "Text2"; the
+// report sheet "VSFlexGrid3" (never shown); the panel with its own.
+class RemainingScreen : public QWidget {
+  Q_OBJECT
+
+ public:
+  RemainingScreen(const Services& services, AppPaths paths, QWidget* parent = nullptr);
+
+  // The main window opens the screen: label 4 gets its two lines, the
+  // filter, the panel and the active field start afresh, and the table is
+  // filled.
+  void OpenRemainingScreen();
+  // The table from the medicine list file, then the consultation dates
+  // (written with their defaults when the file is missing).
+  void FillRemainingTable();
+  void LoadConsultationDates();
+  // False when the file could not be written (reported).
+  bool SaveConsultationDates();
+
+  // Enter in date field k (1..4).
+  void ApplyDateEntry(int field);
+  void BuildDateList();
+  // "処方数計算".
+  void CalculatePrescription();
+  // A click into date field k.
+  void ClickDateField(int field);
+  // A click (or Return) on row `row` of the date list.
+  void PickDate(int row);
+  // The date list button.
+  void ToggleDateList();
+  void ShowDateListPanel(bool shown);
+  // The hospital selector's entries: "全病院", then the hospitals as the
+  // medicine list screen lists them (after its empty first entry).
+  void SetHospitalEntries(const QStringList& hospitals);
+  // An entry of the selector chosen.
+  void FilterByHospital(const QString& hospital);
+  // What the selector reads ("処方病院名を選択" until an entry is chosen).
+  QString HospitalText() const;
+  // The report button: the sheet written as a numbered workbook and opened.
+  void WriteReport();
+  // A cell of the table edited by the user: the row goes back to its medicine.
+  void WriteBackRow(int row, int col);
+
+  Grid* Table() const { return table_; }
+  Grid* ReportGrid() const { return sheet_; }
+  DateListPanel* Panel() const { return panel_; }
+  Grid* DateListGrid() const;
+  QLineEdit* DateFieldBox(int field) const { return fields_[static_cast<size_t>(field)]; }
+  QLabel* DateFieldCaption(int field) const { return labels_[static_cast<size_t>(field)]; }
+  QComboBox* HospitalSelector() const { return hospital_; }
+  QPushButton* CalculateButton() const { return calculate_; }
+  QPushButton* DateListButton() const { return list_button_; }
+  QPushButton* ReportButton() const { return report_; }
+  QLabel* PromptBox() const { return message_; }
+  int ActiveField() const { return active_; }
+  DateFields Fields() const;
+  void SetFields(const DateFields& fields);
+  // Rows of the table that stand for medicines (1 .. count).
+  int MedicineRows() const { return medicine_rows_; }
+
+  static QColor FieldColour(int field);
+  static QString FieldHelp(int field);
+  static const QString kShowListCaption;
+  static const QString kHideListCaption;
+  static const QString kListButtonHelp;
+  static const QString kCalculateHelp;
+  static const QString kPanelHelp;
+  static const QString kHospitalHelp;
+  static const QString kReportHelp;
+
+ signals:
+  // A row edit changed a medicine's units or stock in the list file.
+  void MedicinesChanged();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void BuildDateFields();
+  void BuildButtons();
+  void LayOutScreen();
+  void PlacePanel();
+  void LayOutTable(int rows);
+  void LayOutDateList(int rows);
+  void PaintDateFields();
+  void ShowMessage(const QString& text, double seconds);
+  void OnTableCellChanged();
+  void RestoreCell(int row, int col);
+  void ColourCell(int row, int col);
+  QStringList RowTexts(int row) const;
+
+  Services s_;
+  AppPaths paths_;
+  int active_ = kNoField;
+  int medicine_rows_ = 0;
+  // What each medicine row shows as stored in the file, to put back a
+  // refused or failed edit.
+  std::vector<QStringList> stored_rows_;
+  bool filling_ = false;
+  bool panel_placed_ = false;
+  quint64 message_serial_ = 0;
+
+  std::array<QLabel*, kDateFieldCount + 1> labels_{};
+  std::array<QLineEdit*, kDateFieldCount + 1> fields_{};
+  QLabel* hospital_label_;
+  QComboBox* hospital_;
+  QPushButton* calculate_;
+  QPushButton* list_button_;
+  QPushButton* report_;
+  QLabel* message_;
+  Grid* table_;
+  Grid* sheet_;
+  DateListPanel* panel_;
+};
+
+#endif  // YAKUTOKI_REMAINING_REMAINING_SCREEN_H_
