@@ -141,6 +141,11 @@ void Application::ConnectScreens() {
   connect(medicine_screen_, &MedicineListScreen::MedicinesChanged, this, [this] {
     if (!in_save_command_) FollowMedicines();
   });
+  // Units that came in with an import are checked against the dose times
+  // as a save checks them.
+  connect(medicine_screen_, &MedicineListScreen::MedicinesImported, this, [this] {
+    alarms_->CheckScheduleWithNotice(QStringLiteral("服薬数と時間の整合性チェックをします。"));
+  });
 }
 
 bool Application::PopupAsking() const {
