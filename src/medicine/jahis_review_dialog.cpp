@@ -179,7 +179,7 @@ QWidget* JahisReviewDialog::BuildRow(Row& row, int number, QWidget* parent) {
   if (!marks.isEmpty()) {
     QLabel* mark = Label(marks.join(QStringLiteral("　")), frame, mark_colour);
     mark->setObjectName(QStringLiteral("QR印_%1").arg(number));
-    grid->addWidget(mark, 0, 6, 1, 6);
+    grid->addWidget(mark, 0, 6, 1, -1);
   }
 
   // What the pharmacy wrote.
@@ -189,7 +189,7 @@ QWidget* JahisReviewDialog::BuildRow(Row& row, int number, QWidget* parent) {
   if (c.quantity > 0) written += QStringLiteral("　") + QString::number(c.quantity) + c.quantity_unit;
   QLabel* original = Label(written, frame);
   original->setObjectName(QStringLiteral("QR処方_%1").arg(number));
-  grid->addWidget(original, 1, 0, 1, 12);
+  grid->addWidget(original, 1, 0, 1, -1);
 
   // The proposal, to be checked.
   int col = 0;
@@ -244,14 +244,14 @@ QWidget* JahisReviewDialog::BuildRow(Row& row, int number, QWidget* parent) {
   if (!notes.isEmpty()) {
     QLabel* note = Label(notes.join(u'\n'), frame, kNoteBlue);
     note->setObjectName(QStringLiteral("QR注記_%1").arg(number));
-    grid->addWidget(note, 3, 0, 1, 12);
+    grid->addWidget(note, 3, 0, 1, -1);
   }
   if (!c.comment.isEmpty()) {
     QString text = QStringLiteral("コメントに入れる注意：") + QString(c.comment).replace(QStringLiteral("\r\n"), QStringLiteral("　"));
     if (c.comment_cut) text += QStringLiteral("\n（注意が長いため、コメント欄に入る分だけを入れます）");
     QLabel* comment = Label(text, frame, c.comment_cut ? kMarkRed : QColor());
     comment->setObjectName(QStringLiteral("QRコメント_%1").arg(number));
-    grid->addWidget(comment, 4, 0, 1, 12);
+    grid->addWidget(comment, 4, 0, 1, -1);
   }
   return frame;
 }

@@ -75,6 +75,7 @@ QrSourceDialog::QrSourceDialog(Dialogs& dialogs, bool camera_available, QWidget*
   auto* image_row = new QHBoxLayout(image_box);
   QPushButton* open_image = MakeButton(QStringLiteral("画像ファイルを開く…"), QStringLiteral("CommandQRImage"), image_box);
   SetHoverHelp(open_image, QStringLiteral("QRコードが写った写真やスキャン画像（PNG・JPEG）を開いて読み取ります。"));
+  open_image->setMinimumWidth(open_image->sizeHint().width());
   image_row->addWidget(open_image);
   auto* image_hint = new QLabel(QStringLiteral("QRコードが大きく、はっきり写った画像を選んでください。"), image_box);
   image_hint->setWordWrap(true);
@@ -88,6 +89,7 @@ QrSourceDialog::QrSourceDialog(Dialogs& dialogs, bool camera_available, QWidget*
   auto* camera_row = new QHBoxLayout;
   camera_button_ = MakeButton(QStringLiteral("カメラで読み取る"), QStringLiteral("CommandQRCamera"), camera_box);
   SetHoverHelp(camera_button_, QStringLiteral("用紙のQRコードをカメラに向けて読み取ります。いくつかに分かれたQRコードは一つずつ写せます。"));
+  camera_button_->setMinimumWidth(camera_button_->sizeHint().width());
   camera_row->addWidget(camera_button_);
   camera_reason_ = new QLabel(camera_box);
   camera_reason_->setObjectName(QStringLiteral("QRカメラ説明"));
@@ -158,6 +160,8 @@ QrSourceDialog::QrSourceDialog(Dialogs& dialogs, bool camera_available, QWidget*
   connect(open_text, &QPushButton::clicked, this, &QrSourceDialog::OpenTextFile);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
   open_image->setFocus();
+  // Wide enough that the buttons keep their whole captions beside the hints.
+  setMinimumWidth(std::max(sizeHint().width(), fontMetrics().horizontalAdvance(QString(44, QChar(u'あ')))));
 }
 
 QrSourceDialog::~QrSourceDialog() { StopCamera(); }
