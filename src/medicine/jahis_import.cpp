@@ -121,6 +121,10 @@ std::vector<ImportCandidate> ImportCandidates(const JahisDocument& document, con
 Notice ImportChoicesProblem(const std::vector<ImportChoice>& choices, const QStringList& listed) {
   QSet<QString> chosen;
   for (const ImportChoice& c : choices) {
+    if (c.name.trimmed().isEmpty()) {
+      return LinesNotice({QStringLiteral("薬名の無い薬には印を付けられません。"), QStringLiteral("印を外してください。")},
+                         Dialogs::Icon::kWarning);
+    }
     if (Notice problem = TextStorageProblem(c.name, kNameField); !problem.IsEmpty()) return problem;
     if (FindDuplicate(listed, c.name) >= 0) {
       return LinesNotice({c.name, QStringLiteral("はすでに登録されています。"), QStringLiteral("処理を中止します。")},

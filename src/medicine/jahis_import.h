@@ -51,8 +51,8 @@ struct ImportCandidate {
   QString comment;  // the cautions for the comment field, as it will hold them
   bool comment_cut = false;  // not all the cautions fit
 
-  // Ticked at first: not in the list yet and not a repeat.
-  bool Suggested() const { return !already_listed && !repeated; }
+  // Ticked at first: named, not in the list yet and not a repeat.
+  bool Suggested() const { return !already_listed && !repeated && !name.isEmpty(); }
 };
 
 // The names the catalogue grid shows (normalised), so that a drug matched to
@@ -87,8 +87,8 @@ struct ImportChoice {
   QString comment;
 };
 
-// Why the choices cannot be registered as they are (a name already in the
-// list or chosen twice, a count or stock the field cannot hold, a hospital
+// Why the choices cannot be registered as they are (no name, a name already
+// in the list or chosen twice, a count or stock the field cannot hold, a hospital
 // that does not fit); empty when they can. Checked before anything is written.
 Notice ImportChoicesProblem(const std::vector<ImportChoice>& choices, const QStringList& listed);
 

@@ -167,6 +167,7 @@ QrSourceDialog::QrSourceDialog(Dialogs& dialogs, bool camera_available, QWidget*
 QrSourceDialog::~QrSourceDialog() { StopCamera(); }
 
 void QrSourceDialog::done(int result) {
+  finished_ = true;
   StopCamera();
   QDialog::done(result);
 }
@@ -305,6 +306,6 @@ void QrSourceDialog::StopCamera() {
 }
 
 void QrSourceDialog::OnCameraSymbols(const std::vector<QrSymbol>& symbols) {
-  if (symbols.empty()) return;
+  if (symbols.empty() || finished_) return;
   Apply(reader_.AddSymbols(symbols), false);
 }

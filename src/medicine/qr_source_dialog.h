@@ -70,6 +70,7 @@ class QrSourceDialog : public QDialog {
   QVideoWidget* preview_ = nullptr;
   QrCameraReader* camera_ = nullptr;
   QPlainTextEdit* text_;
+  bool finished_ = false;  // frames still on their way after the dialog closed are let go
 };
 
 #endif  // YAKUTOKI_MEDICINE_QR_SOURCE_DIALOG_H_

@@ -205,6 +205,7 @@ class JahisImportTest : public QObject {
     QTest::addColumn<QString>("says");  // empty: fine
     QTest::addRow("fine") << "ﾛｷｿﾆﾝ錠60MG" << "1" << "10" << "病院" << "";
     QTest::addRow("full-width count fits once stored") << "ﾛｷｿﾆﾝ錠60MG" << "１２３４５" << "" << "" << "";
+    QTest::addRow("no name") << "" << "1" << "" << "" << "薬名の無い薬";
     QTest::addRow("already in the list") << "ﾉﾙﾊﾞｽｸ錠" << "1" << "" << "" << "はすでに登録されています。";
     QTest::addRow("chosen twice") << "ﾑｺｽﾀ錠100MG" << "1" << "" << "" << "に二つ印が付いています。";
     QTest::addRow("count too long") << "ﾛｷｿﾆﾝ錠60MG" << "123456" << "" << "" << "朝の数「123456」は半角5文字までです。";
