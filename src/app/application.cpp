@@ -162,6 +162,11 @@ void Application::ConnectScreens() {
   connect(medicine_screen_, &MedicineListScreen::HospitalsRebuilt, remaining_screen_,
           &RemainingScreen::SetHospitalEntries);
   connect(remaining_screen_, &RemainingScreen::MedicinesChanged, this, &Application::FollowRemainingEdit);
+  // Units that came in with an import are checked against the dose times
+  // as a save checks them.
+  connect(medicine_screen_, &MedicineListScreen::MedicinesImported, this, [this] {
+    alarms_->CheckScheduleWithNotice(QStringLiteral("服薬数と時間の整合性チェックをします。"));
+  });
 }
 
 bool Application::PopupAsking() const {

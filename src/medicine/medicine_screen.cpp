@@ -16,10 +16,14 @@
 #include "medicine/catalogue.h"
 #include "medicine/catalogue_panel.h"
 #include "medicine/detail_panel.h"
+#include "medicine/jahis_import.h"
+#include "medicine/jahis_review_dialog.h"
 #include "medicine/medicine_list.h"
 #include "medicine/medicine_pictures.h"
 #include "medicine/medicine_registry.h"
 #include "medicine/picture_area.h"
+#include "medicine/qr_camera.h"
+#include "medicine/qr_source_dialog.h"
 #include "medicine/web_search_panel.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -37,6 +41,8 @@ const QString MedicineListScreen::kTypedNameHelp =
     QStringLiteral("おくすりリストに処方された薬が無い場合はここに入力します。");
 const QString MedicineListScreen::kRegisterButtonHelp =
     QStringLiteral("入力されたおくすりを「おくすりリスト」へ登録します。");
+const QString MedicineListScreen::kQrButtonHelp =
+    QStringLiteral("薬局でもらった薬の説明書（お薬手帳）のQRコードを読み取って、薬をまとめて登録します。");
 
 namespace {
 
@@ -127,6 +133,9 @@ MedicineListScreen::MedicineListScreen(const Services& services, const AppPaths&
   register_typed_ = new QPushButton(QStringLiteral("おくすりリストへ登録"), this);
   register_typed_->setObjectName(QStringLiteral("Command8"));
   SetHoverHelp(register_typed_, kRegisterButtonHelp);
+  register_qr_ = new QPushButton(QStringLiteral("QRコードから登録"), this);
+  register_qr_->setObjectName(QStringLiteral("CommandQR"));
+  SetHoverHelp(register_qr_, kQrButtonHelp);
   remove_ = new QPushButton(QStringLiteral("おくすりリストから削除"), this);
   remove_->setObjectName(QStringLiteral("Command7_0"));
   SetHoverHelp(remove_, DetailPanel::kRemoveHelp);
@@ -143,6 +152,7 @@ MedicineListScreen::MedicineListScreen(const Services& services, const AppPaths&
   connect(catalogue_, &CataloguePanel::RegisterRequested, this, &MedicineListScreen::RegisterFromCatalogue);
   connect(register_typed_, &QPushButton::clicked, this, &MedicineListScreen::RegisterTypedName);
   connect(typed_name_, &QLineEdit::returnPressed, this, &MedicineListScreen::RegisterTypedName);
+  connect(register_qr_, &QPushButton::clicked, this, &MedicineListScreen::RegisterFromQrCode);
   connect(remove_, &QPushButton::clicked, this, &MedicineListScreen::RemoveMedicine);
   connect(detail_, &DetailPanel::RemoveRequested, this, &MedicineListScreen::RemoveMedicine);
   connect(detail_, &DetailPanel::TransferRequested, this, &MedicineListScreen::TransferRequested);
@@ -152,7 +162,8 @@ MedicineListScreen::MedicineListScreen(const Services& services, const AppPaths&
 
   setTabOrder(catalogue_, typed_name_);
   setTabOrder(typed_name_, register_typed_);
-  setTabOrder(register_typed_, list_grid_);
+  setTabOrder(register_typed_, register_qr_);
+  setTabOrder(register_qr_, list_grid_);
   setTabOrder(list_grid_, remove_);
 
   LayOutListGrid(2);
@@ -285,6 +296,7 @@ void MedicineListScreen::LayOutView() {
   catalogue_->setVisible(view == 1);
   typed_name_->setVisible(view == 1);
   register_typed_->setVisible(view == 1);
+  register_qr_->setVisible(view == 1);
   detail_->setVisible(view == 2);
   remove_->setVisible(view != 2);
 
@@ -299,6 +311,7 @@ void MedicineListScreen::LayOutView() {
     place(catalogue_, kMargin, kPanelTop, kCatalogueWidth, kListHeight);
     place(typed_name_, kListLeftView1, kDetailTop + 60, 3100, 480);
     place(register_typed_, kListLeftView1 + 3150, kDetailTop + 60, kListWidth - 3150, 480);
+    place(register_qr_, kMargin + 3 * 1740 + 240, kDetailTop, 2600, 600);
   } else if (view == 2) {
     place(detail_, kDetailLeft, kDetailTop, width - kDetailLeft - 120, height - kDetailTop - 120);
   } else {
@@ -578,10 +591,10 @@ void MedicineListScreen::RegisterTypedName() {
   RegisterName(name, /*select_continued=*/false);
 }
 
-int MedicineListScreen::RegisterName(const QString& name, bool select_continued) {
+bool MedicineListScreen::NameRegistrable(const QString& name) {
   if (const Notice problem = TextStorageProblem(name, kNameField); !problem.IsEmpty()) {
     Show(dialogs_, problem);
-    return 0;
+    return false;
   }
   const int duplicate = FindDuplicate(ListedNames(), name);
   if (duplicate >= 0) {
@@ -590,10 +603,23 @@ int MedicineListScreen::RegisterName(const QString& name, bool select_continued)
     Show(dialogs_, LinesNotice({name, QStringLiteral("はすでに登録されています。"), QStringLiteral("処理を中止します。")},
                                Dialogs::Icon::kError));
     WaitWithEvents(waiter_, 0.2);
-    if (waiter_.WaitsEnded()) return 0;
+    if (waiter_.WaitsEnded()) return false;
     ColourRow(row, kRowHighlightColour);
-    return 0;
+    return false;
   }
+  return true;
+}
+
+void MedicineListScreen::EndRegistration(bool select_continued) {
+  if (select_continued) detail_->SelectContinued();
+  ShowTransientMessage(QStringLiteral("登録しました。"), 0.5);
+  if (waiter_.WaitsEnded()) return;
+  catalogue_->ShowAllRows();
+  EndChange();
+}
+
+int MedicineListScreen::RegisterName(const QString& name, bool select_continued) {
+  if (!NameRegistrable(name)) return 0;
   // Registering empties the panel: edits still in it are saved or let go
   // first, as when another medicine is chosen.
   if (!CheckUnsavedEdits()) return 0;
@@ -607,12 +633,60 @@ int MedicineListScreen::RegisterName(const QString& name, bool select_continued)
     ReportError(dialogs_, kRegisterPlace, added.error);
     return 0;
   }
-  if (select_continued) detail_->SelectContinued();
-  ShowTransientMessage(QStringLiteral("登録しました。"), 0.5);
-  if (waiter_.WaitsEnded()) return added.number;
-  catalogue_->ShowAllRows();
-  EndChange();
+  EndRegistration(select_continued);
   return added.number;
+}
+
+void MedicineListScreen::RegisterFromQrCode() {
+  QrSourceDialog source(dialogs_, QrCameraReader::CameraAvailable(), this);
+  if (source.exec() != QDialog::Accepted) return;
+  const QStringList listed = ListedNames();
+  std::vector<MedicineRecord> records;
+  if (FileError e = ReadAllMedicines(paths_.data_dir, &records)) ReportError(dialogs_, kReadListPlace, e);
+  JahisReviewDialog review(ImportCandidates(source.Document(), listed, CatalogueNames(catalogue_->Catalogue())),
+                           HospitalListEntries(records), dialogs_,
+                           [listed](const std::vector<ImportChoice>& c) { return ImportChoicesProblem(c, listed); },
+                           this);
+  if (review.exec() != QDialog::Accepted) return;
+  RegisterImported(review.Choices());
+}
+
+int MedicineListScreen::RegisterImported(const std::vector<ImportChoice>& choices) {
+  if (choices.empty()) return 0;
+  // Every check before the first write: nothing is half registered.
+  for (const ImportChoice& choice : choices) {
+    if (!NameRegistrable(choice.name)) return 0;
+  }
+  if (const Notice problem = ImportChoicesProblem(choices, ListedNames()); !problem.IsEmpty()) {
+    Show(dialogs_, problem);
+    return 0;
+  }
+  if (!CheckUnsavedEdits()) return 0;
+  ListEnd before;
+  if (FileError e = ReadListEnd(paths_.data_dir, &before)) {
+    ReportError(dialogs_, kRegisterPlace, e);
+    return 0;
+  }
+  for (const ImportChoice& choice : choices) {
+    const Registration added = AppendMedicine(paths_.data_dir, paths_.image_dir, choice.name, clock_.Today(),
+                                              /*remove_leftover_picture=*/true);
+    FileError e = added.error;
+    if (!e) e = WriteImportedDetails(paths_.data_dir, added.number, choice);
+    if (e) {
+      // The list goes back to what it was; the one failure is reported.
+      const FileError undo = RemoveAppendedMedicines(paths_.data_dir, before);
+      ReportError(dialogs_, kRegisterPlace, e);
+      if (undo) ReportError(dialogs_, kRegisterPlace, undo);
+      RefreshMedicineList();
+      return 0;
+    }
+  }
+  RebuildHospitalLists();
+  EndRegistration(/*select_continued=*/true);
+  if (waiter_.WaitsEnded()) return static_cast<int>(choices.size());
+  Q_EMIT MedicinesChanged();
+  Q_EMIT MedicinesImported();
+  return static_cast<int>(choices.size());
 }
 
 void MedicineListScreen::RemoveMedicine() {

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <vector>
+
 #include "core/app_paths.h"
 #include "core/file_error.h"
 #include "platform/services.h"
@@ -20,12 +22,14 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+struct ImportChoice;
 
 // Object names: the screen "Form2"; the view buttons "Command5_1" to
 // "Command5_3"; the list panel "おくすりリスト" with the list grid
 // "VSFlexGrid1"; the typed-name box "Text3" and its button "Command8"; the
 // list's remove button "Command7_0"; the transient message box "コメント表示";
-// the catalogue and detail panels with theirs.
+// the QR code import button "CommandQR"; the catalogue and detail panels with
+// theirs.
 class MedicineListScreen : public QWidget {
   Q_OBJECT
 
@@ -80,6 +84,14 @@ class MedicineListScreen : public QWidget {
   // number, or 0 when nothing was registered. Every way of registering goes
   // through here.
   int RegisterName(const QString& name, bool select_continued = true);
+  // "QRコードから登録": reads a pharmacy's medicine-notebook data, shows what
+  // was read for the user to check, and registers what they ticked.
+  void RegisterFromQrCode();
+  // Registers the drugs of an import the way RegisterName registers one
+  // name, then sets their units, hospital, stock and comment. All or
+  // nothing: everything is checked before the first write, and a failure
+  // half way takes back what this import appended. The number registered.
+  int RegisterImported(const std::vector<ImportChoice>& choices);
   // "おくすりリストから削除".
   void RemoveMedicine();
   // Start-up: the web search site buttons, once.
@@ -99,12 +111,14 @@ class MedicineListScreen : public QWidget {
   QLineEdit* TypedNameBox() const { return typed_name_; }
   QPushButton* ViewButton(int view) const;
   QLabel* TransientMessageBox() const { return transient_; }
+  QPushButton* QrButton() const { return register_qr_; }
 
   // Hover texts.
   static const QString kListGridHelp;
   static QString ViewButtonHelp(int view);
   static const QString kTypedNameHelp;
   static const QString kRegisterButtonHelp;
+  static const QString kQrButtonHelp;
 
  Q_SIGNALS:
   // "標準時間の転送" and "保存" were pressed; the program runs their sequences.
@@ -112,6 +126,9 @@ class MedicineListScreen : public QWidget {
   void SaveRequested();
   // A save or a removal changed the medicines the schedule is built from.
   void MedicinesChanged();
+  // Medicines with units per slot came in by an import: the units and the
+  // standard dose times may no longer agree.
+  void MedicinesImported();
   // The row the user last confirmed in the list (saved at exit).
   void CurrentRowChanged(qint16 row);
   // The prescribing hospitals in the order of their first record, first
@@ -133,6 +150,12 @@ class MedicineListScreen : public QWidget {
   void OnListClicked();
   int LastListRow() const;
   void EndChange();
+  // The checks every registration makes before it writes: a name the field
+  // can hold, and none already in the list (whose row is shown in magenta).
+  bool NameRegistrable(const QString& name);
+  // What follows every registration: the notice, the whole catalogue shown
+  // again, the list rebuilt and the panel emptied.
+  void EndRegistration(bool select_continued);
 
   Dialogs& dialogs_;
   Waiter& waiter_;
@@ -156,6 +179,7 @@ class MedicineListScreen : public QWidget {
   QPushButton* view_buttons_[4] = {};
   QLineEdit* typed_name_;
   QPushButton* register_typed_;
+  QPushButton* register_qr_;
   QPushButton* remove_;
   QLabel* transient_;
 };

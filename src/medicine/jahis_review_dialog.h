@@ -1,0 +1,78 @@
+// "QRコードから登録", second step: every drug read, as it will be registered,
+// for the user to check before anything is written. Each drug shows the name
+// as it will be stored, the pharmacy's own name, amount and usage text beside
+// the proposed units per slot (which the user can change), the days and the
+// stock, and the cautions going into the comment; each dispensing shows its
+// date, its pharmacy and the prescribing hospital (which can be changed).
+// Drugs already in the list, or repeated, start unticked.
+#ifndef YAKUTOKI_MEDICINE_JAHIS_REVIEW_DIALOG_H_
+#define YAKUTOKI_MEDICINE_JAHIS_REVIEW_DIALOG_H_
+
+#include <QDialog>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "core/messages.h"
+#include "medicine/jahis_import.h"
+
+class Dialogs;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+// Object names: the dialog "QRコード登録確認"; per drug n (from 1) the tick
+// "QR登録_n", the units "QR朝数_n", "QR昼数_n", "QR夜数_n", "QR自由数_n",
+// the days "QR日数_n" and the stock "QR残薬数_n"; per dispensing g (from 1)
+// the hospital "QR処方病院名_g"; the buttons "CommandQRRegister" and
+// "CommandQRCancel".
+class JahisReviewDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Why the choices cannot be registered; empty when they can.
+  using Check = std::function<Notice(const std::vector<ImportChoice>&)>;
+
+  JahisReviewDialog(std::vector<ImportCandidate> candidates, const QStringList& hospitals, Dialogs& dialogs,
+                    Check check, QWidget* parent = nullptr);
+
+  // The ticked drugs, as the user left them.
+  std::vector<ImportChoice> Choices() const;
+
+  int RowCount() const { return static_cast<int>(rows_.size()); }
+  const ImportCandidate& Candidate(int row) const { return rows_[static_cast<size_t>(row)].candidate; }
+  QCheckBox* TickBox(int row) const { return rows_[static_cast<size_t>(row)].tick; }
+  QLineEdit* CountBox(int row, int slot) const { return rows_[static_cast<size_t>(row)].counts[static_cast<size_t>(slot)]; }
+  QSpinBox* DaysBox(int row) const { return rows_[static_cast<size_t>(row)].days; }
+  QLineEdit* StockBox(int row) const { return rows_[static_cast<size_t>(row)].stock; }
+  QComboBox* HospitalBox(int row) const { return hospitals_[static_cast<size_t>(rows_[static_cast<size_t>(row)].group)]; }
+  QPushButton* RegisterButton() const { return register_; }
+
+  // "登録する": the choices are checked; a problem is told and the dialog
+  // stays open, otherwise it closes accepted.
+  void Register();
+
+ private:
+  struct Row {
+    ImportCandidate candidate;
+    int group = 0;
+    QCheckBox* tick = nullptr;
+    std::array<QLineEdit*, 5> counts{};  // by slot, 1..4
+    QSpinBox* days = nullptr;
+    QLineEdit* stock = nullptr;
+  };
+  QWidget* BuildRow(Row& row, int number, QWidget* parent);
+  void UpdateRegisterButton();
+
+  Dialogs& dialogs_;
+  Check check_;
+  std::vector<Row> rows_;
+  std::vector<QComboBox*> hospitals_;
+  QPushButton* register_;
+};
+
+#endif  // YAKUTOKI_MEDICINE_JAHIS_REVIEW_DIALOG_H_

@@ -1,0 +1,76 @@
+// "QRコードから登録", first step: where the medicine-notebook data comes from —
+// a picture of the pharmacy's sheet, the camera, or text (pasted, or a text
+// file an app exported). Pieces are collected over several pictures, frames
+// or texts until the document is whole; then the dialog closes accepted and
+// Document() holds it. Nothing is written here.
+#ifndef YAKUTOKI_MEDICINE_QR_SOURCE_DIALOG_H_
+#define YAKUTOKI_MEDICINE_QR_SOURCE_DIALOG_H_
+
+#include <QDialog>
+#include <QString>
+
+#include "medicine/jahis_reading.h"
+
+class Dialogs;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QVideoWidget;
+class QrCameraReader;
+
+// Object names: the dialog "QRコードから登録"; the buttons "CommandQRImage",
+// "CommandQRCamera", "CommandQRText", "CommandQRTextFile", "CommandQRClose";
+// the text box "QR文字データ"; the camera's reason "QRカメラ説明"; the status
+// line "QR読取状況"; the preview "QRカメラ映像".
+class QrSourceDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  QrSourceDialog(Dialogs& dialogs, bool camera_available, QWidget* parent = nullptr);
+  ~QrSourceDialog() override;
+
+  // The document read; valid once the dialog was accepted.
+  const JahisDocument& Document() const { return reader_.Document(); }
+
+  // The three ways in. Each tells the user what came of it.
+  void OpenImageFile();
+  void ReadImage(const QImage& image, const QString& file_name);
+  void ReadPastedText();
+  void OpenTextFile();
+  void StartCamera();
+  void StopCamera();
+
+  // The reader of camera frames, made on first use; frames fed to it (by
+  // the camera, or by a test) are read as the camera's.
+  QrCameraReader* CameraReader();
+  QLabel* StatusLine() const { return status_; }
+  QPushButton* CameraButton() const { return camera_button_; }
+  QLabel* CameraReason() const { return camera_reason_; }
+  QPlainTextEdit* TextBox() const { return text_; }
+
+  static const QString kNoCameraReason;
+
+ protected:
+  void done(int result) override;
+
+ private:
+  // What a step of reading means for the dialog. Problems and missing pieces
+  // from a file or a text are told in a message box; from the camera they
+  // are only shown in the status line, which it keeps updating.
+  void Apply(const NotebookReadStep& step, bool tell);
+  void SetStatus(const QString& text);
+  void OnCameraSymbols(const std::vector<QrSymbol>& symbols);
+
+  Dialogs& dialogs_;
+  NotebookReader reader_;
+  QString last_folder_;
+  QLabel* status_;
+  QPushButton* camera_button_;
+  QLabel* camera_reason_;
+  QVideoWidget* preview_ = nullptr;
+  QrCameraReader* camera_ = nullptr;
+  QPlainTextEdit* text_;
+  bool finished_ = false;  // frames still on their way after the dialog closed are let go
+};
+
+#endif  // YAKUTOKI_MEDICINE_QR_SOURCE_DIALOG_H_
