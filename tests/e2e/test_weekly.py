@@ -3,8 +3,8 @@
 accessibility bus): with 30 weeks of answers in the day file the chart is
 drawn (its bars and its four-week line, checked on the screen's pixels),
 "先週" and "次週" page through the weeks and stop at "No Data", and the
-advice document can be read through the accessibility bus and put away with
-"戻る"."""
+advice document can be read through the accessibility bus, dragged, and put
+away with "戻る" or from the keyboard."""
 import datetime
 import os
 import shutil
@@ -12,8 +12,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (DAY, Desktop, Failure, Picture, check, enabled, extents, find, gone,  # noqa: E402
-                     labelled, press, showing, text_of, wait_for)
+from desktop import (DAY, Desktop, Failure, Picture, check, enabled, extents, find, focused,  # noqa: E402
+                     gone, labelled, press, showing, text_of, wait_for)
 
 FIRST_RUN = "2024-05-15 10:00:00"
 # A Wednesday: the week that ends on Saturday 2024/09/21 is the 30th.
@@ -127,6 +127,41 @@ def press_until_no_data(button, no_data, range_label, most):
     return most + 1
 
 
+def read_advice(desk, app, screen):
+    """The advice opens readable, moves where it is dragged, and is put away
+    with 戻る; from the keyboard, Space opens it and Escape puts it away."""
+    button = find(screen, "飲み忘れ防止ワンポイントアドバイス", "push button")
+    press(button)
+    panel = find(screen, "飲み忘れ防止ワンポイントアドバイス", "frame", showing=True, what="the advice panel")
+    viewer = find(panel, "ワンポイントアドバイス", None, showing=True, what="the advice viewer")
+    text = wait_for(lambda: text_of(viewer), 5, "the advice text")
+    for phrase in ADVICE_PHRASES:
+        check(phrase in text, "the advice lacks %r" % phrase)
+    if os.environ.get("YAKUTOKI_SHOTS"):
+        desk.screenshot(os.path.join(os.environ["YAKUTOKI_SHOTS"], "weekly_advice.png"))
+
+    # Dragged by its caption line, 60 pixels right and 40 down.
+    x, y, width, height = extents(panel)
+    desk.run(["xdotool", "mousemove", "--sync", str(x + width // 2), str(y + 10), "mousedown", "1"])
+    for step in range(1, 11):
+        desk.run(["xdotool", "mousemove", "--sync", str(x + width // 2 + 6 * step), str(y + 10 + 4 * step)])
+    desk.run(["xdotool", "mouseup", "1"])
+    wait_for(lambda: extents(panel) == (x + 60, y + 40, width, height), 5,
+             "the panel dragged (%r from %r)" % (extents(panel), (x, y)))
+
+    press(find(panel, "戻る", "push button", showing=True))
+    wait_for(lambda: gone(viewer), 5, "the advice put away")
+
+    desk.run(["xdotool", "windowactivate", "--sync", str(app.main_window().wid)], check=False)
+    button.queryComponent().grabFocus()
+    wait_for(lambda: focused(screen) == button, 5, "the advice button focused")
+    desk.key("space")
+    wait_for(lambda: showing(viewer) and focused(screen) == viewer, 5, "the advice open, its text focused")
+    desk.key("Escape")
+    wait_for(lambda: gone(viewer), 5, "the advice put away by Escape")
+    check(focused(screen) == button, "the focus did not go back to the advice button")
+
+
 def main():
     binary = os.path.abspath(sys.argv[1])
     work = tempfile.mkdtemp(prefix="yakutoki-e2e-")
@@ -191,16 +226,7 @@ def main():
             wait_for(lambda: range_shown() == range_text(7, 30), 5, "the range reset on opening")
             check(not showing(no_data), "No Data kept on opening")
 
-            # The advice: readable, and put away with 戻る.
-            press(find(screen, "飲み忘れ防止ワンポイントアドバイス", "push button"))
-            viewer = find(screen, "ワンポイントアドバイス", None, showing=True, what="the advice viewer")
-            text = wait_for(lambda: text_of(viewer), 5, "the advice text")
-            for phrase in ADVICE_PHRASES:
-                check(phrase in text, "the advice lacks %r" % phrase)
-            if os.environ.get("YAKUTOKI_SHOTS"):
-                desk.screenshot(os.path.join(os.environ["YAKUTOKI_SHOTS"], "weekly_advice.png"))
-            press(find(screen, "戻る", "push button", showing=True))
-            wait_for(lambda: gone(viewer), 5, "the advice put away")
+            read_advice(desk, app, screen)
 
             press(find(root, "終了", "push button"))
             check(app.wait_end(15) == 0, "the program did not end cleanly")
