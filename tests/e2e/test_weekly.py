@@ -115,15 +115,23 @@ def press_until_no_data(button, no_data, range_label, most):
     many presses moved it (each move shows another range)."""
     for moved in range(most + 1):
         before = range_label.name
+        said_no_data = showing(no_data)
         press(button)
-        # A pressed button clicks a moment later; a chart that stays put
-        # has had a second to move.
-        try:
-            wait_for(lambda: range_label.name != before, 1, "the chart to move", step=0.05)
-        except Failure:
-            check(showing(no_data), "the chart neither moved nor said No Data")
-            return moved
-        check(not showing(no_data), "the chart moved and said No Data")
+        if said_no_data:
+            # "No Data" already up: a move is all there is to see, and a
+            # pressed button clicks a moment after the press.
+            try:
+                wait_for(lambda: range_label.name != before, 3, "the chart to move", step=0.05)
+            except Failure:
+                check(showing(no_data), "the chart neither moved nor said No Data")
+                return moved
+        else:
+            wait_for(lambda: showing(no_data) or range_label.name != before, 10, "the chart to move",
+                     step=0.05)
+            if showing(no_data):
+                check(range_label.name == before, "the chart moved and said No Data")
+                return moved
+        check(not showing(no_data), "No Data kept after a move")
     return most + 1
 
 
