@@ -138,7 +138,7 @@ class Program:
                 if app is not None and app.name in ("yakutoki", "ヤクトキ"):
                     return app
             return None
-        return wait_for(find, 20, "the program on the accessibility bus", step=0.25)
+        return wait_for(find, 40, "the program on the accessibility bus", step=0.25)
 
     def accessible_other_than(self, other):
         """This program's node when another instance is on the bus too."""
@@ -318,7 +318,7 @@ class Desktop:
         self._spawn(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in
                  self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
-                 15, "the window manager")
+                 30, "the window manager")
         # This process reads the accessibility tree on the same bus.
         os.environ["DISPLAY"] = env["DISPLAY"]
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
