@@ -165,7 +165,7 @@ def set_morning_unit_and_save(desk, root, program):
     # The alarm follows the save at once.
     check(popup_morning_time(root) == "07時00分", "the popup's morning time %r" % popup_morning_time(root))
     wait_for(lambda: labelled(root, "次のアラーム").name == "次のアラームは　07:00 です。", 5,
-             "the next alarm at 07:00 (%r)" % labelled(root, "次のアラーム").name)
+             "the next alarm at 07:00")
 
 
 def transfer_times(desk, root, program):

@@ -86,6 +86,21 @@ def chart_picture(desk, chart, path):
     return Picture(path)
 
 
+def chart_with_bars(desk, chart, path, wanted):
+    """The chart once it shows `wanted` bars (it is painted a moment after
+    it changes)."""
+    seen = []
+
+    def look():
+        picture = chart_picture(desk, chart, path)
+        seen.append(bars(picture))
+        return picture if seen[-1] == wanted else None
+    try:
+        return wait_for(look, 5, "the bars")
+    except Failure:
+        raise Failure("%s bars on the chart where %d were expected" % (seen[-1] if seen else "no", wanted))
+
+
 def bars(picture):
     """How many yellow bars stand on the chart's base line: yellow runs
     along the row just above the lowest yellow row (the legend's box lies
@@ -202,13 +217,11 @@ def main():
             def range_shown():
                 return range_label.name
 
-            # The last 24 complete weeks: 7 to 30.
-            wait_for(lambda: range_shown() == range_text(7, 30), 5,
-                     "the range of weeks 7 to 30 (%r)" % range_shown())
+            # The last 24 complete weeks: 7 to 30, all with a bar but the
+            # stopped one, and a four-week line over them.
+            wait_for(lambda: range_shown() == range_text(7, 30), 5, "the range of weeks 7 to 30")
             shot = os.path.join(work, "chart.png")
-            picture = wait_for(lambda: (lambda p: p if bars(p) == 23 else None)(chart_picture(desk, chart, shot)),
-                               5, "23 bars: weeks 7 to 30 but the stopped one (%d)"
-                               % bars(chart_picture(desk, chart, shot)))
+            picture = chart_with_bars(desk, chart, shot, 23)
             check(red_below_legend(picture) > 50, "no four-week line")
             if os.environ.get("YAKUTOKI_SHOTS"):
                 desk.screenshot(os.path.join(os.environ["YAKUTOKI_SHOTS"], "weekly_chart.png"))
@@ -225,8 +238,7 @@ def main():
             press(older)
             wait_for(lambda: range_shown() == range_text(29, 52), 5, "the range of weeks 29 to 52")
             check(not showing(no_data), "No Data kept after a move")
-            picture = chart_picture(desk, chart, shot)
-            check(bars(picture) == 2, "%d bars for the last two weeks" % bars(picture))
+            picture = chart_with_bars(desk, chart, shot, 2)
             check(red_below_legend(picture) == 0, "a four-week line drawn for two weeks")
             # Opening the screen again starts from the last weeks.
             press(find(root, "お知らせタイマー", "push button"))
