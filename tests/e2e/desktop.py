@@ -138,7 +138,7 @@ class Program:
                 if app is not None and app.name in ("yakutoki", "ヤクトキ"):
                     return app
             return None
-        return wait_for(find, 20, "the program on the accessibility bus", step=0.25)
+        return wait_for(find, 40, "the program on the accessibility bus", step=0.25)
 
     def accessible_other_than(self, other):
         """This program's node when another instance is on the bus too."""
@@ -318,7 +318,7 @@ class Desktop:
         self._spawn(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in
                  self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
-                 15, "the window manager")
+                 30, "the window manager")
         # This process reads the accessibility tree on the same bus.
         os.environ["DISPLAY"] = env["DISPLAY"]
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
@@ -378,8 +378,62 @@ class Desktop:
                               stderr=subprocess.DEVNULL)
         return Program(self, process, folder)
 
+    @staticmethod
+    def copy_documents(binary, folder):
+        """The documents that live beside the program (the advice document),
+        from beside the built binary, or from the sources when they are not
+        there."""
+        here = os.path.dirname(os.path.abspath(binary))
+        source = os.environ.get("YAKUTOKI_SOURCE_DIR",
+                                os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+        beside = os.path.join(source, "data", "beside")
+        for name in os.listdir(beside):
+            found = os.path.join(here, name)
+            shutil.copy(found if os.path.exists(found) else os.path.join(beside, name),
+                        os.path.join(folder, name))
+
     def key(self, *keys):
         self.run(["xdotool", "key", "--delay", "80"] + list(keys))
+
+    def type_text(self, text):
+        """Types text as the keyboard would, into the focused control."""
+        self.run(["xdotool", "type", "--delay", "60", text])
+
+    def click(self, node, double=False):
+        """A real mouse click (or double-click) in the middle of a control."""
+        x, y, width, height = extents(node)
+        check(width > 0 and height > 0, "%r has no place on the screen" % node.name)
+        self.run(["xdotool", "mousemove", "--sync", str(x + width // 2), str(y + height // 2)])
+        time.sleep(0.1)
+        self.run(["xdotool", "click", "--repeat", "2" if double else "1", "--delay", "120", "1"])
+
+    def scroll_to(self, table, row, col):
+        """Turns the mouse wheel over a grid until its cell (row, col) lies
+        inside it, as a user scrolls to a row; returns the cell."""
+        tx, ty, tw, th = extents(table)
+        self.run(["xdotool", "mousemove", "--sync", str(tx + tw // 2), str(ty + th // 2)])
+        for _ in range(200):
+            target = cell(table, row, col)
+            x, y, w, h = extents(target)
+            if y >= ty and y + h <= ty + th:
+                return target
+            self.run(["xdotool", "click", "5" if y + h > ty + th else "4"])
+            time.sleep(0.05)
+        raise Failure("row %d of %s never came into view" % (row, table.name))
+
+    def put_on_clipboard(self, path, mime):
+        """Offers a file on the clipboard, as a program the user copied from
+        would. xclip keeps the offer until another owner takes the clipboard;
+        it runs in a session of ours, so it is stopped with the desktop."""
+        self._spawn(["xclip", "-quiet", "-selection", "clipboard", "-t", mime, "-i", path],
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: mime in self.run(["xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"],
+                                          check=False, timeout=5),
+                 10, "the clipboard offering %s" % mime)
+
+    def clipboard_targets(self):
+        return self.run(["xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"],
+                        check=False, timeout=5).split()
 
     def screenshot(self, path):
         self.run(["import", "-window", "root", path])
@@ -460,9 +514,113 @@ def focused(root):
     return None
 
 
+def enabled(node):
+    import pyatspi
+    return node.getState().contains(pyatspi.STATE_ENABLED)
+
+
+def extents(node):
+    """x, y, width, height of a control on the screen."""
+    import pyatspi
+    e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return e.x, e.y, e.width, e.height
+
+
+def labelled(root, description):
+    """The label under root that reads out a changing text (its accessible
+    name); its description says what it is."""
+    for node in descendants(root):
+        if node.getRoleName() == "label" and node.description == description:
+            return node
+    raise Failure("no label %s" % description)
+
+
+def text_of(node):
+    """The whole text of a text box or viewer."""
+    text = node.queryText()
+    return text.getText(0, text.characterCount)
+
+
+def cell_texts(table, col):
+    """The texts of one column of a grid, in the rows the grid shows (None
+    for a row the grid leaves out). Only for small grids: a search's hits,
+    the medicine list."""
+    t = table.queryTable()
+    cells = [t.getAccessibleAt(r, col) for r in range(t.nRows)]
+    return [c.name if c is not None else None for c in cells]
+
+
+def cell(table, row, col):
+    return table.queryTable().getAccessibleAt(row, col)
+
+
+def row_with(table, col, text):
+    """The first row (as the grid shows them) whose cell in col reads text."""
+    texts = cell_texts(table, col)
+    return texts.index(text) if text in texts else None
+
+
+def dialog(root, text, seconds=10):
+    """The message box (a top-level window of the program) whose text holds
+    `text`."""
+    def look():
+        for i in range(root.childCount):
+            window = root.getChildAtIndex(i)
+            if window is None or window.getRoleName() not in ("dialog", "alert"):
+                continue
+            for node in descendants(window):
+                if node.getRoleName() == "label" and text in node.name:
+                    return window
+        return None
+    return wait_for(look, seconds, "a message saying %r" % text)
+
+
+def answer(root, text, button, seconds=10):
+    """Answers the message box saying `text` with `button`; returns its whole
+    text."""
+    box = dialog(root, text, seconds)
+    said = "\n".join(n.name for n in descendants(box) if n.getRoleName() == "label" and n.name)
+    # A Japanese box names its buttons with their access key: はい(Y).
+    buttons = [n for n in descendants(box) if n.getRoleName() == "push button"
+               and (n.name == button or n.name.startswith(button + "("))]
+    check(buttons, "the message %r has no button %s" % (said, button))
+    press(buttons[0])
+    wait_for(lambda: gone(box), 10, "the message %r closed" % text)
+    return said
+
+
+def gone(node):
+    """True once a window or control is closed or no longer shown."""
+    import pyatspi
+    try:
+        state = node.getState()
+    except Exception:
+        return True
+    return state.contains(pyatspi.STATE_DEFUNCT) or not state.contains(pyatspi.STATE_SHOWING)
+
+
 def showing(node):
     import pyatspi
     return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+class Picture:
+    """The pixels of a picture file, to look at colours where they are."""
+
+    def __init__(self, path):
+        size = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True,
+                              text=True, check=True).stdout.split()
+        self.width, self.height = int(size[0]), int(size[1])
+        self.raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True,
+                                  check=True).stdout
+        check(len(self.raw) == self.width * self.height * 3, "unreadable picture %s" % path)
+
+    def at(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.raw[i:i + 3])
+
+    def near(self, x, y, rgb, tolerance=20):
+        return all(abs(a - b) <= tolerance for a, b in zip(self.at(x, y), rgb))
 
 
 def has_colour(png_path, rgb, tolerance=20):
