@@ -66,12 +66,11 @@ class ApplicationTest : public QObject {
   QTemporaryDir dir_;
   std::unique_ptr<Fixture> f_;
 
-  // A first start, the sample medicine given one morning unit, then a
-  // second start on the same day at `time`.
-  void StartWithMorningDoseAt(const QTime& time) {
+  // A first start, then the sample medicine given one morning unit and the
+  // program ended.
+  void FirstRunWithMorningDose() {
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
-    const AppPaths p = f_->app.Paths();
-    MedicineFile meds(p.data_dir);
+    MedicineFile meds(f_->app.Paths().data_dir);
     QVERIFY(!meds.OpenMedicineFile());
     MedicineRecord sample;
     QVERIFY(!meds.Read(1, &sample));
@@ -79,6 +78,12 @@ class ApplicationTest : public QObject {
     QVERIFY(!meds.Write(1, sample));
     meds.Close();
     f_->app.Exit();
+  }
+
+  // A first start, the sample medicine given one morning unit, then a
+  // second start on the same day at `time`.
+  void StartWithMorningDoseAt(const QTime& time) {
+    FirstRunWithMorningDose();
     QVERIFY(!f_->app.Alarms()->Popup()->isVisible());
     f_.reset();
 
@@ -527,16 +532,8 @@ class ApplicationTest : public QObject {
   // days are there (the file grew at start-up), the popup asks, the answer
   // lands in the day's record.
   void RecordsGoOnPast2037() {
-    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    FirstRunWithMorningDose();
     const AppPaths p = f_->app.Paths();
-    MedicineFile meds(p.data_dir);
-    QVERIFY(!meds.OpenMedicineFile());
-    MedicineRecord sample;
-    QVERIFY(!meds.Read(1, &sample));
-    sample.CountMorning = "1";
-    QVERIFY(!meds.Write(1, sample));
-    meds.Close();
-    f_->app.Exit();
     const QByteArray before = ReadAll(p.data_dir + QString::fromUtf8("Myイベント.dat"));
     QCOMPARE(before.size(), 5479 * 409);
     f_.reset();

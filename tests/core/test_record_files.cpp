@@ -15,6 +15,19 @@
 #include "core/sjis.h"
 #include "support/files.h"
 
+namespace {
+
+// A day file of `count` days from `first`, made as start-up makes them.
+void MakeNewDays(DayFile& file, const QDate& first, int count, const HolidayTable& holidays) {
+  QVERIFY(!file.OpenDayFile());
+  std::vector<DayRecord> days;
+  for (int i = 0; i < count; ++i) days.push_back(NewDayRecord(first.addDays(i), i + 1, holidays));
+  QVERIFY(!file.WriteMany(1, days));
+  file.Close();
+}
+
+}  // namespace
+
 class RecordFilesTest : public QObject {
   Q_OBJECT
 
@@ -384,13 +397,9 @@ class RecordFilesTest : public QObject {
     QTemporaryDir dir;
     HolidayTable holidays;
     holidays.Load();
-    DayFile file(dir.path());
-    QVERIFY(!file.OpenDayFile());
-    std::vector<DayRecord> days;
     const QDate first(2024, 3, 1);
-    for (int i = 0; i < 5479; ++i) days.push_back(NewDayRecord(first.addDays(i), i + 1, holidays));
-    QVERIFY(!file.WriteMany(1, days));
-    file.Close();
+    DayFile file(dir.path());
+    MakeNewDays(file, first, 5479, holidays);
     const QByteArray before = ReadAll(file.Path());
 
     int added = -1;
@@ -426,13 +435,9 @@ class RecordFilesTest : public QObject {
     QTemporaryDir dir;
     HolidayTable holidays;
     holidays.Load();
-    DayFile file(dir.path());
-    QVERIFY(!file.OpenDayFile());
-    std::vector<DayRecord> days;
     const QDate first(2024, 3, 1);
-    for (int i = 0; i < 400; ++i) days.push_back(NewDayRecord(first.addDays(i), i + 1, holidays));
-    QVERIFY(!file.WriteMany(1, days));
-    file.Close();
+    DayFile file(dir.path());
+    MakeNewDays(file, first, 400, holidays);
     const QByteArray before = ReadAll(file.Path());
 
     const pid_t child = fork();

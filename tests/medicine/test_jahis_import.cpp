@@ -99,14 +99,7 @@ struct Screen {
   explicit Screen(const std::vector<MedicineRecord>& medicines) {
     paths = data.Paths();
     QDir().mkpath(paths.image_dir);
-    MedicineFile file(paths.data_dir);
-    file.OpenMedicineFile();
-    int n = 0;
-    for (MedicineRecord r : medicines) {
-      r.OwnRec = ++n;
-      file.Write(n, r);
-    }
-    file.Close();
+    data.WriteMedicines(medicines);
     screen = std::make_unique<MedicineListScreen>(Services{clock, waiter, dialogs, shell, tones}, paths, schedule);
     screen->resize(Twips(18000), Twips(9380));
     screen->show();

@@ -90,14 +90,7 @@ struct ScreenFixture {
   explicit ScreenFixture(const std::vector<MedicineRecord>& medicines) {
     paths = data.Paths();
     QDir().mkpath(paths.image_dir);
-    MedicineFile file(paths.data_dir);
-    file.OpenMedicineFile();
-    int n = 0;
-    for (MedicineRecord r : medicines) {
-      r.OwnRec = ++n;
-      file.Write(n, r);
-    }
-    file.Close();
+    data.WriteMedicines(medicines);
     schedule.standard_times[kMorning] = QStringLiteral("07:00");
     schedule.standard_times[kEvening] = QStringLiteral("19:00");
   }

@@ -20,6 +20,18 @@ DataFixture::DataFixture() {
 
 AppPaths DataFixture::Paths() const { return AppPaths::Under(dir.path(), dir.path()); }
 
+void DataFixture::WriteMedicines(const std::vector<MedicineRecord>& medicines) const {
+  QDir().mkpath(data_dir);
+  MedicineFile file(data_dir);
+  QVERIFY(!file.OpenMedicineFile());
+  int n = 0;
+  for (MedicineRecord r : medicines) {
+    r.OwnRec = ++n;
+    QVERIFY(!file.Write(n, r));
+  }
+  file.Close();
+}
+
 void DataFixture::AddMedicine(const QString& morning, const QString& noon, const QString& evening,
                                   const QString& free, const QString& status) {
   MedicineFile file(data_dir);

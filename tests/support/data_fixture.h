@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QTemporaryDir>
+#include <vector>
 
 #include "core/app_paths.h"
 #include "core/day_file.h"
@@ -21,6 +22,8 @@ struct DataFixture {
   AppPaths Paths() const;
 
   // Appends a medicine with its units per slot.
+  // A medicine list of these records, numbered in order (OwnRec set).
+  void WriteMedicines(const std::vector<MedicineRecord>& medicines) const;
   void AddMedicine(const QString& morning, const QString& noon, const QString& evening, const QString& free,
                    const QString& status = QStringLiteral("継続"));
   // A daily record file of `count` consecutive days from `first`.
