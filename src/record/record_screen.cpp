@@ -407,7 +407,9 @@ void RecordScreen::resizeEvent(QResizeEvent* event) {
   }
   progress_->adjustSize();
   progress_->move(x + Twips(120), row3 + Twips(20));
-  notice_->move(Twips(kLeft + 5200), row2 + Twips(kStatusButtonHeight + 60));
+  // The row under the status buttons is the legend's; the notice gets the
+  // free end of the search row, where it hides nothing.
+  notice_->move(progress_->geometry().right() + Twips(240), row3 + Twips(60));
   LayOutFrames();
 }
 

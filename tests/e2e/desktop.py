@@ -224,8 +224,32 @@ class Program:
         return days[n * DAY:(n + 1) * DAY]
 
 
+# The texts of a day's record: (offset, width) in bytes of Shift_JIS,
+# padded with spaces.
+DIARY = (11, 302)
+ANNIVERSARY = (317, 42)
+GARBAGE = (359, 42)
+
+
 def statuses(record):
     return tuple(record[313:317])
+
+
+def fixed_text(text, field):
+    """A text as a field of the day record holds it."""
+    raw = text.encode("cp932")
+    check(len(raw) <= field[1], "%r does not fit %d bytes" % (text, field[1]))
+    return raw + b" " * (field[1] - len(raw))
+
+
+def day_text(record, field):
+    offset, width = field
+    return record[offset:offset + width].rstrip(b" \0").decode("cp932")
+
+
+def grid_date(date):
+    """A date as the day grid's date column shows it."""
+    return "%04d年%02d月%02d日" % (date.year, date.month, date.day)
 
 
 def save_flag(record):
@@ -554,6 +578,26 @@ def cell(table, row, col):
     return table.queryTable().getAccessibleAt(row, col)
 
 
+def day_row(table, date):
+    """The row (as the grid shows them) of a date in the day grid. Days are
+    consecutive from the first row on, so a grid without hidden rows has the
+    date where its distance from the first day says; otherwise every row is
+    looked at."""
+    import datetime
+    wanted = grid_date(date)
+    first = cell(table, 0, 1).name
+    try:
+        first_day = datetime.date(int(first[0:4]), int(first[5:7]), int(first[8:10]))
+        row = (date - first_day).days
+        if 0 <= row < table.queryTable().nRows and cell(table, row, 1).name == wanted:
+            return row
+    except ValueError:
+        pass
+    row = row_with(table, 1, wanted)
+    check(row is not None, "no row for %s in the day grid" % wanted)
+    return row
+
+
 def row_with(table, col, text):
     """The first row (as the grid shows them) whose cell in col reads text."""
     texts = cell_texts(table, col)
@@ -621,6 +665,24 @@ class Picture:
 
     def near(self, x, y, rgb, tolerance=20):
         return all(abs(a - b) <= tolerance for a, b in zip(self.at(x, y), rgb))
+
+    def count(self, test):
+        """How many pixels pass test(r, g, b)."""
+        raw = self.raw
+        return sum(1 for i in range(0, len(raw), 3) if test(raw[i], raw[i + 1], raw[i + 2]))
+
+    def share(self, rgb, tolerance=20):
+        """The part of the picture (0..1) close to rgb."""
+        r0, g0, b0 = rgb
+        return self.count(lambda r, g, b: abs(r - r0) <= tolerance and abs(g - g0) <= tolerance
+                          and abs(b - b0) <= tolerance) / (self.width * self.height)
+
+
+def picture_of(desk, node, path):
+    """A control's pixels as they are on the screen."""
+    x, y, width, height = extents(node)
+    desk.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (width, height, x, y), "+repage", path])
+    return Picture(path)
 
 
 def has_colour(png_path, rgb, tolerance=20):

@@ -178,6 +178,34 @@ class RecordScreenTest : public QObject {
     QCOMPARE(f_->waiter.asked, (std::vector<double>{0.5, 0.5}));
   }
 
+  // The notice stands for a moment on the screen's free room: over the
+  // legend or a button it would leave both unreadable.
+  void NoticeCoversNoOtherControl_data() {
+    QTest::addColumn<bool>("later_day");
+    QTest::addRow("a later day refused") << true;
+    QTest::addRow("an edit saved") << false;
+  }
+  void NoticeCoversNoOtherControl() {
+    QFETCH(bool, later_day);
+    QWidget* notice = screen()->NoticeLabel();
+    QStringList covered;
+    bool shown = false;
+    f_->waiter.DuringNextWait([&] {
+      shown = notice->isVisible();
+      for (QWidget* w : screen()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w != notice && w->isVisible() && w->geometry().intersects(notice->geometry())) covered << w->objectName();
+      }
+    });
+    if (later_day) {
+      KeyAt(kTodayRow + 1, kColMorning, Qt::Key_F4);
+    } else {
+      TypeInto(30, kColDiary, "散歩");
+    }
+    QVERIFY(shown);
+    QVERIFY2(covered.isEmpty(), qPrintable(covered.join(", ")));
+    QVERIFY(screen()->rect().contains(notice->geometry()));
+  }
+
   void StatusButtonLooksPressedDuringItsPause() {
     QPushButton* b = screen()->StatusButton(3);
     QCOMPARE(b->property("faceColour").value<QColor>(), QColor(240, 240, 240));
