@@ -79,6 +79,27 @@ FileError ComputeSlotTotals(const QString& data_dir, ScheduleState& state) {
   return {};
 }
 
+FileError MedicinesDueIn(const QString& data_dir, int slot, QList<MedicineDue>* due) {
+  due->clear();
+  if (slot < kFirstSlot || slot > kLastSlot) return {};
+  MedicineFile file(data_dir);
+  if (FileError e = file.OpenMedicineFile()) return e;
+  const int count = file.MedicineCount();
+  for (int n = 1; n <= count; ++n) {
+    MedicineRecord r;
+    if (FileError e = file.Read(n, &r)) {
+      file.Close();
+      return e;
+    }
+    if (r.Status.trimmed() != QStringLiteral("継続")) continue;
+    const QString units = CountOf(r, slot).trimmed();
+    if (Val(NormaliseText(units)) <= 0) continue;
+    due->append({r.MedName.trimmed(), units});
+  }
+  file.Close();
+  return {};
+}
+
 QByteArray DefaultStandardTimesContent() {
   PerSlot<QString> times;
   times[kMorning] = QStringLiteral("07:00");

@@ -113,6 +113,77 @@ class SettingsCsvTest : public QObject {
     QCOMPARE(ReadAll(path), QByteArray("7\r\n"));
   }
 
+  // The alarm tone and the text size: a missing file is the default and is
+  // not created by reading; odd contents fall back to what is safe.
+  void AlarmToneAndTextSizeRead_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");  // "<missing>" for no file
+    QTest::addColumn<int>("expected");
+    const QString tone = QString::fromUtf8(kAlarmToneFileName);
+    const QString size = QString::fromUtf8(kTextSizeFileName);
+    QTest::addRow("tone missing is on") << tone << QByteArray("<missing>") << 1;
+    QTest::addRow("tone off") << tone << QByteArray("0\r\n") << 0;
+    QTest::addRow("tone on") << tone << QByteArray("1\r\n") << 1;
+    QTest::addRow("tone other number rings") << tone << QByteArray("7\r\n") << 1;
+    QTest::addRow("tone empty rings") << tone << QByteArray() << 1;
+    QTest::addRow("tone garbled rings") << tone << QByteArray("\xff\xfe\x01zz") << 1;
+    QTest::addRow("size missing") << size << QByteArray("<missing>") << 100;
+    QTest::addRow("size 150") << size << QByteArray("150\r\n") << 150;
+    QTest::addRow("size 200 without line end") << size << QByteArray("200") << 200;
+    QTest::addRow("size between steps") << size << QByteArray("160\r\n") << 100;
+    QTest::addRow("size too large") << size << QByteArray("400\r\n") << 100;
+    QTest::addRow("size as text") << size << QByteArray("\"abc\"\r\n") << 100;
+    QTest::addRow("size huge") << size << QByteArray("99999999\r\n") << 100;
+  }
+  void AlarmToneAndTextSizeRead() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(int, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(file);
+    if (content != "<missing>") QVERIFY(WriteRaw(path, content));
+    qint16 value = -99;
+    auto op = file == QString::fromUtf8(kAlarmToneFileName) ? &AlarmToneSetting : &TextSizeSetting;
+    QVERIFY(!op(SettingsMode::kRead, dir.path(), value));
+    QCOMPARE(int(value), expected);
+    QCOMPARE(QFile::exists(path), content != "<missing>");
+  }
+
+  void AlarmToneAndTextSizeWrite_data() {
+    QTest::addColumn<bool>("tone");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addRow("tone off") << true << 0 << QByteArray("0\r\n");
+    QTest::addRow("tone on") << true << 1 << QByteArray("1\r\n");
+    QTest::addRow("tone odd value on") << true << 3 << QByteArray("1\r\n");
+    for (int size : kTextSizes) QTest::addRow("size %d", size) << false << size << QByteArray::number(size) + "\r\n";
+    QTest::addRow("size off the steps") << false << 130 << QByteArray("100\r\n");
+  }
+  void AlarmToneAndTextSizeWrite() {
+    QFETCH(bool, tone);
+    QFETCH(int, value);
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    auto op = tone ? &AlarmToneSetting : &TextSizeSetting;
+    qint16 v = static_cast<qint16>(value);
+    QVERIFY(!op(SettingsMode::kWrite, dir.path(), v));
+    const QString path = dir.filePath(QString::fromUtf8(tone ? kAlarmToneFileName : kTextSizeFileName));
+    QCOMPARE(ReadAll(path), bytes);
+    qint16 back = -1;
+    QVERIFY(!op(SettingsMode::kRead, dir.path(), back));
+    QCOMPARE(back, v);
+    // A folder that cannot be written keeps no half file and says so.
+    QVERIFY(op(SettingsMode::kWrite, dir.filePath("missing"), v));
+  }
+
+  void UnreadableSettingIsReportedWithTheDefault() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QString::fromUtf8(kTextSizeFileName)));
+    qint16 size = 175;
+    QVERIFY(TextSizeSetting(SettingsMode::kRead, dir.path(), size));
+    QCOMPARE(size, qint16{100});
+  }
+
   void DisplayYear_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("year");

@@ -104,6 +104,7 @@ class AlarmPopupTest : public QObject {
     h.Start();
     h.controller->OnDueCheck();
     QVERIFY(!h.PopupMinimised());
+    h.tones.played.clear();  // the alarm tone of the popup coming up
     const DayRecord before = h.files.Day(kToday);
 
     QTest::mouseClick(h.Popup()->AnswerButton(1, code), Qt::LeftButton);
