@@ -124,7 +124,7 @@ void DesktopNotifier::Show(const QString& title, const QString& body, const QLis
     const uint id = reply.value();
     if (generation == generation_) {
       id_ = id;
-    } else if (id != id_) {
+    } else if (id != id_ && id != last_closed_) {
       // Closed or replaced while the service was still answering.
       CloseId(id);
     }
@@ -139,6 +139,7 @@ void DesktopNotifier::Close() {
 }
 
 void DesktopNotifier::CloseId(uint id) {
+  last_closed_ = id;
   QDBusMessage close = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CloseNotification"));
   close << id;
   QDBusConnection::sessionBus().asyncCall(close);
