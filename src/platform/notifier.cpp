@@ -81,10 +81,20 @@ DesktopNotifier::DesktopNotifier(QObject* parent) : Notifier(parent) {
 }
 
 DesktopNotifier::~DesktopNotifier() {
-  if (!connected_ || id_ == 0) return;
-  QDBusMessage close = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CloseNotification"));
-  close << id_;
-  QDBusConnection::sessionBus().call(close, QDBus::Block, kCloseAtExitMs);
+  if (!connected_) return;
+  if (id_ != 0) {
+    QDBusMessage close =
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CloseNotification"));
+    close << id_;
+    QDBusConnection::sessionBus().call(close, QDBus::Block, kCloseAtExitMs);
+  } else if (closes_in_flight_ > 0) {
+    // A close sent just before the program ends must not be lost with the
+    // process: one round trip to the bus, after it in line, sees it out.
+    const QDBusMessage ping = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+    QDBusConnection::sessionBus().call(ping, QDBus::Block, kCloseAtExitMs);
+  }
 }
 
 void DesktopNotifier::AskCapabilities() {
@@ -142,7 +152,12 @@ void DesktopNotifier::CloseId(uint id) {
   last_closed_ = id;
   QDBusMessage close = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CloseNotification"));
   close << id;
-  QDBusConnection::sessionBus().asyncCall(close);
+  auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(close), this);
+  ++closes_in_flight_;
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+    w->deleteLater();
+    --closes_in_flight_;
+  });
 }
 
 void DesktopNotifier::OnActionInvoked(uint id, const QString& key) {

@@ -64,6 +64,8 @@ class DesktopNotifier : public Notifier {
   // The notification shown (0: none, or not known yet).
   uint id_ = 0;
   uint last_closed_ = 0;
+  // Closes sent whose answer has not come yet.
+  int closes_in_flight_ = 0;
   // Counts the Show and Close calls; a reply that arrives after a later
   // call was made is out of date.
   quint64 generation_ = 0;
