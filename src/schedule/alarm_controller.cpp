@@ -52,7 +52,11 @@ AlarmController::AlarmController(const Services& services, const AppPaths& paths
   connect(popup_, &AlarmPopup::MinimiseClicked, this, &AlarmController::MinimisePopup);
   connect(popup_, &AlarmPopup::FirstShown, this, &AlarmController::RefreshNextAlarm);
   popup_->SetCloseHandler([this] { return OnPopupCloseRequested(); });
-  if (tray_ != nullptr) connect(tray_, &Tray::PopupRequested, this, &AlarmController::ShowPopupOnRequest);
+  if (tray_ != nullptr) {
+    connect(tray_, &Tray::PopupRequested, this, [this] {
+      if (!Ending()) ShowPopupOnRequest();
+    });
+  }
   if (notifier_ != nullptr) connect(notifier_, &Notifier::ActionInvoked, this, &AlarmController::OnNotificationAction);
 }
 
@@ -78,6 +82,8 @@ void AlarmController::ArmDueCheck() { due_check_.start(); }
 void AlarmController::DisarmDueCheck() { due_check_.stop(); }
 bool AlarmController::IsDueCheckArmed() const { return due_check_.isActive(); }
 bool AlarmController::IsClockTicking() const { return clock_tick_.isActive(); }
+
+bool AlarmController::Ending() const { return close_allowed_ || waiter_.WaitsEnded(); }
 
 void AlarmController::SetLine(const QString& text) {
   Q_EMIT NextAlarmLineChanged(text);
@@ -209,6 +215,8 @@ void AlarmController::CloseDoseNotification() {
 // The notification's buttons run the popup's own answer and snooze; a click
 // on the notification itself brings the popup forward.
 void AlarmController::OnNotificationAction(const QString& key) {
+  // A click that arrives while the program ends brings nothing back.
+  if (Ending()) return;
   if (key == Notifier::DefaultActionKey()) {
     ShowPopupOnRequest();
     return;

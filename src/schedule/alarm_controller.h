@@ -131,6 +131,8 @@ class AlarmController : public QObject {
 
  private:
   void SetLine(const QString& text);
+  // The program is ending: nothing may bring the popup back.
+  bool Ending() const;
   // Brings the popup up by itself (due check, end of a snooze); a dose that
   // has just fallen due is announced beyond it.
   void RaisePopup(QWidget* owner);

@@ -267,6 +267,23 @@ class DoseReminderTest : public QObject {
     QVERIFY(h.notifier.open);
   }
 
+  // A click on the notification or the tray that reaches the program while
+  // it ends brings no window back.
+  void ClicksWhileTheProgramEndsAreLetGo() {
+    Harness h(At(7, 30));
+    h.Start();
+    h.controller->OnDueCheck();
+    h.Popup()->Minimise();
+    h.controller->Stop();
+    h.controller->AllowPopupClose();
+    const QByteArray before = h.files.DayFileBytes();
+    Q_EMIT h.notifier.ActionInvoked(Notifier::DefaultActionKey());
+    Q_EMIT h.notifier.ActionInvoked(kTakenActionKey);
+    Q_EMIT h.tray.PopupRequested();
+    QVERIFY(h.PopupMinimised());
+    QCOMPARE(h.files.DayFileBytes(), before);
+  }
+
   // The tray: shown from the start, marked while a due dose waits, its tip
   // the next-alarm line, a click on it the popup's own button.
   void TrayFollowsTheDueDose() {
