@@ -8,7 +8,6 @@
 #include <QTimer>
 
 #include "core/app_paths.h"
-#include "core/settings_csv.h"
 #include "app/application.h"
 #include "platform/services.h"
 #include "platform/clock.h"
@@ -38,9 +37,7 @@ int main(int argc, char** argv) {
       ChooseDataFolder(ProgramDirectory(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
   // The text size the user chose enlarges the whole program; it has to be
   // in place before the application object is made.
-  qint16 text_size = 100;
-  if (data.problem.isEmpty()) TextSizeSetting(SettingsMode::kRead, data.paths.settings_dir, text_size);
-  TextScale scale(text_size);
+  TextScale scale(data.problem.isEmpty() ? SavedTextSize(data.paths.settings_dir) : 100);
   QApplication qt(argc, argv);
   scale.Forget();
   QApplication::setApplicationDisplayName(QStringLiteral("ヤクトキ"));

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include "core/settings_csv.h"
+
 namespace {
 constexpr char kScaleVariable[] = "QT_SCALE_FACTOR";
 }  // namespace
@@ -32,6 +34,17 @@ void TextScale::Forget() {
   } else {
     qunsetenv(kScaleVariable);
   }
+}
+
+int SavedTextSize(const QString& settings_dir) {
+  qint16 percent = 100;
+  if (TextSizeSetting(SettingsMode::kRead, settings_dir, percent)) return 100;
+  return percent;
+}
+
+FileError SaveTextSize(const QString& settings_dir, int percent) {
+  qint16 value = IsTextSize(percent) ? static_cast<qint16>(percent) : qint16{100};
+  return TextSizeSetting(SettingsMode::kWrite, settings_dir, value);
 }
 
 QString TextSizeLabel(int percent) { return QString::number(percent) + u'%'; }

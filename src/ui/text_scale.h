@@ -8,6 +8,7 @@
 #include <QString>
 #include <optional>
 
+#include "core/file_error.h"
 #include "core/messages.h"
 
 // The scale factor to hand the toolkit: the text size times the factor the
@@ -33,7 +34,11 @@ class TextScale {
   QByteArray value_before_;
 };
 
-// For the settings screen: a size as the list shows it ("150%"), and what
-// to tell the user when it has been changed and saved.
+// For the settings screen: the size saved for the next start (100 when
+// none can be read), saving a new one (one of kTextSizes; a failure is
+// returned for the error report), a size as the list shows it ("150%"), and
+// what to tell the user once a new size is saved.
+int SavedTextSize(const QString& settings_dir);
+FileError SaveTextSize(const QString& settings_dir, int percent);
 QString TextSizeLabel(int percent);
 Notice TextSizeChangedNotice(int percent);

@@ -1,3 +1,6 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "ui/text_scale.h"
@@ -54,6 +57,17 @@ class TextScaleTest : public QObject {
     }
     QCOMPARE(qgetenv("QT_SCALE_FACTOR"), desktop);
     qunsetenv("QT_SCALE_FACTOR");
+  }
+
+  void SavedForTheNextStart() {
+    QTemporaryDir dir;
+    QCOMPARE(SavedTextSize(dir.path()), 100);
+    QVERIFY(!SaveTextSize(dir.path(), 175));
+    QCOMPARE(SavedTextSize(dir.path()), 175);
+    QFile file(QDir(dir.path()).filePath(QString::fromUtf8("文字の大きさ.csv")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("175\r\n"));
+    QVERIFY(SaveTextSize(dir.filePath("missing"), 150));
   }
 
   void ChangeIsToldForTheNextStart() {
