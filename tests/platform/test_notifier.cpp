@@ -110,7 +110,7 @@ constexpr char kBusConfig[] =
     " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
     "<busconfig>\n"
     "  <type>session</type>\n"
-    "  <listen>unix:tmpdir=/tmp</listen>\n"
+    "  <listen>unix:dir=%1</listen>\n"
     "  <policy context=\"default\">\n"
     "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
     "    <allow eavesdrop=\"true\"/>\n"
@@ -129,7 +129,8 @@ class NotifierTest : public QObject {
   void initTestCase() {
     QVERIFY(config_dir_.isValid());
     const QString config = config_dir_.filePath("bus.conf");
-    QVERIFY(WriteRaw(config, kBusConfig));
+    // The bus's socket lives in the test's own temporary folder.
+    QVERIFY(WriteRaw(config, QString::fromLatin1(kBusConfig).arg(config_dir_.path()).toUtf8()));
     bus_.start(QStringLiteral("dbus-daemon"),
                {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     QVERIFY(bus_.waitForStarted());
