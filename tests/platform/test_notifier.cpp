@@ -16,6 +16,9 @@
 #include <QThread>
 #include <memory>
 
+#include <signal.h>
+#include <sys/prctl.h>
+
 #include "platform/notifier.h"
 #include "support/files.h"
 
@@ -131,6 +134,8 @@ class NotifierTest : public QObject {
     const QString config = config_dir_.filePath("bus.conf");
     // The bus's socket lives in the test's own temporary folder.
     QVERIFY(WriteRaw(config, QString::fromLatin1(kBusConfig).arg(config_dir_.path()).toUtf8()));
+    // The bus ends with the test, even one that crashes.
+    bus_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     bus_.start(QStringLiteral("dbus-daemon"),
                {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     QVERIFY(bus_.waitForStarted());
