@@ -18,6 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/instance_lock.h"
 #include "platform/shell.h"
+#include "platform/tray.h"
 #include "platform/waiter.h"
 #include "record/calendar_panel.h"
 #include "record/event_editor.h"
@@ -141,6 +142,7 @@ void Application::BuildWindows() {
 void Application::ConnectScreens() {
   connect(main_window_.get(), &MainWindow::MenuButtonPressed, this, &Application::OnMenuButton);
   connect(main_window_.get(), &MainWindow::SystemButtonPressed, this, &Application::OnSystemButton);
+  if (s_.tray != nullptr) connect(s_.tray, &Tray::MainWindowRequested, this, &Application::BringMainWindowForward);
   connect(&hover_help_, &HoverHelpFilter::Changed, main_window_.get(), &MainWindow::ShowHoverHelp);
 
   connect(alarms_.get(), &AlarmController::NextAlarmLineChanged, record_screen_, &RecordScreen::SetNextAlarmLine);
@@ -284,6 +286,8 @@ void Application::LoadMedicineList() { medicine_screen_->LoadMedicineList(last_r
 void Application::LoadSettings() {
   if (FileError e = LastRowSetting(SettingsMode::kRead, paths_.settings_dir, last_row_)) ReportStartFailure(e);
   if (FileError e = ChimeSetting(SettingsMode::kRead, paths_.settings_dir, schedule_.chime_on)) ReportStartFailure(e);
+  if (FileError e = AlarmToneSetting(SettingsMode::kRead, paths_.settings_dir, schedule_.alarm_tone_on))
+    ReportStartFailure(e);
   record_screen_->ShowChimeSetting();
 }
 
@@ -312,7 +316,7 @@ void Application::StartAlarms() {
 // the layout inside keeps its sizes.
 void Application::ShowMainWindow() {
   main_window_->showNormal();
-  main_window_->resize(Twips(18000), Twips(11000));
+  main_window_->resize(MainWindow::LayoutSize());
   main_window_->show();
   s_.waiter.ProcessEvents();  // the window manager adds its frame
   FitMainWindowToScreen();
@@ -325,8 +329,8 @@ void Application::FitMainWindowToScreen() {
   const QRect avail = screen->availableGeometry();
   const QRect frame = main_window_->frameGeometry();
   const QSize margins = frame.size() - main_window_->size();
-  const QSize fitted(std::min(Twips(18000), avail.width() - margins.width()),
-                     std::min(Twips(11000), avail.height() - margins.height()));
+  const QSize fitted(std::min(MainWindow::LayoutSize().width(), avail.width() - margins.width()),
+                     std::min(MainWindow::LayoutSize().height(), avail.height() - margins.height()));
   if (fitted != main_window_->size()) main_window_->resize(fitted);
   const QSize outer = main_window_->size() + margins;
   main_window_->move(avail.x() + (avail.width() - outer.width()) / 2, avail.y() + (avail.height() - outer.height()) / 2);
@@ -379,6 +383,16 @@ void Application::OnSystemButton(int k) {
       Exit();
       break;
   }
+}
+
+// The tray's "ヤクトキを表示": the main window back from the taskbar and in
+// front, as the user left it otherwise.
+void Application::BringMainWindowForward() {
+  if (exiting_) return;
+  main_window_->setWindowState(main_window_->windowState() & ~Qt::WindowMinimized);
+  main_window_->show();
+  main_window_->raise();
+  main_window_->activateWindow();
 }
 
 void Application::OpenDocument(const QString& path) {

@@ -45,6 +45,8 @@ class Application : public QObject {
   // Screen switching of the menu buttons (1..5) and the system buttons (6..8).
   void OnMenuButton(int k);
   void OnSystemButton(int k);
+  // Restores the main window and brings it to the front.
+  void BringMainWindowForward();
   // Opens a document beside the program with the two status notices.
   void OpenDocument(const QString& path);
   void ShowStatusMessage(const QString& text, double seconds);

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -11,14 +12,34 @@
 #include "platform/services.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/notifier.h"
 #include "platform/shell.h"
 #include "platform/tone_player.h"
+#include "platform/tray.h"
 #include "platform/waiter.h"
 #include "ui/desktop.h"
+#include "ui/text_scale.h"
+
+namespace {
+
+// The program's folder before the application object exists (which would
+// say the same): the text size is read from the data beside it first.
+QString ProgramDirectory() {
+  const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+  return program.isEmpty() ? QDir::currentPath() : QFileInfo(program).path();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  QApplication qt(argc, argv);
   QApplication::setApplicationName(QStringLiteral("yakutoki"));
+  const DataFolderChoice data =
+      ChooseDataFolder(ProgramDirectory(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+  // The text size the user chose enlarges the whole program; it has to be
+  // in place before the application object is made.
+  TextScale scale(data.problem.isEmpty() ? SavedTextSize(data.paths.settings_dir) : 100);
+  QApplication qt(argc, argv);
+  scale.Forget();
   QApplication::setApplicationDisplayName(QStringLiteral("ヤクトキ"));
   // The alarm popup lives on while the main window is hidden or minimised;
   // only the exit button ends the program.
@@ -39,10 +60,10 @@ int main(int argc, char** argv) {
   QtDialogs dialogs;
   DesktopShell shell;
   AudioTonePlayer tones(waiter);
-  Services services{clock, waiter, dialogs, shell, tones};
+  SystemTray tray;
+  DesktopNotifier notifier;
+  Services services{clock, waiter, dialogs, shell, tones, &tray, &notifier};
 
-  const DataFolderChoice data = ChooseDataFolder(
-      QApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
   if (!data.problem.isEmpty()) {
     // The user's records are there; starting anywhere else would hide them.
     dialogs.Tell(data.problem + QStringLiteral("\r\rフォルダーに書き込めるようにしてから、もう一度起動してください。"),

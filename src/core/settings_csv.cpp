@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 
@@ -164,6 +166,47 @@ FileError LastRowSetting(SettingsMode mode, const QString& settings_dir, qint16&
                                    last_row);
   // Row 1 is the header: "no medicine selected". Anything below is garbage.
   if (mode == SettingsMode::kRead && last_row < 1) last_row = 1;
+  return e;
+}
+
+namespace {
+
+// A setting of one number that is read without creating its file.
+FileError ReadOnlyValue(const QString& path, qint16 default_value, qint16& value) {
+  value = default_value;
+  if (!QFileInfo::exists(path)) return {};
+  QList<CsvLine> lines;
+  if (FileError e = ReadCsvFile(path, &lines)) return e;
+  if (!lines.isEmpty() && !lines.first().isEmpty() && lines.first().first().IsInt16())
+    value = static_cast<qint16>(lines.first().first().Number());
+  return {};
+}
+
+}  // namespace
+
+FileError AlarmToneSetting(SettingsMode mode, const QString& settings_dir, qint16& tone_on) {
+  const QString path = QDir(settings_dir).filePath(QString::fromUtf8(kAlarmToneFileName));
+  if (mode == SettingsMode::kWrite) {
+    tone_on = tone_on == 0 ? 0 : 1;
+    return WriteWholeFile(path, FormatCsvLine({qint64{tone_on}}));
+  }
+  FileError e = ReadOnlyValue(path, 1, tone_on);
+  tone_on = tone_on == 0 ? 0 : 1;
+  return e;
+}
+
+bool IsTextSize(int percent) {
+  return std::find(kTextSizes.begin(), kTextSizes.end(), percent) != kTextSizes.end();
+}
+
+FileError TextSizeSetting(SettingsMode mode, const QString& settings_dir, qint16& percent) {
+  const QString path = QDir(settings_dir).filePath(QString::fromUtf8(kTextSizeFileName));
+  if (mode == SettingsMode::kWrite) {
+    if (!IsTextSize(percent)) percent = 100;
+    return WriteWholeFile(path, FormatCsvLine({qint64{percent}}));
+  }
+  FileError e = ReadOnlyValue(path, 100, percent);
+  if (!IsTextSize(percent)) percent = 100;
   return e;
 }
 

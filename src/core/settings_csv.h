@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <array>
 #include <variant>
 
 #include "core/file_error.h"
@@ -51,6 +52,25 @@ enum class SettingsMode { kRead, kWrite };
 // that is empty or does not begin with a usable number gives the default.
 FileError ChimeSetting(SettingsMode mode, const QString& settings_dir, qint16& chime_on);
 FileError LastRowSetting(SettingsMode mode, const QString& settings_dir, qint16& last_row);
+
+// The alarm tone and the text size, each a file of its own. Reading them
+// never creates them: a missing file is the default, so a first start, or a
+// start that cannot write, behaves as a fresh installation.
+inline constexpr const char* kAlarmToneFileName = "アラーム音ON_OFF.csv";
+inline constexpr const char* kTextSizeFileName = "文字の大きさ.csv";
+
+// Whether a tone sounds when the alarm popup comes up by itself: 1 on (the
+// default), 0 off. Any other number, and a file that does not begin with a
+// number, reads as on: an alarm that should ring but stays silent is the
+// worse mistake.
+FileError AlarmToneSetting(SettingsMode mode, const QString& settings_dir, qint16& tone_on);
+
+// The sizes the whole program's text and layout can be shown at, in percent.
+inline constexpr std::array<int, 5> kTextSizes{100, 125, 150, 175, 200};
+bool IsTextSize(int percent);
+// The text size in percent, one of kTextSizes; 100 for a missing file and
+// for any other value. A size that is not one of them is written as 100.
+FileError TextSizeSetting(SettingsMode mode, const QString& settings_dir, qint16& percent);
 
 // The year "表示年度.csv" asks the calendar to show, when it holds one from
 // 2011 to 2035; otherwise (no file, other value) the current year.

@@ -5,6 +5,8 @@ class Waiter;
 class Dialogs;
 class Shell;
 class TonePlayer;
+class Tray;
+class Notifier;
 
 // The services the program talks to the outside world through; real ones in
 // the program, fakes in tests.
@@ -14,4 +16,9 @@ struct Services {
   Dialogs& dialogs;
   Shell& shell;
   TonePlayer& tones;
+  // What reaches the user beyond the program's own windows: the tray icon
+  // and desktop notifications. Either may be missing (none given): the
+  // alarm popup then works alone.
+  Tray* tray = nullptr;
+  Notifier* notifier = nullptr;
 };

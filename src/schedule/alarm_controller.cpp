@@ -3,11 +3,15 @@
 #include "core/date_text.h"
 #include "core/day_file.h"
 #include "core/messages.h"
+#include "core/settings_csv.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/notifier.h"
 #include "platform/tone_player.h"
+#include "platform/tray.h"
 #include "platform/waiter.h"
 #include "schedule/alarm_popup.h"
+#include "schedule/dose_reminder.h"
 #include "schedule/dose_schedule.h"
 #include "schedule/time_entry_panel.h"
 #include "schedule/today_schedule.h"
@@ -30,6 +34,8 @@ AlarmController::AlarmController(const Services& services, const AppPaths& paths
       waiter_(services.waiter),
       dialogs_(services.dialogs),
       tones_(services.tones),
+      tray_(services.tray),
+      notifier_(services.notifier),
       data_dir_(paths.data_dir),
       settings_dir_(paths.settings_dir),
       state_(state),
@@ -46,6 +52,12 @@ AlarmController::AlarmController(const Services& services, const AppPaths& paths
   connect(popup_, &AlarmPopup::MinimiseClicked, this, &AlarmController::MinimisePopup);
   connect(popup_, &AlarmPopup::FirstShown, this, &AlarmController::RefreshNextAlarm);
   popup_->SetCloseHandler([this] { return OnPopupCloseRequested(); });
+  if (tray_ != nullptr) {
+    connect(tray_, &Tray::PopupRequested, this, [this] {
+      if (!Ending()) ShowPopupOnRequest();
+    });
+  }
+  if (notifier_ != nullptr) connect(notifier_, &Notifier::ActionInvoked, this, &AlarmController::OnNotificationAction);
 }
 
 AlarmController::~AlarmController() {
@@ -54,11 +66,16 @@ AlarmController::~AlarmController() {
   delete popup_;
 }
 
-void AlarmController::Start() { clock_tick_.start(); }
+void AlarmController::Start() {
+  clock_tick_.start();
+  if (tray_ != nullptr) tray_->Show();
+}
 
 void AlarmController::Stop() {
   clock_tick_.stop();
   due_check_.stop();
+  CloseDoseNotification();
+  if (tray_ != nullptr) tray_->Hide();
 }
 
 void AlarmController::ArmDueCheck() { due_check_.start(); }
@@ -66,7 +83,12 @@ void AlarmController::DisarmDueCheck() { due_check_.stop(); }
 bool AlarmController::IsDueCheckArmed() const { return due_check_.isActive(); }
 bool AlarmController::IsClockTicking() const { return clock_tick_.isActive(); }
 
-void AlarmController::SetLine(const QString& text) { Q_EMIT NextAlarmLineChanged(text); }
+bool AlarmController::Ending() const { return close_allowed_ || waiter_.WaitsEnded(); }
+
+void AlarmController::SetLine(const QString& text) {
+  Q_EMIT NextAlarmLineChanged(text);
+  if (tray_ != nullptr) tray_->SetToolTip(text);
+}
 
 void AlarmController::LoadTimes(const QDate& today) {
   // The times are loaded at every refresh; a file that stays unreadable is
@@ -103,6 +125,7 @@ void AlarmController::OnClockTick() {
   popup_->SetClockText(PopupClockText(now.time()));
   if (states_date_.isValid() && now.date() != states_date_) StartNewDay(now.date());
   ArmAtDoseTimes(now);
+  FollowDueDoses(now);
 
   if (!state_.snooze_time.isValid()) return;
   const qint64 past = SecondsPastSnooze(state_.snooze_time, now);
@@ -145,12 +168,85 @@ void AlarmController::StartNewDay(const QDate& today) {
 }
 
 void AlarmController::RaisePopup(QWidget* owner) {
+  const bool was_asking = popup_->isVisible() && popup_->IsNormalState();
   // What it shows is as of now: a dose whose time has just come is red, and
   // the next-alarm line says what is next.
   RefreshNextAlarm();
   popup_->ShowNormal(owner);
   popup_->SetStandardWidth();
   AskForAttention(popup_);
+  // A popup that stood asking already has said so: the notification and
+  // the tone come again only when it comes back or another dose is first.
+  const QDateTime now = clock_.Now();
+  const int slot = FirstDueSlot(state_, now.time(), now.date());
+  if (slot != 0 && !(was_asking && slot == notified_slot_)) AnnounceDose(slot, now.date());
+}
+
+void AlarmController::AnnounceDose(int slot, const QDate& today) {
+  notified_slot_ = slot;
+  if (notifier_ != nullptr) {
+    // The medicines are a courtesy: a list that cannot be read leaves them
+    // out, and the popup's own reads report the file.
+    QList<MedicineDue> due;
+    if (MedicinesDueIn(data_dir_, slot, &due)) due.clear();
+    const QString body = DoseNotificationBody(slot, FormatSlotTime(state_.standard_times[slot], today), due);
+    notifier_->Show(kDoseNotificationTitle, body,
+                    {{kTakenActionKey, kTakenActionLabel},
+                     {kSnoozeActionKey, kSnoozeActionLabel},
+                     {Notifier::DefaultActionKey(), Tray::ShowPopupText()}});
+  }
+  PlayAlarmTone();
+}
+
+void AlarmController::PlayAlarmTone() {
+  if (state_.alarm_tone_on == 0) return;
+  for (const Tone& tone : AlarmTones()) {
+    if (waiter_.WaitsEnded()) return;
+    tones_.Play(tone.hz, tone.ms);
+  }
+}
+
+void AlarmController::CloseDoseNotification() {
+  if (notified_slot_ == 0) return;
+  notified_slot_ = 0;
+  if (notifier_ != nullptr) notifier_->Close();
+}
+
+// The notification's buttons run the popup's own answer and snooze; a click
+// on the notification itself brings the popup forward.
+void AlarmController::OnNotificationAction(const QString& key) {
+  // A click that arrives while the program ends brings nothing back.
+  if (Ending()) return;
+  if (key == Notifier::DefaultActionKey()) {
+    ShowPopupOnRequest();
+    return;
+  }
+  const int slot = notified_slot_;
+  if (slot == 0) return;
+  const QDateTime now = clock_.Now();
+  // Answered meanwhile by other means (the popup, the record screen): the
+  // late click changes nothing.
+  if (!IsSlotDue(state_, slot, now.time(), now.date())) {
+    CloseDoseNotification();
+    return;
+  }
+  if (key == kTakenActionKey) {
+    Answer(slot, SlotStatus::kTaken);
+  } else if (key == kSnoozeActionKey) {
+    Snooze(kNotificationSnooze);
+  }
+}
+
+void AlarmController::FollowDueDoses(const QDateTime& now) {
+  if (tray_ != nullptr) tray_->SetWaiting(AnySlotDue(state_, now.time(), now.date()));
+  if (notified_slot_ != 0 && !IsSlotDue(state_, notified_slot_, now.time(), now.date())) CloseDoseNotification();
+}
+
+FileError AlarmController::SetAlarmTone(bool on) {
+  qint16 value = on ? 1 : 0;
+  const FileError e = AlarmToneSetting(SettingsMode::kWrite, settings_dir_, value);
+  if (!e) state_.alarm_tone_on = value;
+  return e;
 }
 
 void AlarmController::RefreshTodayStates() {
@@ -177,10 +273,13 @@ void AlarmController::RefreshNextAlarm() {
   const NextAlarmView view = ComputeNextAlarm(state_, now.time(), now.date());
   popup_->ApplyView(view);
   SetLine(view.line);
+  FollowDueDoses(now);
 }
 
 void AlarmController::Answer(int slot, SlotStatus answer) {
   if (slot < kFirstSlot || slot > kLastSlot) return;
+  // Answered in the popup: the notification of this dose goes at once.
+  if (slot == notified_slot_) CloseDoseNotification();
   const SlotStatus before = state_.today_states[slot];
   PlayChime(answer);
   state_.today_states[slot] = answer;
@@ -228,6 +327,8 @@ void AlarmController::Snooze(int n) {
   if (seconds == 0) return;
   popup_->MarkSnooze(n);
   popup_->Minimise();
+  // The notification comes back with the popup when the snooze is over.
+  CloseDoseNotification();
   DisarmDueCheck();
   state_.snooze_time = WholeSeconds(clock_.Now()).addSecs(seconds);
   const QString notice = SnoozeNotice(state_.snooze_time);

@@ -14,6 +14,8 @@
 
 class AlarmPopup;
 class HolidayTable;
+class Notifier;
+class Tray;
 class QWidget;
 
 // Drives the alarm popup: today's states, the next alarm, the due check and
@@ -24,6 +26,13 @@ class QWidget;
 // slot and day), so the popup comes up within seconds of the dose time; and
 // the first tick of a new day derives that day's states, so a program left
 // running overnight alarms the next morning.
+//
+// When the popup comes up by itself it also reaches a user who is working
+// in another program or is away from the screen: a desktop notification
+// naming the slot and its medicines, whose buttons answer exactly as the
+// popup's do, and a tone. The tray icon carries a mark while a due dose
+// waits and says the next alarm. The popup stays the master: whatever
+// answers the dose, the notification goes.
 //
 // What it changes on screens above it (the record screen's next-alarm line,
 // today's row, its message box) it announces with signals; the program's
@@ -48,9 +57,10 @@ class AlarmController : public QObject {
   // From now on the popup may close (the program is ending).
   void AllowPopupClose() { close_allowed_ = true; }
 
-  // Starts the clock tick.
+  // Starts the clock tick and puts the icon into the tray.
   void Start();
-  // Stops both timers (the program is ending).
+  // Stops both timers and takes the notification and the tray icon away
+  // (the program is ending).
   void Stop();
 
   void ArmDueCheck();
@@ -88,8 +98,16 @@ class AlarmController : public QObject {
   void MinimisePopup();
   // A close request on the popup; true when the program is exiting.
   bool OnPopupCloseRequested();
-  // The record screen's "ポップアップ表示" button.
+  // The record screen's "ポップアップ表示" button (and the tray's).
   void ShowPopupOnRequest();
+
+  // The alarm tone, for the settings screen: whether it sounds, and a
+  // switch that takes effect at once and is saved. On a failed save the
+  // setting stays as it was, and the failure is returned for the report.
+  bool AlarmToneOn() const { return state_.alarm_tone_on != 0; }
+  FileError SetAlarmTone(bool on);
+  // The slot the desktop notification shown speaks of; 0 when none is shown.
+  int NotifiedSlot() const { return notified_slot_; }
 
   // The medicine list screen's "標準時間の転送", as far as it is the
   // schedule's: confirm, save the time entry's times, let the screens
@@ -113,8 +131,19 @@ class AlarmController : public QObject {
 
  private:
   void SetLine(const QString& text);
-  // Brings the popup up by itself (due check, end of a snooze).
+  // The program is ending: nothing may bring the popup back.
+  bool Ending() const;
+  // Brings the popup up by itself (due check, end of a snooze); a dose that
+  // has just fallen due is announced beyond it.
   void RaisePopup(QWidget* owner);
+  // The notification and the tone for the due dose of a slot.
+  void AnnounceDose(int slot, const QDate& today);
+  void PlayAlarmTone();
+  void CloseDoseNotification();
+  void OnNotificationAction(const QString& key);
+  // The tray's mark follows whether a dose is due; a notification whose
+  // dose was answered elsewhere (the record screen, another day) goes.
+  void FollowDueDoses(const QDateTime& now);
   void StartNewDay(const QDate& today);
   void ArmAtDoseTimes(const QDateTime& now);
   void DeriveStates(const QDate& today);
@@ -124,6 +153,8 @@ class AlarmController : public QObject {
   Waiter& waiter_;
   Dialogs& dialogs_;
   TonePlayer& tones_;
+  Tray* tray_;
+  Notifier* notifier_;
   QString data_dir_;
   QString settings_dir_;
   ScheduleState& state_;
@@ -145,4 +176,6 @@ class AlarmController : public QObject {
   PerSlot<QString> armed_for_;
   // Answers in progress (they can nest inside the pause of another).
   int answering_ = 0;
+  // The slot of the dose announced by the notification shown (0: none).
+  int notified_slot_ = 0;
 };

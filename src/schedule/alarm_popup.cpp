@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -75,7 +76,28 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
   StatusColourTable status_colours;
   status_colours.Fill();
 
-  auto* outer = new QVBoxLayout(this);
+  // Everything stands on a body in a scroll area: on a screen too low for
+  // the popup at a large text size the window fits the screen and its body
+  // scrolls, so no button is out of reach. Otherwise nothing scrolls and
+  // the body is the whole window.
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("popupScroll"));
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  scroll_->setFocusPolicy(Qt::NoFocus);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->viewport()->setAutoFillBackground(false);
+  scroll_->viewport()->setMouseTracking(true);
+  body_ = new QWidget;
+  body_->setObjectName(QStringLiteral("popupBody"));
+  body_->setAutoFillBackground(false);
+  body_->setMouseTracking(true);
+  scroll_->setWidget(body_);
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->addWidget(scroll_);
+
+  auto* outer = new QVBoxLayout(body_);
   outer->setContentsMargins(Twips(120), Twips(90), Twips(120), Twips(90));
   outer->setSpacing(Twips(60));
 
@@ -249,11 +271,28 @@ void AlarmPopup::ShowMinimisedAtStart() {
 }
 
 void AlarmPopup::SetStandardWidth() {
+  const QScreen* s = screen();
+  FitInto(s != nullptr ? s->availableGeometry() : QRect());
+}
+
+void AlarmPopup::FitInto(const QRect& area) {
   // A fixed size: a window whose size follows its layout is resized by the
   // layout when it is first shown or when buttons come and go, and some
   // window managers restore a minimised window on such a resize.
-  if (layout() != nullptr) layout()->activate();
-  setFixedSize(Twips(kWidthTwips), sizeHint().height());
+  body_->layout()->activate();
+  int height = body_->sizeHint().height();
+  if (area.isValid()) {
+    // Room for the window manager's title bar as well.
+    const int title = std::max(Twips(450), isVisible() ? frameGeometry().height() - this->height() : 0);
+    height = std::max(Twips(1500), std::min(height, area.height() - title));
+  }
+  setFixedSize(Twips(kWidthTwips), height);
+  // A window that now reaches below the area moves up into it.
+  if (area.isValid() && isVisible()) {
+    const int frame_extra = frameGeometry().height() - this->height();
+    if (y() + frame_extra + height > area.bottom() + 1)
+      move(x(), std::max(area.top(), area.bottom() + 1 - frame_extra - height));
+  }
 }
 
 void AlarmPopup::CentreOnScreen() {

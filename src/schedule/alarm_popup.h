@@ -1,5 +1,6 @@
 #pragma once
 #include <QPoint>
+#include <QRect>
 #include <QWidget>
 #include <functional>
 
@@ -9,6 +10,7 @@
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 // The small window that asks, per dose slot, whether today's dose was taken.
 // It stands on its own (not inside the main window), rests minimised, and
@@ -39,7 +41,10 @@ class AlarmPopup : public QWidget {
   void ShowNormal(QWidget* owner);
   // The first showing at start-up: laid out, centred, minimised.
   void ShowMinimisedAtStart();
+  // The standard width, and the height of its contents as far as the
+  // screen's free area allows (the contents scroll below that).
   void SetStandardWidth();
+  void FitInto(const QRect& area);
   void CentreOnScreen();
 
   // Asked on every close request; true lets the window close.
@@ -73,6 +78,8 @@ class AlarmPopup : public QWidget {
  private:
   void SetSlotColour(int slot, const QColor& colour);
 
+  QScrollArea* scroll_ = nullptr;
+  QWidget* body_ = nullptr;
   QLabel* title_ = nullptr;
   QLabel* date_ = nullptr;
   QLabel* clock_ = nullptr;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <functional>
 
 #include "core/date_text.h"
 #include "core/medicine_file.h"
@@ -27,6 +28,23 @@ QString CountOf(const MedicineRecord& r, int slot) {
 
 qint16 ToInt16(double value) {
   return static_cast<qint16>(std::clamp(value, -32768.0, 32767.0));
+}
+
+// Hands every medicine still taken ("継続") to `take`, in the list's order.
+FileError ForEachMedicineTaken(const QString& data_dir, const std::function<void(const MedicineRecord&)>& take) {
+  MedicineFile file(data_dir);
+  if (FileError e = file.OpenMedicineFile()) return e;
+  const int count = file.MedicineCount();
+  for (int n = 1; n <= count; ++n) {
+    MedicineRecord r;
+    if (FileError e = file.Read(n, &r)) {
+      file.Close();
+      return e;
+    }
+    if (r.Status.trimmed() == QStringLiteral("継続")) take(r);
+  }
+  file.Close();
+  return {};
 }
 
 QByteArray TimesContent(const PerSlot<QString>& times) {
@@ -60,23 +78,21 @@ QString CheckSlotName(int slot) {
 
 FileError ComputeSlotTotals(const QString& data_dir, ScheduleState& state) {
   for (int s = kFirstSlot; s <= kLastSlot; ++s) state.slot_totals[s] = 0;
-  MedicineFile file(data_dir);
-  if (FileError e = file.OpenMedicineFile()) return e;
-  const int count = file.MedicineCount();
-  for (int n = 1; n <= count; ++n) {
-    MedicineRecord r;
-    if (FileError e = file.Read(n, &r)) {
-      file.Close();
-      return e;
-    }
-    if (r.Status.trimmed() != QStringLiteral("継続")) continue;
+  return ForEachMedicineTaken(data_dir, [&state](const MedicineRecord& r) {
     for (int s = kFirstSlot; s <= kLastSlot; ++s) {
       const double sum = state.slot_totals[s] + Val(NormaliseText(CountOf(r, s)));
       state.slot_totals[s] = ToInt16(RoundHalfEven(sum));
     }
-  }
-  file.Close();
-  return {};
+  });
+}
+
+FileError MedicinesDueIn(const QString& data_dir, int slot, QList<MedicineDue>* due) {
+  due->clear();
+  if (slot < kFirstSlot || slot > kLastSlot) return {};
+  return ForEachMedicineTaken(data_dir, [slot, due](const MedicineRecord& r) {
+    const QString units = CountOf(r, slot).trimmed();
+    if (Val(NormaliseText(units)) > 0) due->append({r.MedName.trimmed(), units});
+  });
 }
 
 QByteArray DefaultStandardTimesContent() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QTime>
 #include <optional>
@@ -34,6 +35,17 @@ QString CheckSlotName(int slot);
 // and a single 1.5 gives 2. Totals beyond the 16-bit range stop at its ends.
 // On a failure the totals hold what was summed up to it.
 FileError ComputeSlotTotals(const QString& data_dir, ScheduleState& state);
+
+// A medicine taken in a slot, as the alarm names it: its name and its units
+// there as the list holds them ("1", "0.5").
+struct MedicineDue {
+  QString name;
+  QString units;
+  bool operator==(const MedicineDue&) const = default;
+};
+// The medicines still taken ("継続") that have units in the slot, in the
+// list's order: those the slot's total is summed from.
+FileError MedicinesDueIn(const QString& data_dir, int slot, QList<MedicineDue>* due);
 
 // The file written when none exists: morning 07:00 and evening 19:00.
 QByteArray DefaultStandardTimesContent();

@@ -25,4 +25,6 @@ struct ScheduleState {
   QDateTime snooze_time;
   // The answer chime: 1 on, anything else off.
   qint16 chime_on = 0;
+  // The tone when the popup comes up by itself: 0 off, anything else on.
+  qint16 alarm_tone_on = 1;
 };

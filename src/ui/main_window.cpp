@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 
 #include "ui/desktop.h"
 #include "ui/hover_help.h"
@@ -32,6 +33,7 @@ constexpr ButtonPlace kButtons[9] = {
 };
 constexpr int kTop = 650, kHeight = 660, kRaisedTop = 600, kRaisedHeight = 900;
 constexpr int kBarHeight = 1620;
+constexpr int kLayoutWidth = 18000, kLayoutHeight = 11000;
 
 const char* const kSystemHover[3] = {"ユーザーマニュアルを起動します。", "このアプリをタスクバーに収納し最小化します。",
                                      "このアプリを終了します。"};
@@ -78,7 +80,22 @@ MainWindow::MainWindow(Waiter& waiter, QWidget* parent) : QWidget(parent), waite
   SetAccessibleRole(this, QAccessible::Window);
   setMouseTracking(true);
 
-  bar_ = new TopBar(this);
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("MainScroll"));
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  // Not a stop of its own on the way through the controls with Tab.
+  scroll_->setFocusPolicy(Qt::NoFocus);
+  scroll_->viewport()->setMouseTracking(true);
+  canvas_ = new QWidget;
+  canvas_->setObjectName(QStringLiteral("MainCanvas"));
+  canvas_->setMinimumSize(LayoutSize());
+  canvas_->setMouseTracking(true);
+  canvas_->installEventFilter(this);
+  SetHoverHelp(canvas_, QString());
+  scroll_->setWidget(canvas_);
+
+  bar_ = new TopBar(canvas_);
   bar_->setObjectName(QStringLiteral("TopBar"));
   bar_->setMouseTracking(true);
   bar_->installEventFilter(this);
@@ -122,11 +139,13 @@ MainWindow::MainWindow(Waiter& waiter, QWidget* parent) : QWidget(parent), waite
     });
   }
 
-  content_ = new QWidget(this);
+  content_ = new QWidget(canvas_);
   content_->setObjectName(QStringLiteral("ContentArea"));
   SetHoverHelp(content_, QString());
-  resize(Twips(18000), Twips(11000));
+  resize(LayoutSize());
 }
+
+QSize MainWindow::LayoutSize() { return {Twips(kLayoutWidth), Twips(kLayoutHeight)}; }
 
 void MainWindow::AddScreen(QWidget* screen) {
   screen->setParent(content_);
@@ -199,6 +218,10 @@ QString MainWindow::MenuHoverText(int k) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == canvas_) {
+    if (event->type() == QEvent::Resize) LayOutContent();
+    return QWidget::eventFilter(watched, event);
+  }
   // The help line itself is written by the shared hover help; here only
   // the bold marking of the button under the pointer.
   if (event->type() == QEvent::MouseMove) {
@@ -240,12 +263,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  LayOutContent();
+  scroll_->setGeometry(rect());
 }
 
 void MainWindow::LayOutContent() {
   const int bar_height = Twips(kBarHeight);
-  bar_->setGeometry(0, 0, width(), bar_height);
-  content_->setGeometry(0, bar_height, width(), std::max(0, height() - bar_height));
+  const int width = canvas_->width();
+  bar_->setGeometry(0, 0, width, bar_height);
+  content_->setGeometry(0, bar_height, width, std::max(0, canvas_->height() - bar_height));
   for (QWidget* s : screens_) s->setGeometry(content_->rect());
 }

@@ -5,11 +5,18 @@
 #include <array>
 #include <functional>
 
+class QScrollArea;
 class Waiter;
 
 // The program's frame: the top bar with the five menu buttons (1..5), the
 // three system buttons (6 manual, 7 minimise, 8 exit), the hover help line,
 // and the area where one screen at a time is shown, filling it.
+//
+// The screens are laid out in twips for a window of 18000 x 11000 twips.
+// A window smaller than that (a small screen, or large text on an ordinary
+// one) scrolls instead of cutting its right or bottom part off: every
+// button stays within reach, and Tab brings the control it reaches into
+// view.
 class MainWindow : public QWidget {
   Q_OBJECT
 
@@ -20,6 +27,8 @@ class MainWindow : public QWidget {
   void AddScreen(QWidget* screen);
   void ShowScreenMaximised(QWidget* screen);
   QWidget* ContentArea() const { return content_; }
+  // The size the layout is made for, in pixels; the window scrolls below it.
+  static QSize LayoutSize();
 
   QPushButton* Button(int k) const { return buttons_.at(static_cast<size_t>(k)); }
   void SetButtonsEnabled(bool enabled);
@@ -52,6 +61,8 @@ class MainWindow : public QWidget {
   void LayOutContent();
 
   Waiter& waiter_;
+  QScrollArea* scroll_;
+  QWidget* canvas_;
   QWidget* bar_;
   QWidget* content_;
   QLabel* hover_;

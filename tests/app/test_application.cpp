@@ -49,12 +49,14 @@ struct Fixture {
   explicit Fixture(const QString& dir)
       : clock(QDateTime(QDate(2024, 5, 15), QTime(10, 0))),
         waiter(&clock),
-        app(Services{clock, waiter, dialogs, shell, tones}, AppPaths::Under(dir, dir)) {}
+        app(Services{clock, waiter, dialogs, shell, tones, &tray, &notifier}, AppPaths::Under(dir, dir)) {}
   FakeClock clock;
   FakeWaiter waiter;
   FakeDialogs dialogs;
   FakeShell shell;
   FakeTonePlayer tones;
+  FakeTray tray;
+  FakeNotifier notifier;
   Application app;
 };
 
@@ -302,6 +304,71 @@ class ApplicationTest : public QObject {
     QVERIFY(!alarms->Popup()->close());
     f_->app.Exit();
     QVERIFY(!alarms->Popup()->isVisible());
+  }
+
+  // The alarm beyond the popup as the program wires it: the tray icon from
+  // the start, the notification's answer landing in today's record and row,
+  // the main window from the tray's menu, and nothing left at exit.
+  void NotificationAndTrayFromStartToExit() {
+    StartWithMorningDoseAt(QTime(7, 30));
+    AlarmController* alarms = f_->app.Alarms();
+    QVERIFY(f_->tray.shown);
+    QVERIFY(f_->tray.waiting);
+    QCOMPARE(f_->tray.tool_tip, QString::fromUtf8("次のアラームは　07:00 です。"));
+    QVERIFY(f_->notifier.shown.empty());
+    alarms->OnDueCheck();
+    QVERIFY(f_->notifier.open);
+    QCOMPARE(f_->notifier.shown.back().body.section(u'\n', 0, 0), QString::fromUtf8("朝時間 07:00"));
+
+    f_->notifier.Invoke(QStringLiteral("taken"));
+    QVERIFY(!f_->notifier.open);
+    QVERIFY(!f_->tray.waiting);
+    DayFile days(f_->app.Paths().data_dir);
+    QVERIFY(!days.OpenDayFile());
+    DayRecord today;
+    QVERIFY(!days.Read(76, &today));  // 2024/05/15 in a file from 2024/03/01
+    QCOMPARE(today.StatusMorning, SlotStatus::kTaken);
+    QCOMPARE(today.SaveFlag, 1);
+    QVERIFY(alarms->Popup()->isMinimized());
+
+    // "ヤクトキを表示" brings the minimised main window back.
+    f_->app.Window()->showMinimized();
+    Q_EMIT f_->tray.MainWindowRequested();
+    QVERIFY(f_->app.Window()->isVisible() && !f_->app.Window()->isMinimized());
+
+    // The tray's "服薬タイマーを表示" is the record screen's popup button.
+    Q_EMIT f_->tray.PopupRequested();
+    QVERIFY(alarms->Popup()->isVisible() && !alarms->Popup()->isMinimized());
+
+    f_->app.Exit();
+    QVERIFY(!f_->tray.shown);
+  }
+
+  // The alarm tone follows its own settings file, read at start: on when
+  // the file is missing (and the file is not made for it), off when it
+  // says 0.
+  void AlarmToneSettingIsReadAtStart_data() {
+    QTest::addColumn<QByteArray>("content");  // "<missing>" for no file
+    QTest::addColumn<int>("tones");
+    QTest::addRow("missing") << QByteArray("<missing>") << 2;
+    QTest::addRow("off") << QByteArray("0\r\n") << 0;
+    QTest::addRow("on") << QByteArray("1\r\n") << 2;
+  }
+  void AlarmToneSettingIsReadAtStart() {
+    QFETCH(QByteArray, content);
+    QFETCH(int, tones);
+    const QString file = dir_.filePath(QString::fromUtf8("DataCabinet/設定Data/アラーム音ON_OFF.csv"));
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    f_->app.Exit();
+    f_.reset();
+    if (content != "<missing>") QVERIFY(WriteRaw(file, content));
+    f_ = std::make_unique<Fixture>(dir_.path());
+    StartWithMorningDoseAt(QTime(7, 30));
+    QCOMPARE(QFile::exists(file), content != "<missing>");
+    f_->tones.played.clear();
+    f_->app.Alarms()->OnDueCheck();
+    QCOMPARE(int(f_->tones.played.size()), tones);
+    QCOMPARE(f_->app.Alarms()->AlarmToneOn(), tones > 0);
   }
 
   // The user presses 終了 while an answer's 4-second pause runs: the answer

@@ -7,6 +7,20 @@
 #include "core/sjis.h"
 #include "support/files.h"
 
+namespace {
+
+using SettingOp = FileError (*)(SettingsMode, const QString&, qint16&);
+
+// The read and write operation of a single-value settings file.
+SettingOp SettingOf(const QString& file) {
+  if (file == QString::fromUtf8(kChimeFileName)) return &ChimeSetting;
+  if (file == QString::fromUtf8(kLastRowFileName)) return &LastRowSetting;
+  if (file == QString::fromUtf8(kAlarmToneFileName)) return &AlarmToneSetting;
+  return &TextSizeSetting;
+}
+
+}  // namespace
+
 class SettingsCsvTest : public QObject {
   Q_OBJECT
 
@@ -55,12 +69,17 @@ class SettingsCsvTest : public QObject {
     QCOMPARE(lines[0][1].Number(), 12.0);
   }
 
+  // Each single-value setting: its default for a missing, empty or odd
+  // file. The chime and the last row make their file when it is missing;
+  // the alarm tone and the text size are read without making one.
   void SettingFilesDefaultAndRoundTrip_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("content");  // "<missing>" for no file
     QTest::addColumn<int>("expected");
     const QString chime = QString::fromUtf8(kChimeFileName);
     const QString last = QString::fromUtf8(kLastRowFileName);
+    const QString tone = QString::fromUtf8(kAlarmToneFileName);
+    const QString size = QString::fromUtf8(kTextSizeFileName);
     QTest::addRow("chime missing") << chime << QByteArray("<missing>") << 0;
     QTest::addRow("chime on") << chime << QByteArray("1\r\n") << 1;
     QTest::addRow("chime empty") << chime << QByteArray() << 0;
@@ -71,6 +90,19 @@ class SettingsCsvTest : public QObject {
     QTest::addRow("last row text") << last << QByteArray("\"abc\"\r\n") << 1;
     QTest::addRow("last row too big") << last << QByteArray("99999\r\n") << 1;
     QTest::addRow("last row zero") << last << QByteArray("0\r\n") << 1;
+    QTest::addRow("tone missing is on") << tone << QByteArray("<missing>") << 1;
+    QTest::addRow("tone off") << tone << QByteArray("0\r\n") << 0;
+    QTest::addRow("tone on") << tone << QByteArray("1\r\n") << 1;
+    QTest::addRow("tone other number rings") << tone << QByteArray("7\r\n") << 1;
+    QTest::addRow("tone empty rings") << tone << QByteArray() << 1;
+    QTest::addRow("tone garbled rings") << tone << QByteArray("\xff\xfe\x01zz") << 1;
+    QTest::addRow("size missing") << size << QByteArray("<missing>") << 100;
+    QTest::addRow("size 150") << size << QByteArray("150\r\n") << 150;
+    QTest::addRow("size 200 without line end") << size << QByteArray("200") << 200;
+    QTest::addRow("size between steps") << size << QByteArray("160\r\n") << 100;
+    QTest::addRow("size too large") << size << QByteArray("400\r\n") << 100;
+    QTest::addRow("size as text") << size << QByteArray("\"abc\"\r\n") << 100;
+    QTest::addRow("size huge") << size << QByteArray("99999999\r\n") << 100;
   }
   void SettingFilesDefaultAndRoundTrip() {
     QFETCH(QString, file);
@@ -80,10 +112,13 @@ class SettingsCsvTest : public QObject {
     const QString path = dir.filePath(file);
     if (content != "<missing>") QVERIFY(WriteRaw(path, content));
     qint16 value = -99;
-    auto op = file.startsWith(QString::fromUtf8("チャイム")) ? &ChimeSetting : &LastRowSetting;
-    QVERIFY(!op(SettingsMode::kRead, dir.path(), value));
+    QVERIFY(!SettingOf(file)(SettingsMode::kRead, dir.path(), value));
     QCOMPARE(int(value), expected);
-    if (content == "<missing>") QCOMPARE(ReadAll(path), QByteArray::number(expected) + "\r\n");
+    const bool made_when_missing = file == QString::fromUtf8(kChimeFileName) || file == QString::fromUtf8(kLastRowFileName);
+    if (content == "<missing>") {
+      if (made_when_missing) QCOMPARE(ReadAll(path), QByteArray::number(expected) + "\r\n");
+      else QVERIFY(!QFile::exists(path));
+    }
   }
 
   void ChimeToggledTwiceKeepsItsFirstValue() {
@@ -111,6 +146,41 @@ class SettingsCsvTest : public QObject {
     const FileError e = LastRowSetting(SettingsMode::kWrite, dir.filePath("missing"), other);
     QVERIFY(e);
     QCOMPARE(ReadAll(path), QByteArray("7\r\n"));
+  }
+
+  void AlarmToneAndTextSizeWrite_data() {
+    QTest::addColumn<bool>("tone");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addRow("tone off") << true << 0 << QByteArray("0\r\n");
+    QTest::addRow("tone on") << true << 1 << QByteArray("1\r\n");
+    QTest::addRow("tone odd value on") << true << 3 << QByteArray("1\r\n");
+    for (int size : kTextSizes) QTest::addRow("size %d", size) << false << size << QByteArray::number(size) + "\r\n";
+    QTest::addRow("size off the steps") << false << 130 << QByteArray("100\r\n");
+  }
+  void AlarmToneAndTextSizeWrite() {
+    QFETCH(bool, tone);
+    QFETCH(int, value);
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    auto op = SettingOf(QString::fromUtf8(tone ? kAlarmToneFileName : kTextSizeFileName));
+    qint16 v = static_cast<qint16>(value);
+    QVERIFY(!op(SettingsMode::kWrite, dir.path(), v));
+    const QString path = dir.filePath(QString::fromUtf8(tone ? kAlarmToneFileName : kTextSizeFileName));
+    QCOMPARE(ReadAll(path), bytes);
+    qint16 back = -1;
+    QVERIFY(!op(SettingsMode::kRead, dir.path(), back));
+    QCOMPARE(back, v);
+    // A folder that cannot be written keeps no half file and says so.
+    QVERIFY(op(SettingsMode::kWrite, dir.filePath("missing"), v));
+  }
+
+  void UnreadableSettingIsReportedWithTheDefault() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QString::fromUtf8(kTextSizeFileName)));
+    qint16 size = 175;
+    QVERIFY(TextSizeSetting(SettingsMode::kRead, dir.path(), size));
+    QCOMPARE(size, qint16{100});
   }
 
   void DisplayYear_data() {

@@ -6,6 +6,10 @@ under faketime at a chosen date and time. Tests find controls by their
 accessible name and role (AT-SPI), press them, read texts, send keys
 (xdotool) and read window states (xprop).
 
+With notifications=True the session has a notification service of the
+tests' own (notification_service.py): it records what the program sends
+and lets a test press a notification's buttons.
+
 Every process started here runs in a session of its own; on leaving, every
 process of those sessions is stopped (faketime runs the program as its
 child, so stopping faketime alone would leave the program running).
@@ -15,11 +19,13 @@ Usage:
         app = desk.start_program(binary, folder, at="2024-05-15 06:59:30")
         desk.button(app, "終了").press()
 """
+import json
 import os
 import shutil
 import signal
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -187,27 +193,28 @@ class Program:
                 ids.append(wid)
         return [Window(self.desk, wid) for wid in ids]
 
-    def popup_window(self):
-        """The alarm popup: the program's narrow top-level window."""
+    def popup_window(self, scale=1.0):
+        """The alarm popup: the program's narrow top-level window (drawn
+        `scale` times larger with a larger text size)."""
         def find():
             for w in self.windows():
                 try:
                     _, _, width, height = w.geometry()
                 except Exception:
                     continue
-                if 250 <= width <= 450 and height > 200:
+                if 250 * scale <= width <= 450 * scale and height > 200 * scale:
                     return w
             return None
         return wait_for(find, 15, "the popup window")
 
-    def main_window(self):
+    def main_window(self, scale=1.0):
         def find():
             for w in self.windows():
                 try:
                     _, _, width, _ = w.geometry()
                 except Exception:
                     continue
-                if width > 800:
+                if width > 800 and width > 450 * scale:
                     return w
             return None
         return wait_for(find, 15, "the main window")
@@ -259,8 +266,10 @@ def save_flag(record):
 class Desktop:
     """Xvfb + openbox + session D-Bus, torn down completely on exit."""
 
-    def __init__(self, width=1920, height=1080):
+    def __init__(self, width=1920, height=1080, notifications=False):
         self.size = (width, height)
+        self.with_notifications = notifications
+        self.notification_log = None
         self.sids = []
         self.processes = []
         self.env = None
@@ -334,6 +343,8 @@ class Desktop:
         address = bus.stdout.readline().decode().strip()
         check(address, "the session bus did not start")
         env["DBUS_SESSION_BUS_ADDRESS"] = address
+        if self.with_notifications:
+            self._start_notifications()
         # Assistive technology is on: Qt exposes its widgets on the bus.
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         env["QT_ACCESSIBILITY"] = "1"
@@ -378,6 +389,37 @@ class Desktop:
         if left and not exc[0]:
             raise Failure("processes left behind: %s" % left)
         return False
+
+    # -- the notification service
+
+    def _start_notifications(self):
+        self.notification_log = os.path.join(self.tmp, "notifications.jsonl")
+        service = os.path.join(os.path.dirname(os.path.abspath(__file__)), "notification_service.py")
+        self._spawn([sys.executable, service, self.notification_log], stdout=subprocess.DEVNULL,
+                    stderr=subprocess.DEVNULL)
+        wait_for(lambda: any(e.get("ready") for e in self._notification_entries()), 20,
+                 "the notification service")
+
+    def _notification_entries(self):
+        if not self.notification_log or not os.path.exists(self.notification_log):
+            return []
+        with open(self.notification_log, encoding="utf-8") as f:
+            return [json.loads(line) for line in f if line.strip()]
+
+    def notification_calls(self, method=None):
+        """What the notification service received, in order: dicts with
+        "method" ("Notify", "CloseNotification", "InvokeAction") and its
+        arguments (Notify: id, summary, body, actions, hints (their names),
+        urgency, replaces_id, expire_timeout)."""
+        calls = [e for e in self._notification_entries() if "method" in e]
+        return [c for c in calls if method is None or c["method"] == method]
+
+    def press_notification_button(self, nid, key):
+        """The user clicks a button of a notification on the screen."""
+        check(self.with_notifications, "the desktop has no notification service")
+        self.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.Notifications",
+                  "/org/freedesktop/Notifications", "local.e2e.NotificationControl.InvokeAction",
+                  "uint32:%d" % nid, "string:%s" % key])
 
     # -- the program
 

@@ -20,7 +20,8 @@ inline constexpr int kTodayIndex = 136;  // of a file that begins on 2024/01/01
 
 // A running schedule over a small program directory: one medicine taken in
 // the morning (07:00) and the evening (19:00), a daily record file for 2024,
-// fake clock, waits, dialogs and tones, and every hook recorded.
+// fake clock, waits, dialogs, tones, tray and notifications, and every hook
+// recorded.
 struct Harness {
   DataFixture files;
   FakeClock clock;
@@ -28,6 +29,8 @@ struct Harness {
   FakeDialogs dialogs;
   FakeTonePlayer tones;
   FakeShell shell;
+  FakeTray tray;
+  FakeNotifier notifier;
   ScheduleState state;
   QString line;
   std::vector<std::pair<QString, double>> status_messages;

@@ -2,7 +2,10 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QApplication>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "schedule/today_schedule.h"
@@ -10,6 +13,7 @@
 #include "support/hover_probe.h"
 #include "support/statuses.h"
 #include "support_alarm_harness.h"
+#include "ui/twips.h"
 
 namespace {
 
@@ -104,6 +108,7 @@ class AlarmPopupTest : public QObject {
     h.Start();
     h.controller->OnDueCheck();
     QVERIFY(!h.PopupMinimised());
+    h.tones.played.clear();  // the alarm tone of the popup coming up
     const DayRecord before = h.files.Day(kToday);
 
     QTest::mouseClick(h.Popup()->AnswerButton(1, code), Qt::LeftButton);
@@ -403,6 +408,40 @@ class AlarmPopupTest : public QObject {
     QVERIFY(w != nullptr);
     HoverProbe probe;
     QCOMPARE(probe.Over(w), text);
+  }
+
+  // Large text on a low screen: the window keeps within the screen's free
+  // area and its contents scroll, so 最小化 at the bottom is still reached,
+  // with Tab too. On a screen with room nothing scrolls.
+  void PopupTallerThanTheScreenScrolls_data() {
+    QTest::addColumn<int>("room");
+    QTest::addColumn<bool>("scrolls");
+    QTest::addRow("room enough") << 2000 << false;
+    QTest::addRow("low screen") << 300 << true;
+  }
+  void PopupTallerThanTheScreenScrolls() {
+    QFETCH(int, room);
+    QFETCH(bool, scrolls);
+    Harness h(At(7, 30));
+    h.Start();
+    h.controller->ShowPopupOnRequest();
+    AlarmPopup* popup = h.Popup();
+    popup->FitInto(QRect(0, 0, 1000, room));
+    auto* scroll = popup->findChild<QScrollArea*>(QStringLiteral("popupScroll"));
+    QVERIFY(scroll != nullptr);
+    QCOMPARE(popup->width(), Twips(AlarmPopup::kWidthTwips));
+    QVERIFY(popup->height() <= room - Twips(450));
+    QCOMPARE(scroll->verticalScrollBar()->maximum() > 0, scrolls);
+    QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+
+    popup->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(popup));
+    popup->SnoozeButton(4)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(popup->SnoozeButton(4), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), popup->MinimiseButton());
+    const QRect seen = scroll->viewport()->rect();
+    const QRect at(popup->MinimiseButton()->mapTo(scroll->viewport(), QPoint(0, 0)), popup->MinimiseButton()->size());
+    QVERIFY(seen.contains(at));
   }
 
   void BackgroundHoverTextNearTheTopOnly() {

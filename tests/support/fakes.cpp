@@ -85,3 +85,15 @@ QStringList FakeDialogs::Asked() const {
     if (s.kind == Shown::kAsk) out << s.text;
   return out;
 }
+
+QStringList FakeNotifier::Shown::Keys() const {
+  QStringList keys;
+  for (const Action& a : actions) keys << a.key;
+  return keys;
+}
+
+QStringList FakeNotifier::Shown::Labels() const {
+  QStringList labels;
+  for (const Action& a : actions) labels << a.label;
+  return labels;
+}

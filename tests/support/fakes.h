@@ -11,8 +11,10 @@
 
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/notifier.h"
 #include "platform/shell.h"
 #include "platform/tone_player.h"
+#include "platform/tray.h"
 #include "platform/waiter.h"
 
 class FakeClock : public Clock {
@@ -106,4 +108,49 @@ class FakeTonePlayer : public TonePlayer {
  public:
   void Play(int hz, int ms) override { played.emplace_back(hz, ms); }
   std::vector<std::pair<int, int>> played;
+};
+
+// A tray that remembers what it shows; a test clicks it by emitting its
+// signals.
+class FakeTray : public Tray {
+ public:
+  void Show() override { shown = true; }
+  void Hide() override { shown = false; }
+  void SetWaiting(bool w) override {
+    if (w != waiting) ++mark_changes;
+    waiting = w;
+  }
+  void SetToolTip(const QString& text) override { tool_tip = text; }
+  bool shown = false;
+  bool waiting = false;
+  int mark_changes = 0;
+  QString tool_tip;
+};
+
+// Records the notifications shown and closed; a test answers one with
+// Invoke(), as the user's click on its button would.
+class FakeNotifier : public Notifier {
+ public:
+  struct Shown {
+    QString title;
+    QString body;
+    QList<Action> actions;
+    QStringList Keys() const;
+    QStringList Labels() const;
+  };
+  void Show(const QString& title, const QString& body, const QList<Action>& actions) override {
+    shown.push_back({title, body, actions});
+    open = true;
+  }
+  void Close() override {
+    if (open) ++closes;
+    open = false;
+  }
+  // The user presses a button of the notification on the screen.
+  void Invoke(const QString& key) {
+    if (open) Q_EMIT ActionInvoked(key);
+  }
+  std::vector<Shown> shown;
+  bool open = false;
+  int closes = 0;
 };

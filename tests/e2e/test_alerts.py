@@ -1,0 +1,198 @@
+#!/usr/bin/env python3
+"""The alarm reaches a user who is not looking at the program (Xvfb +
+openbox + the accessibility bus, with a notification service of our own):
+the notification appears at the dose time, its "飲んだ" writes the day's
+record and the popup follows it; an answer in the popup takes the
+notification away. Then the whole program at 200 % text size on a
+1920 x 1080 screen: everything on the screen, the popup whole, nothing cut.
+Screenshots go to $YAKUTOKI_SHOTS when it names a folder."""
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop import (Desktop, check, enabled, find, focused, press, save_flag, statuses,  # noqa: E402
+                     wait_for)
+
+TODAY = "2024/05/15"
+SAMPLE = "ﾉﾙﾊﾞｽｸ錠"  # the first run's sample medicine
+TEXT_SIZE_FILE = "文字の大きさ.csv"
+
+
+def keep_shot(path, name):
+    folder = os.environ.get("YAKUTOKI_SHOTS")
+    if folder:
+        shutil.copy(path, os.path.join(folder, name))
+
+
+def first_run(desk, binary, folder):
+    app = desk.start_program(binary, folder, at="2024-05-15 05:00:00")
+    exit_button = find(app.accessible(), "終了", "push button", seconds=30)
+    wait_for(lambda: enabled(exit_button), 20, "the buttons enabled")
+    press(exit_button)
+    check(app.wait_end(15) == 0, "the first run did not end cleanly")
+    # The sample medicine, one unit in the morning (07:00 by default).
+    with open(os.path.join(folder, "DataCabinet", "おくすりリスト.dat"), "r+b") as f:
+        f.seek(504)
+        f.write(b"1    ")
+
+
+def reset_morning(folder):
+    """Today's morning waiting again, as before any answer."""
+    path = os.path.join(folder, "DataCabinet", "Myイベント.dat")
+    with open(path, "r+b") as f:
+        data = f.read()
+        at = data.find(TODAY.encode())
+        f.seek(at + 313)
+        f.write(bytes([1, 1, 1, 0]))
+        f.seek(at + 405)
+        f.write(b"\0\0\0\0")
+
+
+def notified_at_the_dose_time(desk, binary, folder):
+    """Nobody touches the program; at 07:00 the notification comes with the
+    popup, and its 飲んだ is the popup's answer."""
+    app = desk.start_program(binary, folder, at="2024-05-15 06:59:30")
+    root = app.accessible()
+    find(root, "終了", "push button", seconds=30)
+    popup = app.popup_window()
+    check(popup.state() == "Iconic", "the popup is up before its time")
+    check(not desk.notification_calls("Notify"), "a notification before the dose time")
+
+    wait_for(lambda: popup.state() == "Normal", 50, "the popup at 07:00")
+    notes = wait_for(lambda: desk.notification_calls("Notify"), 10, "the notification")
+    check(len(notes) == 1, "%d notifications for one dose" % len(notes))
+    note = notes[0]
+    check(note["summary"] == "服薬の時間です", "summary %r" % note["summary"])
+    lines = note["body"].split("\n")
+    check(lines[0] == "朝時間 07:00", "the body begins %r" % lines[0])
+    check(lines[1:] == [SAMPLE + "　1"], "the medicines %r" % lines[1:])
+    check(note["actions"][:4] == ["taken", "飲んだ", "snooze", "5分後"], "actions %r" % note["actions"])
+    check(note["urgency"] == 2 and note["expire_timeout"] == 0,
+          "not kept until answered: urgency %r, timeout %r" % (note["urgency"], note["expire_timeout"]))
+    check("image-data" in note["hints"], "no picture of the program")
+    check(statuses(app.day(TODAY))[0] != 3, "answered before anyone did")
+
+    desk.press_notification_button(note["id"], "taken")
+    wait_for(lambda: statuses(app.day(TODAY))[0] == 3, 10, "the notification's answer in the file")
+    check(save_flag(app.day(TODAY)) == 1, "SaveFlag %d" % save_flag(app.day(TODAY)))
+    alert = find(root, "服薬タイマー", "alert")
+    find(alert, "朝時間 飲んだ", None, what="the popup showing the answer")
+    wait_for(lambda: popup.state() == "Iconic", 10, "the popup resting after the answer")
+    find(root, "服薬の予定がないのでアラームはありません。", "label")
+    check(len(desk.notification_calls("Notify")) == 1, "the answer brought another notification")
+    press(find(root, "終了", "push button"))
+    check(app.wait_end(15) == 0, "the program did not end")
+
+
+def popup_answer_closes_the_notification(desk, binary, folder):
+    app = desk.start_program(binary, folder, at="2024-05-15 07:30:00")
+    root = app.accessible()
+    find(root, "終了", "push button", seconds=30)
+    popup = app.popup_window()
+    before = len(desk.notification_calls("Notify"))
+    wait_for(lambda: popup.state() == "Normal", 20, "the overdue popup")
+    wait_for(lambda: len(desk.notification_calls("Notify")) == before + 1, 10, "the notification")
+    nid = desk.notification_calls("Notify")[-1]["id"]
+    geometry = on_screen(desk, popup)
+    time.sleep(1)
+    shot = desk.screenshot(os.path.join(desk.tmp, "alarm_100.png"))
+    keep_shot(shot, "alarm_text_100.png")
+    press(find(find(root, "服薬タイマー", "alert"), "朝時間 飲んだ", "push button"))
+    wait_for(lambda: any(c["id"] == nid for c in desk.notification_calls("CloseNotification")), 10,
+             "the notification taken away")
+    wait_for(lambda: statuses(app.day(TODAY))[0] == 3, 10, "the answer in the file")
+    press(find(root, "終了", "push button"))
+    check(app.wait_end(15) == 0, "the program did not end")
+    return geometry
+
+
+def on_screen(desk, window):
+    """x, y, width, height of a window's client area on the screen, as the X
+    server has it (xdotool counts the window manager's frame twice)."""
+    out = desk.run(["xwininfo", "-id", str(window.wid)])
+    values = {}
+    for line in out.splitlines():
+        if ":" in line:
+            key, value = line.split(":", 1)
+            values[key.strip()] = value.strip()
+    return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+            int(values["Width"]), int(values["Height"]))
+
+
+def inside(outer, inner):
+    ox, oy, ow, oh = outer
+    x, y, w, h = inner
+    return x >= ox and y >= oy and x + w <= ox + ow and y + h <= oy + oh
+
+
+def large_text(desk, binary, folder, popup_at_100):
+    """200 %: read at start from its settings file; the main window and the
+    popup on the screen whole, the popup twice its size, and the exit button
+    reached with the keyboard."""
+    with open(os.path.join(folder, "DataCabinet", "設定Data", TEXT_SIZE_FILE), "wb") as f:
+        f.write(b"200\r\n")
+    app = desk.start_program(binary, folder, at="2024-05-15 07:30:00")
+    root = app.accessible()
+    exit_button = find(root, "終了", "push button", seconds=30)
+    wait_for(lambda: enabled(exit_button), 20, "the buttons enabled")
+    popup = app.popup_window(scale=2)
+    main = app.main_window(scale=2)
+    wait_for(lambda: popup.state() == "Normal", 20, "the overdue popup")
+    time.sleep(1)
+    shot = desk.screenshot(os.path.join(desk.tmp, "alarm_200.png"))
+    keep_shot(shot, "alarm_text_200.png")
+    screen = (0, 0) + desk.size
+    check(inside(screen, on_screen(desk, main)), "the main window %r leaves the screen" % (on_screen(desk, main),))
+    check(inside(screen, on_screen(desk, popup)), "the popup %r leaves the screen" % (on_screen(desk, popup),))
+    _, _, w100, h100 = popup_at_100
+    _, _, w200, h200 = on_screen(desk, popup)
+    check(abs(w200 - 2 * w100) <= 4 and abs(h200 - 2 * h100) <= 6,
+          "the popup is %dx%d at 200 %%, %dx%d at 100 %%" % (w200, h200, w100, h100))
+
+    # The popup answered; then the main window, scrolled to its exit button
+    # by the keyboard alone.
+    press(find(find(root, "服薬タイマー", "alert"), "朝時間 飲んだ", "push button"))
+    wait_for(lambda: popup.state() == "Iconic", 10, "the popup resting after the answer")
+    desk.run(["xdotool", "windowactivate", "--sync", str(main.wid)], check=False)
+    time.sleep(0.5)
+    shot = desk.screenshot(os.path.join(desk.tmp, "main_200.png"))
+    keep_shot(shot, "main_text_200.png")
+    frame = find(root, "ヤクトキ", "frame")
+    for _ in range(40):
+        node = focused(frame)
+        if node is not None and node.name == "終了":
+            break
+        desk.key("Tab")
+        time.sleep(0.15)
+    node = focused(frame)
+    check(node is not None and node.name == "終了", "Tab never reached 終了")
+    time.sleep(0.5)
+    shot = desk.screenshot(os.path.join(desk.tmp, "main_200_exit.png"))
+    keep_shot(shot, "main_text_200_exit.png")
+    desk.key("Return")
+    check(app.wait_end(15) == 0, "終了 from the keyboard did not end the program")
+
+
+def main():
+    binary = os.path.abspath(sys.argv[1])
+    work = tempfile.mkdtemp(prefix="yakutoki-e2e-")
+    try:
+        with Desktop(1920, 1080, notifications=True) as desk:
+            folder = os.path.join(work, "app")
+            os.makedirs(folder)
+            first_run(desk, binary, folder)
+            notified_at_the_dose_time(desk, binary, folder)
+            reset_morning(folder)
+            popup_at_100 = popup_answer_closes_the_notification(desk, binary, folder)
+            reset_morning(folder)
+            large_text(desk, binary, folder, popup_at_100)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()

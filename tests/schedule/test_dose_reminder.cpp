@@ -1,0 +1,345 @@
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "core/settings_csv.h"
+#include "schedule/dose_reminder.h"
+#include "support/files.h"
+#include "support/statuses.h"
+#include "support_alarm_harness.h"
+
+Q_DECLARE_METATYPE(MedicineDue)
+
+namespace {
+
+QList<int> Played(const FakeTonePlayer& tones) {
+  QList<int> played;
+  for (const auto& [hz, ms] : tones.played) played << hz << ms;
+  return played;
+}
+
+QList<int> AlarmToneList() {
+  QList<int> list;
+  for (const Tone& t : AlarmTones()) list << t.hz << t.ms;
+  return list;
+}
+
+}  // namespace
+
+// The alarm beyond its popup: the desktop notification, the tone and the
+// tray icon, driven through the fakes of the two seams.
+class DoseReminderTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void NotificationBody_data() {
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QList<MedicineDue>>("medicines");
+    QTest::addColumn<QString>("body");
+    QTest::addRow("morning, two medicines")
+        << 1 << "07:00" << QList<MedicineDue>{{"ロキソニン錠60mg", "1"}, {"ムコスタ錠100mg", "0.5"}}
+        << "朝時間 07:00\nロキソニン錠60mg　1\nムコスタ錠100mg　0.5";
+    QTest::addRow("free slot, none readable") << 4 << "22:30" << QList<MedicineDue>{} << "自由設定 22:30";
+    QList<MedicineDue> many;
+    for (int i = 1; i <= 11; ++i) many.append({QStringLiteral("薬%1").arg(i), QStringLiteral("1")});
+    QTest::addRow("more than are named")
+        << 3 << "19:00" << many
+        << "夜時間 19:00\n薬1　1\n薬2　1\n薬3　1\n薬4　1\n薬5　1\n薬6　1\n薬7　1\n薬8　1\nほか 3 種類";
+  }
+  void NotificationBody() {
+    QFETCH(int, slot);
+    QFETCH(QString, time);
+    QFETCH(QList<MedicineDue>, medicines);
+    QFETCH(QString, body);
+    QCOMPARE(DoseNotificationBody(slot, time, medicines), body);
+  }
+
+  // The medicines a slot's total is summed from, and only those.
+  void MedicinesDueInASlot() {
+    DataFixture files;
+    files.AddMedicine("1", "", "2", "");                            // 薬1
+    files.AddMedicine("0", "1", "", "");                            // 薬2
+    files.AddMedicine("１", "", "", "", QStringLiteral("中止"));   // 薬3, no longer taken
+    files.AddMedicine("0.5", "", "", "");                           // 薬4
+    files.AddMedicine("２錠", "", "", "");                          // 薬5
+    QList<MedicineDue> due;
+    QVERIFY(!MedicinesDueIn(files.data_dir, 1, &due));
+    QCOMPARE(due, (QList<MedicineDue>{{"薬1", "1"}, {"薬4", "0.5"}, {"薬5", "２錠"}}));
+    QVERIFY(!MedicinesDueIn(files.data_dir, 3, &due));
+    QCOMPARE(due, (QList<MedicineDue>{{"薬1", "2"}}));
+    QVERIFY(!MedicinesDueIn(files.data_dir, 4, &due));
+    QVERIFY(due.isEmpty());
+  }
+
+  // The popup that comes up by itself at the dose time brings the
+  // notification and the tone with it; the one the user asks for does not.
+  void DueDoseIsAnnouncedOnce_data() {
+    QTest::addColumn<int>("tone_on");
+    QTest::addColumn<QList<int>>("tones");
+    QTest::addRow("tone on") << 1 << AlarmToneList();
+    QTest::addRow("tone off") << 0 << QList<int>{};
+  }
+  void DueDoseIsAnnouncedOnce() {
+    QFETCH(int, tone_on);
+    QFETCH(QList<int>, tones);
+    Harness h(At(6, 59, 50));
+    h.state.alarm_tone_on = static_cast<qint16>(tone_on);
+    h.Start();
+    h.controller->OnDueCheck();
+    QVERIFY(h.notifier.shown.empty());
+    QVERIFY(h.tones.played.empty());
+
+    h.TickAt(QTime(7, 0));  // the dose time arms the due check
+    h.controller->OnDueCheck();
+    QVERIFY(!h.PopupMinimised());
+    QCOMPARE(h.notifier.shown.size(), size_t{1});
+    const FakeNotifier::Shown& n = h.notifier.shown.front();
+    QCOMPARE(n.title, QStringLiteral("服薬の時間です"));
+    QCOMPARE(n.body, QStringLiteral("朝時間 07:00\n薬1　1"));
+    QCOMPARE(n.Labels(), (QStringList{"飲んだ", "5分後", "服薬タイマーを表示"}));
+    QCOMPARE(Played(h.tones), tones);
+    QCOMPARE(h.controller->NotifiedSlot(), 1);
+
+    // Asked again while it stands asking: nothing new.
+    h.controller->OnDueCheck();
+    QCOMPARE(h.notifier.shown.size(), size_t{1});
+    QCOMPARE(Played(h.tones), tones);
+
+    // Put away and brought back by the due check: told again.
+    QTest::mouseClick(h.Popup()->MinimiseButton(), Qt::LeftButton);
+    h.controller->OnDueCheck();
+    QCOMPARE(h.notifier.shown.size(), size_t{2});
+    QCOMPARE(Played(h.tones), tones + tones);
+  }
+
+  void PopupShownOnRequestIsNotAnnounced() {
+    Harness h(At(8, 0));
+    h.Start();
+    h.controller->ShowPopupOnRequest();
+    QVERIFY(!h.PopupMinimised());
+    QVERIFY(h.notifier.shown.empty());
+    QVERIFY(h.tones.played.empty());
+  }
+
+  // The notification's "飲んだ" is the popup's: the same record, row,
+  // chime and popup, whichever the user pressed; and either way the
+  // notification is gone.
+  void TakenFromTheNotificationIsThePopupsAnswer_data() {
+    QTest::addColumn<bool>("from_notification");
+    QTest::addRow("popup button") << false;
+    QTest::addRow("notification button") << true;
+  }
+  void TakenFromTheNotificationIsThePopupsAnswer() {
+    QFETCH(bool, from_notification);
+    Harness h(At(7, 30));
+    h.state.chime_on = 1;
+    h.Start();
+    h.controller->OnDueCheck();
+    QVERIFY(h.notifier.open);
+    h.tones.played.clear();
+    const QByteArray before = h.files.DayFileBytes();
+
+    if (from_notification) {
+      h.notifier.Invoke(kTakenActionKey);
+    } else {
+      QTest::mouseClick(h.Popup()->AnswerButton(1, 3), Qt::LeftButton);
+    }
+
+    QByteArray expected = before;
+    expected[(kTodayIndex - 1) * 409 + 313] = 3;
+    expected.replace((kTodayIndex - 1) * 409 + 405, 4, QByteArray("\x01\x00\x00\x00", 4));
+    QCOMPARE(h.files.DayFileBytes(), expected);
+    QCOMPARE(h.rows.size(), size_t{1});
+    QCOMPARE(h.rows[0].second, StatusArray({0, 3, 0, 1, 0}));
+    QCOMPARE(Played(h.tones), (QList<int>{349, 100, 523, 300}));
+    QCOMPARE(h.Popup()->Frame(1)->title(), QStringLiteral("朝時間 飲んだ"));
+    QCOMPARE(h.waiter.total_seconds, 4.0);
+    QVERIFY(h.PopupMinimised());
+    QVERIFY(h.controller->IsDueCheckArmed());
+    QVERIFY(!h.notifier.open);
+    QCOMPARE(h.notifier.closes, 1);
+    QCOMPARE(h.controller->NotifiedSlot(), 0);
+  }
+
+  void SnoozeFromTheNotificationComesBackAnnounced() {
+    Harness h(At(7, 30));
+    h.Start();
+    h.controller->OnDueCheck();
+    h.tones.played.clear();
+    const QByteArray before = h.files.DayFileBytes();
+
+    h.notifier.Invoke(kSnoozeActionKey);
+    QVERIFY(h.PopupMinimised());
+    QVERIFY(!h.notifier.open);
+    QVERIFY(!h.controller->IsDueCheckArmed());
+    QCOMPARE(h.state.snooze_time, At(7, 35));
+    QCOMPARE(h.line, QStringLiteral("次のポップアップは　07時35分です。"));
+    QVERIFY(h.Popup()->SnoozeButton(3)->palette().color(QPalette::Button) == QColor(0, 255, 255));
+
+    h.TickAt(QTime(7, 35, 0));
+    QVERIFY(h.PopupMinimised());
+    h.TickAt(QTime(7, 35, 1));
+    QVERIFY(!h.PopupMinimised());
+    QCOMPARE(h.notifier.shown.size(), size_t{2});
+    QVERIFY(h.notifier.open);
+    QCOMPARE(Played(h.tones), AlarmToneList());
+    // The day's record is untouched by a snooze.
+    QCOMPARE(h.files.DayFileBytes(), before);
+  }
+
+  // Whatever answers the dose, its notification goes; a click on it that
+  // comes too late changes nothing.
+  void NotificationGoesWhenTheDoseIsAnsweredElsewhere_data() {
+    QTest::addColumn<int>("how");
+    QTest::addRow("answered in the popup") << 0;
+    QTest::addRow("snoozed in the popup") << 1;
+    QTest::addRow("entered on the record screen") << 2;
+    QTest::addRow("the day ends") << 3;
+    QTest::addRow("the program ends") << 4;
+  }
+  void NotificationGoesWhenTheDoseIsAnsweredElsewhere() {
+    QFETCH(int, how);
+    Harness h(At(19, 30));
+    h.Start();
+    h.controller->OnDueCheck();
+    QCOMPARE(h.controller->NotifiedSlot(), 1);  // the morning is first and red
+    QVERIFY(h.notifier.open);
+    switch (how) {
+      case 0: QTest::mouseClick(h.Popup()->AnswerButton(1, 2), Qt::LeftButton); break;
+      case 1: QTest::mouseClick(h.Popup()->SnoozeButton(1), Qt::LeftButton); break;
+      case 2:
+        // What the record screen's status entry for today does.
+        h.state.today_states[1] = SlotStatus::kStopped;
+        h.controller->RefreshNextAlarm();
+        break;
+      case 3: h.TickAt(QDateTime(kToday.addDays(1), QTime(0, 0, 1))); break;
+      case 4: h.controller->Stop(); break;
+    }
+    QVERIFY(!h.notifier.open);
+    QCOMPARE(h.notifier.closes, 1);
+    QCOMPARE(h.controller->NotifiedSlot(), 0);
+
+    // A click that reaches the program after the dose was answered.
+    const QByteArray before = h.files.DayFileBytes();
+    Q_EMIT h.notifier.ActionInvoked(kTakenActionKey);
+    QCOMPARE(h.files.DayFileBytes(), before);
+  }
+
+  void LateClickOnAnAnsweredDoseWritesNothing() {
+    Harness h(At(7, 30));
+    h.Start();
+    h.controller->OnDueCheck();
+    // Answered on the record screen; nothing has refreshed the alarm yet.
+    h.state.today_states[1] = SlotStatus::kStopped;
+    const QByteArray before = h.files.DayFileBytes();
+    h.notifier.Invoke(kTakenActionKey);
+    QCOMPARE(h.files.DayFileBytes(), before);
+    QCOMPARE(h.state.today_states[1], SlotStatus::kStopped);
+    QVERIFY(!h.notifier.open);
+  }
+
+  // The next dose is announced once the first is answered and the due
+  // check brings the popup back for it.
+  void EachDueDoseIsAnnouncedInTurn() {
+    Harness h(At(19, 30));
+    h.Start();
+    h.controller->OnDueCheck();
+    QVERIFY(h.notifier.shown.back().body.startsWith(QStringLiteral("朝時間 07:00")));
+    h.notifier.Invoke(kTakenActionKey);
+    QCOMPARE(h.files.Day(kToday).StatusMorning, SlotStatus::kTaken);
+    h.controller->OnDueCheck();
+    QCOMPARE(h.notifier.shown.size(), size_t{2});
+    QVERIFY(h.notifier.shown.back().body.startsWith(QStringLiteral("夜時間 19:00")));
+  }
+
+  void ClickOnTheNotificationBringsThePopup() {
+    Harness h(At(7, 30));
+    h.Start();
+    h.controller->OnDueCheck();
+    h.Popup()->Minimise();
+    const QByteArray before = h.files.DayFileBytes();
+    h.notifier.Invoke(Notifier::DefaultActionKey());
+    QVERIFY(!h.PopupMinimised());
+    QCOMPARE(h.files.DayFileBytes(), before);
+    QVERIFY(h.notifier.open);
+  }
+
+  // A click on the notification or the tray that reaches the program while
+  // it ends brings no window back.
+  void ClicksWhileTheProgramEndsAreLetGo() {
+    Harness h(At(7, 30));
+    h.Start();
+    h.controller->OnDueCheck();
+    h.Popup()->Minimise();
+    h.controller->Stop();
+    h.controller->AllowPopupClose();
+    const QByteArray before = h.files.DayFileBytes();
+    Q_EMIT h.notifier.ActionInvoked(Notifier::DefaultActionKey());
+    Q_EMIT h.notifier.ActionInvoked(kTakenActionKey);
+    Q_EMIT h.tray.PopupRequested();
+    QVERIFY(h.PopupMinimised());
+    QCOMPARE(h.files.DayFileBytes(), before);
+  }
+
+  // The tray: shown from the start, marked while a due dose waits, its tip
+  // the next-alarm line, a click on it the popup's own button.
+  void TrayFollowsTheDueDose() {
+    Harness h(At(6, 59, 58));
+    QVERIFY(!h.tray.shown);
+    h.Start();
+    h.controller->Start();
+    QVERIFY(h.tray.shown);
+    QVERIFY(!h.tray.waiting);
+    QCOMPARE(h.tray.tool_tip, QStringLiteral("次のアラームは　07:00 です。"));
+
+    h.TickAt(QTime(6, 59, 59));
+    QVERIFY(!h.tray.waiting);
+    h.TickAt(QTime(7, 0));
+    QVERIFY(h.tray.waiting);
+    QVERIFY(h.PopupMinimised());  // the mark comes with the time, the popup with the due check
+
+    Q_EMIT h.tray.PopupRequested();
+    QVERIFY(!h.PopupMinimised());
+    QVERIFY(h.notifier.shown.empty());
+
+    QTest::mouseClick(h.Popup()->AnswerButton(1, 3), Qt::LeftButton);
+    QVERIFY(!h.tray.waiting);
+    QCOMPARE(h.tray.tool_tip, QStringLiteral("次のアラームは　19:00 です。"));
+    QCOMPARE(h.tray.mark_changes, 2);
+
+    h.controller->Stop();
+    QVERIFY(!h.tray.shown);
+  }
+
+  void TrayTipCountsTheSnoozeDown() {
+    Harness h(At(7, 30));
+    h.Start();
+    h.controller->OnDueCheck();
+    QTest::mouseClick(h.Popup()->SnoozeButton(2), Qt::LeftButton);
+    h.TickAt(QTime(7, 31, 0));
+    QCOMPARE(h.tray.tool_tip, QStringLiteral("次のポップアップ　07時32分 あと60秒"));
+    QVERIFY(h.tray.waiting);
+  }
+
+  void AlarmToneSwitchIsSavedAndHeardAtOnce() {
+    Harness h(At(7, 30));
+    h.Start();
+    QVERIFY(h.controller->AlarmToneOn());
+    QVERIFY(!h.controller->SetAlarmTone(false));
+    QCOMPARE(ReadAll(QDir(h.files.settings_dir).filePath(QString::fromUtf8(kAlarmToneFileName))), QByteArray("0\r\n"));
+    h.controller->OnDueCheck();
+    QVERIFY(h.tones.played.empty());
+    QVERIFY(h.notifier.open);
+
+    // A failed save keeps the setting as it was.
+    QVERIFY(QDir(h.files.settings_dir).removeRecursively());
+    QVERIFY(h.controller->SetAlarmTone(true));
+    QVERIFY(!h.controller->AlarmToneOn());
+  }
+};
+
+QTEST_MAIN(DoseReminderTest)
+#include "test_dose_reminder.moc"
