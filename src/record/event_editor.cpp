@@ -1,5 +1,6 @@
 #include "record/event_editor.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -21,6 +22,12 @@ constexpr int kContentTwips = 2000;
 constexpr int kKindTwips = 300;
 constexpr int kMarginTwips = 150;
 constexpr int kPickerWidthTwips = 1500;
+
+// The kind column is never narrower than the longest kind the picker
+// offers: a kind cut to its first characters cannot be told apart.
+int KindMinTwips(const Grid& grid) {
+  return std::max(kKindTwips, PixelsToTwips(QFontMetrics(grid.font()).horizontalAdvance(kGarbageKind) + 12));
+}
 
 }  // namespace
 
@@ -79,7 +86,7 @@ void EventEditor::resizeEvent(QResizeEvent* event) {
   const int grid_height = std::max(Twips(1000), height() - top - button_height - 2 * margin);
   grid_->setGeometry(margin, top, grid_width, grid_height);
   save_->setGeometry(margin, top + grid_height + margin / 2, grid_width, button_height);
-  FitEventColumns(*grid_, kContentTwips, kKindTwips);
+  FitEventColumns(*grid_, kContentTwips, KindMinTwips(*grid_));
 }
 
 void EventEditor::LoadEventList() {
@@ -87,7 +94,7 @@ void EventEditor::LoadEventList() {
   const FileError e = LoadEventFile(settings_dir_, &events);
   FillEventGrid(*grid_, events, kContentTwips, kKindTwips, kRowTwips);
   grid_->SetEditable(true);
-  FitEventColumns(*grid_, kContentTwips, kKindTwips);
+  FitEventColumns(*grid_, kContentTwips, KindMinTwips(*grid_));
   picker_->clear();
   for (const QString& kind : {QString(), kAnniversaryKind, kGarbageKind, kOtherKind}) picker_->addItem(kind);
   picker_->hide();

@@ -50,7 +50,10 @@ constexpr int kEditorLeft = 2880;
 constexpr int kEditorTop = 240;
 constexpr int kEditorOpenedLeft = 2700;
 constexpr int kEditorOpenedTop = 360;
+// Beside the romaji table the editor takes the room up to it; alone it is
+// wide enough for the longer events.
 constexpr int kEditorWidth = 3840;
+constexpr int kEditorAloneWidth = 4600;
 constexpr int kEditorHeight = 8355;
 
 // The all-data list.
@@ -262,6 +265,7 @@ void SettingsScreen::OnRomajiButton() {
 
 void SettingsScreen::OpenEventEditor() {
   if (editor_ == nullptr) return;
+  editor_->resize(Twips(romaji_->isVisible() ? kEditorWidth : kEditorAloneWidth), Twips(kEditorHeight));
   PlacePanel(editor_, kEditorOpenedLeft, kEditorOpenedTop);
   editor_->show();
   grid_->hide();

@@ -27,7 +27,7 @@ import time
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (DAY, Desktop, Window, answer, cell, check, find, press, showing,  # noqa: E402
+from desktop import (DAY, Desktop, Window, answer, check, extents, find, press, showing,  # noqa: E402
                      wait_for)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -114,8 +114,15 @@ def bus_app(pid):
 
 def launch_entry(desk, entry):
     """Runs the entry as the session would: gio reads the desktop entry (its
-    Exec line, quoting, Path) with the desktop's own library."""
-    return desk._spawn(["gio", "launch", entry], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    Exec line, quoting, Path) with the desktop's own library. The program it
+    starts outlives it, so its output goes to a file, not a pipe."""
+    log = os.path.join(desk.tmp, "gio.log")
+    with open(log, "wb") as out:
+        launcher = desk._spawn(["gio", "launch", entry], stdout=out, stderr=subprocess.STDOUT)
+    code = launcher.wait(timeout=30)
+    with open(log, encoding="utf-8", errors="replace") as f:
+        said = f.read()
+    check(code == 0, "gio launch ended with %d: %s" % (code, said))
 
 
 def wait_started(root):
@@ -158,6 +165,15 @@ def main():
             find(root, "イベント内容", "table", showing=True)
             keep_shot(desk, first.main_window, "settings_first.png")
 
+            # The kind picker comes up beside the editor for the kind column
+            # and sets the kind of the row.
+            editor_grid = find(root, "イベント内容", "table", showing=True)
+            desk.click(editor_grid.queryTable().getAccessibleAt(2, 2))  # row 3, the empty anniversary
+            picker = find(root, "区分の選択", showing=True)
+            keep_shot(desk, first.main_window, "settings_kind_picker.png")
+            desk.click(find(picker, "その他", "list item"))
+            wait_for(lambda: editor_grid.queryTable().getAccessibleAt(2, 2).name == "その他", 5, "the kind set")
+
             # The romaji table moved with its buttons and from the keyboard.
             up = find(root, "上へ", "push button", showing=True)
             for _ in range(3):
@@ -169,7 +185,8 @@ def main():
 
             # ---- start with the computer
             check(not os.path.exists(entry), "an entry before registering")
-            press(find(root, "スタートアップへ登録", "push button"))
+            # A button that asks is clicked: the question holds up its handler.
+            desk.click(find(root, "スタートアップへ登録", "push button"))
             said = answer(root, "このアプリをスタートアップに登録できます。", "はい")
             check("実行しますか?" in said, "the question: %r" % said)
             answer(root, "登録が完了しました。", "OK")
@@ -188,8 +205,7 @@ def main():
 
             # The entry run while the program runs: the second start says so
             # and ends; the first goes on.
-            launcher = launch_entry(desk, entry)
-            check(launcher.wait(timeout=30) == 0, "gio launch failed: %s" % launcher.stderr.read().decode())
+            launch_entry(desk, entry)
             first_pid = first.process_pid()
             second_pid = wait_for(lambda: [p for p in programs_running(program_path) if p != first_pid], 30,
                                   "the second start")[0]
@@ -204,20 +220,22 @@ def main():
             with open(os.path.join(first.data, "Myイベント.dat"), "rb") as f:
                 days = f.read()
             day_count = len(days) // DAY
-            # Today's row is coloured and three days lie above it: the fourth
-            # row in view is today's.
-            first_shown = wait_for(lambda: cell(table, 0, 1), 10, "the list's rows")
+            # Today's row is coloured and three days lie above it: the first
+            # row below the header is the day three days before today.
             t = table.queryTable()
             check(t.nRows == day_count, "the list has %d rows, the file %d days" % (t.nRows, day_count))
-            shown_dates = []
-            for r in range(t.nRows):
-                c = t.getAccessibleAt(r, 1)
-                if c is not None and showing(c):
-                    shown_dates.append(c.name)
-                if len(shown_dates) >= 5:
-                    break
-            check(first_shown is not None, "no rows")
-            check(shown_dates[3:4] == [TODAY], "rows in view from the top: %r" % shown_dates)
+            _, header_y, _, header_h = extents(t.getColumnHeader(1))
+            body_top = header_y + header_h
+            today_index = [n for n in range(day_count) if days[n * DAY:n * DAY + 10] == TODAY.encode()][0]
+
+            def top_row():
+                for r in range(max(0, today_index - 8), today_index + 1):
+                    _, y, _, _ = extents(t.getAccessibleAt(r, 1))
+                    if y >= body_top - 1:
+                        return t.getAccessibleAt(r, 1).name
+                return None
+            top = wait_for(top_row, 10, "the list scrolled")
+            check(top == "2024/05/12", "the top row is %r" % top)
             keep_shot(desk, first.main_window, "settings_all_data.png")
 
             export = find(root, "エクセル出力", "push button", showing=True)
@@ -226,7 +244,7 @@ def main():
             workbook = os.path.join(exports, "全データ出力.xls")
             with open(workbook, "wb") as f:
                 f.write(b"the previous export")
-            press(export)
+            desk.click(export)
             said = answer(root, "現在表示されているデータをエクセル形式で出力し表示します。", "はい")
             check("実行しますか?" in said, "the export question: %r" % said)
             wait_for(lambda: os.path.exists(opened_log), 20, "the workbook handed to the spreadsheet program")
@@ -251,15 +269,14 @@ def main():
             # ---- the entry starts the program when it is not running
             press(exit_button)
             check(first.wait_end(20) == 0, "the program did not end")
-            launcher = launch_entry(desk, entry)
-            check(launcher.wait(timeout=30) == 0, "gio launch failed: %s" % launcher.stderr.read().decode())
+            launch_entry(desk, entry)
             started = wait_for(lambda: programs_running(program_path), 30, "the program started by its entry")[0]
             check(os.readlink("/proc/%d/cwd" % started) == home, "started in %s" % os.readlink("/proc/%d/cwd" % started))
             again = wait_for(lambda: bus_app(started), 40, "the started program on the bus")
             exit_again = wait_started(again)
             open_settings(again)
             remove = find(again, "スタートアップから解除", "push button", showing=True)
-            press(remove)
+            desk.click(remove)
             answer(again, "スタートアップからこのアプリの登録を解除できます。", "はい")
             answer(again, "登録を解除しました。", "OK")
             find(again, "スタートアップへ登録", "push button", seconds=5)

@@ -274,6 +274,8 @@ class SettingsScreenTest : public QObject {
     QCOMPARE(f.screen->ExportButton()->isVisible(), list);
     QVERIFY(!f.screen->Editor()->KindPicker()->isVisible());
     if (romaji >= 0 && editor >= 0) QVERIFY(f.screen->Editor()->geometry().right() < f.Romaji()->x());
+    // Alone, the editor has the room for longer events.
+    if (romaji < 0 && editor >= 0) QCOMPARE(f.screen->Editor()->width(), Twips(4600));
   }
 
   void HoverTexts() {
