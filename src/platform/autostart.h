@@ -19,7 +19,7 @@ class Autostart {
   virtual QString EntryPath() const = 0;
 };
 
-// An XDG autostart entry (Desktop Entry Specification 1.5, Type=Application).
+// An XDG autostart entry: a freedesktop.org desktop entry of Type=Application.
 class XdgAutostart : public Autostart {
  public:
   static constexpr const char* kEntryName = "ヤクトキ.desktop";

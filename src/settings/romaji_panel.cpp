@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QWheelEvent>
 
+#include "ui/desktop.h"
 #include "ui/hover_help.h"
 #include "ui/twips.h"
 
@@ -36,6 +37,7 @@ RomajiPicture::RomajiPicture(QWidget* parent)
   setAccessibleName(QStringLiteral("ヘボン式ローマ字表の画像"));
   setAccessibleDescription(
       QStringLiteral("清音・濁音・半濁音・拗音のカタカナとローマ字のつづり、のばす音・小さい「ッ」・「ン」の書き方"));
+  SetAccessibleRole(this, QAccessible::Graphic);
   resize(Twips(kWidthTwips), Twips(kHeightTwips));
 }
 
@@ -48,6 +50,7 @@ void RomajiPicture::paintEvent(QPaintEvent*) {
 RomajiPanel::RomajiPanel(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("Frame1"));
   setAccessibleName(QStringLiteral("ローマ字表"));
+  SetAccessibleRole(this, QAccessible::Grouping);
   setAutoFillBackground(true);
   SetHoverHelp(this, QString());
 
@@ -88,6 +91,7 @@ RomajiPanel::RomajiPanel(QWidget* parent) : QFrame(parent) {
   window_->setAccessibleName(QStringLiteral("ローマ字表の表示枠"));
   window_->setAccessibleDescription(QStringLiteral("上下の矢印キーと Page Up / Page Down で画像を移動します。"));
   window_->setFocusPolicy(Qt::StrongFocus);
+  SetAccessibleRole(window_, QAccessible::Pane);
   window_->setAutoFillBackground(true);
   QPalette wp = window_->palette();
   wp.setColor(QPalette::Window, Qt::white);

@@ -17,6 +17,7 @@
 #include "settings/romaji_panel.h"
 #include "settings/settings_texts.h"
 #include "ui/colours.h"
+#include "ui/desktop.h"
 #include "ui/grid.h"
 #include "ui/hover_help.h"
 #include "ui/twips.h"
@@ -114,6 +115,7 @@ SettingsScreen::SettingsScreen(const Services& services, AppPaths paths, Autosta
   options_ = new QWidget(this);
   options_->setObjectName(QStringLiteral("OptionsPanel"));
   options_->setAccessibleName(QStringLiteral("オプション"));
+  SetAccessibleRole(options_, QAccessible::Grouping);
   options_layout_ = new QVBoxLayout(options_);
   options_layout_->setContentsMargins(0, 0, 0, 0);
   options_layout_->addStretch(1);
