@@ -150,11 +150,11 @@ SettingsScreen::SettingsScreen(const Services& services, AppPaths paths, Autosta
     HideKindPicker();
   }
 
-  // Tab goes down the buttons, then into the panel beside them.
-  setTabOrder(all_data_, export_);
-  setTabOrder(export_, editor_button_);
+  // Tab goes down the buttons as they stand, then into the panels.
+  setTabOrder(all_data_, editor_button_);
   setTabOrder(editor_button_, romaji_button_);
   setTabOrder(romaji_button_, startup_);
+  setTabOrder(startup_, export_);
   PlaceButtons();
 }
 

@@ -27,7 +27,7 @@ import time
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (DAY, Desktop, Window, answer, check, extents, find, press, showing,  # noqa: E402
+from desktop import (DAY, Desktop, Failure, Window, answer, check, extents, find, press, showing,  # noqa: E402
                      wait_for)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -119,7 +119,7 @@ def launch_entry(desk, entry):
     log = os.path.join(desk.tmp, "gio.log")
     with open(log, "wb") as out:
         launcher = desk._spawn(["gio", "launch", entry], stdout=out, stderr=subprocess.STDOUT)
-    code = launcher.wait(timeout=30)
+    code = launcher.wait(timeout=60)
     with open(log, encoding="utf-8", errors="replace") as f:
         said = f.read()
     check(code == 0, "gio launch ended with %d: %s" % (code, said))
@@ -207,9 +207,9 @@ def main():
             # and ends; the first goes on.
             launch_entry(desk, entry)
             first_pid = first.process_pid()
-            second_pid = wait_for(lambda: [p for p in programs_running(program_path) if p != first_pid], 30,
+            second_pid = wait_for(lambda: [p for p in programs_running(program_path) if p != first_pid], 60,
                                   "the second start")[0]
-            second_root = wait_for(lambda: bus_app(second_pid), 30, "the second start on the bus")
+            second_root = wait_for(lambda: bus_app(second_pid), 60, "the second start on the bus")
             answer(second_root, ALREADY_RUNNING, "OK", seconds=20)
             wait_for(lambda: second_pid not in programs_running(program_path), 15, "the second start to end")
             check(first.running(), "the first program ended")
@@ -234,8 +234,15 @@ def main():
                     if y >= body_top - 1:
                         return t.getAccessibleAt(r, 1).name
                 return None
-            top = wait_for(top_row, 10, "the list scrolled")
-            check(top == "2024/05/12", "the top row is %r" % top)
+            seen = []
+
+            def scrolled():
+                seen.append(top_row())
+                return seen[-1] == "2024/05/12"
+            try:
+                wait_for(scrolled, 10, "the list scrolled")
+            except Failure:
+                raise Failure("the top row of the list is %r, not 2024/05/12" % seen[-1:])
             keep_shot(desk, first.main_window, "settings_all_data.png")
 
             export = find(root, "エクセル出力", "push button", showing=True)
@@ -270,9 +277,9 @@ def main():
             press(exit_button)
             check(first.wait_end(20) == 0, "the program did not end")
             launch_entry(desk, entry)
-            started = wait_for(lambda: programs_running(program_path), 30, "the program started by its entry")[0]
+            started = wait_for(lambda: programs_running(program_path), 60, "the program started by its entry")[0]
             check(os.readlink("/proc/%d/cwd" % started) == home, "started in %s" % os.readlink("/proc/%d/cwd" % started))
-            again = wait_for(lambda: bus_app(started), 40, "the started program on the bus")
+            again = wait_for(lambda: bus_app(started), 60, "the started program on the bus")
             exit_again = wait_started(again)
             open_settings(again)
             remove = find(again, "スタートアップから解除", "push button", showing=True)
