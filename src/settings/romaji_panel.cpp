@@ -17,10 +17,12 @@ const QString RomajiPanel::kScrollHelp = QStringLiteral("画像を上下に移�
 
 namespace {
 
-// The strip at the top of the panel with its title and the two buttons.
-constexpr int kStripTwips = 560;
-constexpr int kButtonWidthTwips = 720;
-constexpr int kButtonHeightTwips = 440;
+// The strip at the top of the panel with its title and the two buttons. It
+// is kept low: below it the picture's last rows must still come into view
+// at the lowest position "↑" takes it to.
+constexpr int kStripTwips = 420;
+constexpr int kButtonWidthTwips = 660;
+constexpr int kButtonHeightTwips = 360;
 
 // The panel's border, drawn by the panel itself.
 constexpr int kBorder = 2;
@@ -73,7 +75,7 @@ RomajiPanel::RomajiPanel(QWidget* parent) : QFrame(parent) {
   down_->setAccessibleDescription(kScrollHelp);
   for (QPushButton* b : {up_, down_}) {
     QFont bf = b->font();
-    bf.setPointSize(12);
+    bf.setPointSize(11);
     bf.setBold(true);
     b->setFont(bf);
     SetHoverHelp(b, kScrollHelp);

@@ -148,6 +148,13 @@ SettingsScreen::SettingsScreen(const Services& services, AppPaths paths, Autosta
     SetHoverHelp(editor_, QString());
     editor_->show();
     HideKindPicker();
+    // The picker stands over the romaji table; it goes once the user works
+    // anywhere else than in the editor.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+      QWidget* picker = editor_->KindPicker();
+      if (now == nullptr || !picker->isVisible()) return;
+      if (now != picker && !picker->isAncestorOf(now) && !editor_->isAncestorOf(now)) picker->hide();
+    });
   }
 
   // Tab goes down the buttons as they stand, then into the panels.

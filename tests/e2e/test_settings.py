@@ -179,6 +179,19 @@ def main():
             for _ in range(3):
                 press(up)
             keep_shot(desk, first.main_window, "settings_romaji_moved.png")
+            # From the keyboard, in the picture's window, down to the end.
+            window = find(root, "ローマ字表の表示枠", showing=True)
+            picture = find(root, "ヘボン式ローマ字表の画像", showing=True)
+            desk.click(window)
+            desk.key(*["Down"] * 24)
+
+            def moved_by():
+                _, wy, _, _ = extents(window)
+                _, py, _, ph = extents(picture)
+                return (wy - py) / ph
+            # 15360 of the picture's 23700 twips, however large a twip is here.
+            wait_for(lambda: abs(moved_by() - 15360 / 23700) < 0.003, 10, "the picture at its lowest position")
+            keep_shot(desk, first.main_window, "settings_romaji_end.png")
             press(find(root, "ヘボン式ローマ字表", "push button"))
             wait_for(lambda: not showing(find(root, "イベント内容", "table", seconds=2)), 5, "the editor hidden")
             keep_shot(desk, first.main_window, "settings_romaji.png")

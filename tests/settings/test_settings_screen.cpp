@@ -28,6 +28,7 @@
 #include "support/data_fixture.h"
 #include "support/fakes.h"
 #include "support/files.h"
+#include "support/grid_input.h"
 #include "support/hover_probe.h"
 #include "ui/colours.h"
 #include "ui/grid.h"
@@ -278,6 +279,29 @@ class SettingsScreenTest : public QObject {
     if (romaji < 0 && editor >= 0) QCOMPARE(f.screen->Editor()->width(), Twips(4600));
   }
 
+  // The kind picker comes up just right of the editor, over the romaji
+  // table, sets the kind, and goes when the user turns elsewhere.
+  void KindPickerStandsBesideTheEditor() {
+    Fixture f;
+    f.screen->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.screen.get()));
+    EventEditor* editor = f.screen->Editor();
+    QListWidget* picker = editor->KindPicker();
+    ClickGridCell(editor->EditorGrid(), 3, 2);
+    QVERIFY(picker->isVisible());
+    QCOMPARE(picker->parentWidget(), f.screen.get());
+    QVERIFY(picker->x() > editor->geometry().right());
+    QVERIFY(picker->geometry().right() < f.Romaji()->geometry().right());
+    QVERIFY(picker->y() >= editor->y());
+    // Above the romaji table, not under it.
+    QCOMPARE(f.screen->childAt(picker->geometry().center()), picker->viewport());
+    QTest::mouseClick(picker->viewport(), Qt::LeftButton, {}, picker->visualItemRect(picker->item(3)).center());
+    QCOMPARE(editor->EditorGrid()->Text(3, 2), QStringLiteral("その他"));
+    QVERIFY(picker->isVisible());
+    f.Romaji()->PictureWindow()->setFocus();
+    QVERIFY(!picker->isVisible());
+  }
+
   void HoverTexts() {
     Fixture f;
     HoverProbe hover;
@@ -332,8 +356,11 @@ class SettingsScreenTest : public QObject {
     }
     QCOMPARE(panel->Position(), -15360);
     QCOMPARE(panel->Picture()->y(), Twips(-15360));
-    // The picture's last rows are in the window there.
-    QVERIFY(panel->Picture()->geometry().bottom() >= panel->PictureWindow()->height() - Twips(300));
+    // The picture's last line of text (down to pixel row 1545 of its 1580)
+    // is in the window there.
+    const int last_text = panel->Picture()->y() + panel->Picture()->height() * 1545 / 1580;
+    QVERIFY2(last_text <= panel->PictureWindow()->height(),
+             qPrintable(QStringLiteral("%1 > %2").arg(last_text).arg(panel->PictureWindow()->height())));
     for (int i = 0; i < 30; ++i) {
       QTest::mousePress(panel->DownButton(), i % 2 ? Qt::RightButton : Qt::LeftButton);
       QTest::mouseRelease(panel->DownButton(), i % 2 ? Qt::RightButton : Qt::LeftButton);
