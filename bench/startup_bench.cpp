@@ -39,7 +39,8 @@ int Child(const QString& dir, int argc, char** argv) {
   QtDialogs dialogs;
   FakeShell shell;
   FakeTonePlayer tones;
-  Application app(Services{clock, waiter, dialogs, shell, tones}, AppPaths::Under(dir, dir));
+  FakeAutostart autostart;
+  Application app(Services{clock, waiter, dialogs, shell, tones}, AppPaths::Under(dir, dir), autostart);
   if (app.StartUp() != Application::StartResult::kStarted) return 1;
   QApplication::processEvents();
   std::fputs("shown\n", stdout);

@@ -6,7 +6,6 @@
 #include <QScreen>
 
 #include "app/first_run.h"
-#include "app/placeholder_screen.h"
 #include "core/date_text.h"
 #include "core/day_file.h"
 #include "core/messages.h"
@@ -28,6 +27,8 @@
 #include "schedule/alarm_controller.h"
 #include "schedule/alarm_popup.h"
 #include "schedule/today_schedule.h"
+#include "settings/settings_screen.h"
+#include "settings/settings_texts.h"
 #include "ui/main_window.h"
 #include "ui/twips.h"
 
@@ -38,7 +39,8 @@ constexpr int kVersionMinor = 5;
 constexpr const char* kDeveloperMachine = "YAKUTOKI-DEV";
 }  // namespace
 
-Application::Application(const Services& services, AppPaths paths) : s_(services), paths_(std::move(paths)) {}
+Application::Application(const Services& services, AppPaths paths, Autostart& autostart)
+    : s_(services), paths_(std::move(paths)), autostart_(autostart) {}
 
 Application::~Application() = default;
 
@@ -123,7 +125,10 @@ void Application::BuildWindows() {
   screens_[3] = remaining_screen_;
   weekly_screen_ = new WeeklyScreen(s_, paths_);
   screens_[4] = weekly_screen_;
-  screens_[5] = new PlaceholderScreen(QStringLiteral("Form5"), QStringLiteral("各種設定"));
+  // The event editor is the record layer's; the settings screen hosts it.
+  event_editor_ = new EventEditor(s_.dialogs, paths_.settings_dir);
+  settings_screen_ = new SettingsScreen(s_, paths_, autostart_, event_editor_);
+  screens_[5] = settings_screen_;
   for (int k = 1; k <= 5; ++k) main_window_->AddScreen(Screen(k));
 
   alarms_ = std::make_unique<AlarmController>(s_, paths_, schedule_);
@@ -131,11 +136,6 @@ void Application::BuildWindows() {
   alarms_->SetHolidays(&holidays_);
   alarms_->SetTimeEntryPanel(medicine_screen_->TimeEntry());
   record_screen_->SetAlarms(alarms_.get());
-
-  // The event editor lives on the settings screen; until that screen has its
-  // own layout it stands at the screen's left.
-  event_editor_ = new EventEditor(s_.dialogs, paths_.settings_dir, screens_[5]);
-  event_editor_->setGeometry(Twips(360), Twips(360), Twips(7000), Twips(7200));
 }
 
 // Who tells whom: every call between two screens goes through here.
@@ -289,6 +289,8 @@ void Application::LoadSettings() {
   if (FileError e = AlarmToneSetting(SettingsMode::kRead, paths_.settings_dir, schedule_.alarm_tone_on))
     ReportStartFailure(e);
   record_screen_->ShowChimeSetting();
+  // The startup button says whether the program starts with the computer.
+  settings_screen_->StartupShortcut(kStartupCheck);
 }
 
 // The record screen, with no alarm announced yet.

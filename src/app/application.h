@@ -13,6 +13,7 @@
 #include "ui/desktop.h"
 #include "ui/hover_help.h"
 
+class Autostart;
 class InstanceLock;
 class MainWindow;
 class RecordScreen;
@@ -21,6 +22,7 @@ class WeeklyScreen;
 class RemainingScreen;
 class AlarmController;
 class EventEditor;
+class SettingsScreen;
 class QWidget;
 
 // The composition root: owns the program's state, its screens and
@@ -34,7 +36,9 @@ class Application : public QObject {
  public:
   enum class StartResult { kStarted, kAlreadyRunning, kFailed };
 
-  Application(const Services& services, AppPaths paths);
+  // `autostart` is where the settings screen registers the program to start
+  // with the user's session.
+  Application(const Services& services, AppPaths paths, Autostart& autostart);
   ~Application() override;
 
   StartResult StartUp();
@@ -57,6 +61,7 @@ class Application : public QObject {
   WeeklyScreen* Weekly() const { return weekly_screen_; }
   EventEditor* Events() const { return event_editor_; }
   RemainingScreen* Remaining() const { return remaining_screen_; }
+  SettingsScreen* Settings() const { return settings_screen_; }
   QWidget* Screen(int k) const;
   const AppPaths& Paths() const { return paths_; }
   bool Exiting() const { return exiting_; }
@@ -108,6 +113,7 @@ class Application : public QObject {
 
   Services s_;
   AppPaths paths_;
+  Autostart& autostart_;
   std::unique_ptr<InstanceLock> lock_;
   HoverHelpFilter hover_help_;
   KeyboardActivation keyboard_;
@@ -117,6 +123,7 @@ class Application : public QObject {
   WeeklyScreen* weekly_screen_ = nullptr;
   EventEditor* event_editor_ = nullptr;
   RemainingScreen* remaining_screen_ = nullptr;
+  SettingsScreen* settings_screen_ = nullptr;
   std::array<QWidget*, 6> screens_{};  // 1 record, 2 medicine list, 3 remaining, 4 weekly, 5 settings
   std::unique_ptr<AlarmController> alarms_;  // owns the alarm popup, a window of its own
 

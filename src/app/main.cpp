@@ -9,6 +9,7 @@
 
 #include "core/app_paths.h"
 #include "app/application.h"
+#include "platform/autostart.h"
 #include "platform/services.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -70,7 +71,10 @@ int main(int argc, char** argv) {
                  Dialogs::Icon::kError, Dialogs::DefaultTitle());
     return 1;
   }
-  Application app(services, data.paths);
+  // The session starts the program as it is found here, in the home folder.
+  XdgAutostart autostart(XdgAutostart::UserAutostartDirectory(), QApplication::applicationFilePath(),
+                         QApplication::applicationDirPath() + QStringLiteral("/yakutoki.png"), QDir::homePath());
+  Application app(services, data.paths, autostart);
   QObject::connect(&app, &Application::Finished, &qt, &QApplication::quit, Qt::QueuedConnection);
   switch (app.StartUp()) {
     case Application::StartResult::kAlreadyRunning: return 0;

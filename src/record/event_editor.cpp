@@ -1,5 +1,6 @@
 #include "record/event_editor.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -21,6 +22,12 @@ constexpr int kContentTwips = 2000;
 constexpr int kKindTwips = 300;
 constexpr int kMarginTwips = 150;
 constexpr int kPickerWidthTwips = 1500;
+
+// The kind column is never narrower than the longest kind the picker
+// offers: a kind cut to its first characters cannot be told apart.
+int KindMinTwips(const Grid& grid) {
+  return std::max(kKindTwips, PixelsToTwips(QFontMetrics(grid.font()).horizontalAdvance(kGarbageKind) + 12));
+}
 
 }  // namespace
 
@@ -54,20 +61,32 @@ EventEditor::EventEditor(Dialogs& dialogs, const QString& settings_dir, QWidget*
   setMinimumSize(Twips(2300 + kPickerWidthTwips + 3 * kMarginTwips) + scroll_bar, Twips(6000));
 }
 
+void EventEditor::SetPickerOutside(QWidget* host) {
+  picker_outside_ = true;
+  picker_->hide();
+  picker_->setParent(host);
+  // From the grid the keyboard goes on to the picker, then to the save.
+  setTabOrder(grid_, picker_);
+  setTabOrder(picker_, save_);
+  const int scroll_bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  setMinimumSize(Twips(2300 + 2 * kMarginTwips) + scroll_bar + 4, Twips(6000));
+  if (isVisible()) resizeEvent(nullptr);
+}
+
 void EventEditor::resizeEvent(QResizeEvent* event) {
-  QGroupBox::resizeEvent(event);
+  if (event != nullptr) QGroupBox::resizeEvent(event);
   const int margin = Twips(kMarginTwips);
   const int top = Twips(400);
   const int scroll_bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  // The grid takes the panel's width beside the kind picker.
-  const int grid_width =
-      std::max(Twips(2300) + scroll_bar + 4, width() - Twips(kPickerWidthTwips) - 3 * margin);
+  // The grid takes the panel's width, beside the kind picker when it is inside.
+  const int beside = picker_outside_ ? margin : Twips(kPickerWidthTwips) + 2 * margin;
+  const int grid_width = std::max(Twips(2300) + scroll_bar + 4, width() - beside - margin);
   save_->adjustSize();
   const int button_height = std::max(save_->height(), Twips(450));
   const int grid_height = std::max(Twips(1000), height() - top - button_height - 2 * margin);
   grid_->setGeometry(margin, top, grid_width, grid_height);
   save_->setGeometry(margin, top + grid_height + margin / 2, grid_width, button_height);
-  FitEventColumns(*grid_, kContentTwips, kKindTwips);
+  FitEventColumns(*grid_, kContentTwips, KindMinTwips(*grid_));
 }
 
 void EventEditor::LoadEventList() {
@@ -75,7 +94,7 @@ void EventEditor::LoadEventList() {
   const FileError e = LoadEventFile(settings_dir_, &events);
   FillEventGrid(*grid_, events, kContentTwips, kKindTwips, kRowTwips);
   grid_->SetEditable(true);
-  FitEventColumns(*grid_, kContentTwips, kKindTwips);
+  FitEventColumns(*grid_, kContentTwips, KindMinTwips(*grid_));
   picker_->clear();
   for (const QString& kind : {QString(), kAnniversaryKind, kGarbageKind, kOtherKind}) picker_->addItem(kind);
   picker_->hide();
@@ -125,11 +144,14 @@ void EventEditor::OnCurrentCellChanged() {
 }
 
 void EventEditor::PlacePicker(int top, bool shown) {
-  const int left = grid_->geometry().right() + Twips(kMarginTwips);
   int height = 2 * picker_->frameWidth() + 4;
   for (int i = 0; i < picker_->count(); ++i) height += std::max(picker_->sizeHintForRow(i), fontMetrics().height() + 2);
   const int clamped = std::clamp(top, Twips(400), std::max(Twips(400), this->height() - height));
-  picker_->setGeometry(left, clamped, Twips(kPickerWidthTwips), height);
+  QPoint at(grid_->geometry().right() + Twips(kMarginTwips), clamped);
+  if (picker_outside_ && picker_->parentWidget() != nullptr && picker_->parentWidget()->isAncestorOf(this)) {
+    at = mapTo(picker_->parentWidget(), QPoint(width() + Twips(60), clamped));
+  }
+  picker_->setGeometry(at.x(), at.y(), Twips(kPickerWidthTwips), height);
   picker_->setVisible(shown);
   if (shown) picker_->raise();
 }

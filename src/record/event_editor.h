@@ -34,6 +34,10 @@ class EventEditor : public QGroupBox {
   void SaveEventList();
   // What the grid holds now, row 1 to the last.
   std::vector<EventEntry> Rows() const;
+  // The kind picker stands on `host` (the screen holding the panel), just
+  // right of the panel, instead of inside it: the panel then needs no more
+  // width than the grid's. The host hides the picker with the panel.
+  void SetPickerOutside(QWidget* host);
 
   Grid* EditorGrid() const { return grid_; }
   QListWidget* KindPicker() const { return picker_; }
@@ -60,4 +64,5 @@ class EventEditor : public QGroupBox {
   QListWidget* picker_;
   QPushButton* save_;
   QLabel* row_holder_;
+  bool picker_outside_ = false;
 };

@@ -28,6 +28,8 @@
 #include "ui/grid.h"
 #include "schedule/alarm_controller.h"
 #include "schedule/alarm_popup.h"
+#include "settings/romaji_panel.h"
+#include "settings/settings_screen.h"
 #include "support/files.h"
 #include "ui/grid.h"
 
@@ -49,7 +51,7 @@ struct Fixture {
   explicit Fixture(const QString& dir)
       : clock(QDateTime(QDate(2024, 5, 15), QTime(10, 0))),
         waiter(&clock),
-        app(Services{clock, waiter, dialogs, shell, tones, &tray, &notifier}, AppPaths::Under(dir, dir)) {}
+        app(Services{clock, waiter, dialogs, shell, tones, &tray, &notifier}, AppPaths::Under(dir, dir), autostart) {}
   FakeClock clock;
   FakeWaiter waiter;
   FakeDialogs dialogs;
@@ -57,6 +59,7 @@ struct Fixture {
   FakeTonePlayer tones;
   FakeTray tray;
   FakeNotifier notifier;
+  FakeAutostart autostart;
   Application app;
 };
 
@@ -537,6 +540,46 @@ class ApplicationTest : public QObject {
     QVERIFY(!file.Read(1, &saved));
     file.Close();
     QCOMPARE(saved.CountMorning, QString("1"));
+  }
+
+  // Start-up asks whether the program starts with the computer, so the
+  // settings screen's button says so; menu button 5 shows that screen with
+  // the event editor on it, whose saves still reach the record screen.
+  void SettingsScreenIsLoadedAndWired_data() {
+    QTest::addColumn<bool>("registered");
+    QTest::addRow("not registered") << false;
+    QTest::addRow("registered") << true;
+  }
+  void SettingsScreenIsLoadedAndWired() {
+    QFETCH(bool, registered);
+    f_->autostart.registered = registered;
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    SettingsScreen* settings = f_->app.Settings();
+    QCOMPARE(f_->app.Screen(5), settings);
+    QCOMPARE(settings->objectName(), QStringLiteral("Form5"));
+    QCOMPARE(settings->StartupButton()->text(),
+             registered ? QStringLiteral("スタートアップから解除") : QStringLiteral("スタートアップへ登録"));
+    QCOMPARE(f_->autostart.registrations + f_->autostart.removals, 0);
+
+    QTest::mousePress(f_->app.Window()->Button(5), Qt::LeftButton);
+    QVERIFY(settings->isVisible());
+    QCOMPARE(settings->Editor(), f_->app.Events());
+    QVERIFY(f_->app.Events()->isVisible());
+    QVERIFY(settings->Romaji()->isVisible());
+
+    f_->dialogs.next_answers = {true};
+    settings->StartupButton()->click();
+    QCOMPARE(f_->autostart.registered, !registered);
+
+    settings->EditorButton()->click();
+    f_->app.Events()->EditorGrid()->SetText(10, 1, QString::fromUtf8("資源ゴミ"));
+    f_->dialogs.next_answers = {true};
+    f_->app.Events()->SaveButton()->click();
+    QCOMPARE(f_->app.Record()->Events()->EventList()->Text(10, 1), QString::fromUtf8("資源ゴミ"));
+
+    settings->AllDataButton()->click();
+    QCOMPARE(settings->AllDataGrid()->Rows(), 5479 + 1);
+    QVERIFY(f_->dialogs.unscripted.isEmpty());
   }
 
   // The row the user confirms in the list is the one saved at exit.

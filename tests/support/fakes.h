@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/autostart.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/notifier.h"
@@ -153,4 +154,28 @@ class FakeNotifier : public Notifier {
   std::vector<Shown> shown;
   bool open = false;
   int closes = 0;
+};
+
+// An autostart entry that lives in memory. `failure` makes the next
+// registration or removal fail with that errno and change nothing.
+class FakeAutostart : public Autostart {
+ public:
+  bool IsRegistered() const override { return registered; }
+  int Register() override {
+    ++registrations;
+    if (int e = std::exchange(failure, 0)) return e;
+    registered = true;
+    return 0;
+  }
+  int Unregister() override {
+    ++removals;
+    if (int e = std::exchange(failure, 0)) return e;
+    registered = false;
+    return 0;
+  }
+  QString EntryPath() const override { return QStringLiteral("autostart/ヤクトキ.desktop"); }
+  bool registered = false;
+  int failure = 0;
+  int registrations = 0;
+  int removals = 0;
 };

@@ -1,0 +1,89 @@
+// The settings screen "各種設定": starting the program with the computer,
+// the list of every day's record and its export, the romaji table picture
+// and the event editor. One or two panels are shown at a time; the buttons
+// on the left switch between them.
+#pragma once
+#include <QString>
+#include <QWidget>
+
+#include "core/app_paths.h"
+#include "platform/services.h"
+
+class Autostart;
+class EventEditor;
+class Grid;
+class QPushButton;
+class QVBoxLayout;
+class RomajiPanel;
+
+// Object names: the screen "Form5"; the buttons "Command1" ("全データ表示"),
+// "Command2" (the startup button), "Command3" ("ヘボン式ローマ字表"),
+// "Command9" ("イベント登録・編集") and the export button "Command4"; the
+// all-data list "VSFlexGrid1"; the romaji panel with its own; the event
+// editor "Frame4" with its own; the options area "OptionsPanel".
+class SettingsScreen : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The event editor is the record layer's widget; the screen places it.
+  SettingsScreen(const Services& services, AppPaths paths, Autostart& autostart, EventEditor* editor,
+                 QWidget* parent = nullptr);
+
+  // "検査" sets the startup button's caption from the entry that is there;
+  // "削除" and "登録" ask, remove or write the entry and tell. Returns the
+  // mode, or "キャンセル" when the user said No or the change failed.
+  QString StartupShortcut(const QString& mode);
+
+  // The buttons.
+  void OnStartupButton();
+  void ShowAllData();
+  void OnRomajiButton();
+  void OpenEventEditor();
+  // The export button: "全データ出力.xls" from the list, opened for the user.
+  void ExportAllData();
+
+  // Room for settings of the program's own (each a row of controls): the
+  // area stays hidden until something is put there.
+  void AddOption(QWidget* option);
+
+  QPushButton* AllDataButton() const { return all_data_; }
+  QPushButton* StartupButton() const { return startup_; }
+  QPushButton* RomajiButton() const { return romaji_button_; }
+  QPushButton* EditorButton() const { return editor_button_; }
+  QPushButton* ExportButton() const { return export_; }
+  Grid* AllDataGrid() const { return grid_; }
+  RomajiPanel* Romaji() const { return romaji_; }
+  EventEditor* Editor() const { return editor_; }
+  QWidget* Options() const { return options_; }
+
+  static const QString kAllDataHelp;
+  static const QString kStartupHelp;
+  static const QString kRomajiHelp;
+  static const QString kEditorHelp;
+  static const QString kExportHelp;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void PlaceButtons();
+  // Where the panels stand in twips.
+  void PlacePanel(QWidget* panel, int left, int top);
+  void HideKindPicker();
+  void FillAllDataGrid();
+  void FitAllDataGrid(bool first_placing);
+
+  Services s_;
+  AppPaths paths_;
+  Autostart& autostart_;
+  EventEditor* editor_;
+  QPushButton* all_data_;
+  QPushButton* startup_;
+  QPushButton* romaji_button_;
+  QPushButton* editor_button_;
+  QPushButton* export_;
+  QWidget* options_;
+  QVBoxLayout* options_layout_;
+  Grid* grid_;
+  RomajiPanel* romaji_;
+};
