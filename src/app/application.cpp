@@ -27,6 +27,7 @@
 #include "schedule/alarm_controller.h"
 #include "schedule/alarm_popup.h"
 #include "schedule/today_schedule.h"
+#include "settings/alarm_options.h"
 #include "settings/settings_screen.h"
 #include "settings/settings_texts.h"
 #include "ui/main_window.h"
@@ -136,6 +137,8 @@ void Application::BuildWindows() {
   alarms_->SetHolidays(&holidays_);
   alarms_->SetTimeEntryPanel(medicine_screen_->TimeEntry());
   record_screen_->SetAlarms(alarms_.get());
+  alarm_options_ = new AlarmOptions(*alarms_, s_.dialogs, paths_.settings_dir);
+  settings_screen_->AddOption(alarm_options_);
 }
 
 // Who tells whom: every call between two screens goes through here.
@@ -291,6 +294,7 @@ void Application::LoadSettings() {
   record_screen_->ShowChimeSetting();
   // The startup button says whether the program starts with the computer.
   settings_screen_->StartupShortcut(kStartupCheck);
+  alarm_options_->Refresh();
 }
 
 // The record screen, with no alarm announced yet.

@@ -22,6 +22,7 @@ class WeeklyScreen;
 class RemainingScreen;
 class AlarmController;
 class EventEditor;
+class AlarmOptions;
 class SettingsScreen;
 class QWidget;
 
@@ -60,6 +61,7 @@ class Application : public QObject {
   MedicineListScreen* Medicines() const { return medicine_screen_; }
   WeeklyScreen* Weekly() const { return weekly_screen_; }
   EventEditor* Events() const { return event_editor_; }
+  AlarmOptions* Options() const { return alarm_options_; }
   RemainingScreen* Remaining() const { return remaining_screen_; }
   SettingsScreen* Settings() const { return settings_screen_; }
   QWidget* Screen(int k) const;
@@ -122,6 +124,7 @@ class Application : public QObject {
   MedicineListScreen* medicine_screen_ = nullptr;
   WeeklyScreen* weekly_screen_ = nullptr;
   EventEditor* event_editor_ = nullptr;
+  AlarmOptions* alarm_options_ = nullptr;
   RemainingScreen* remaining_screen_ = nullptr;
   SettingsScreen* settings_screen_ = nullptr;
   std::array<QWidget*, 6> screens_{};  // 1 record, 2 medicine list, 3 remaining, 4 weekly, 5 settings

@@ -42,8 +42,10 @@ void FitEventColumns(Grid& list, int content_min_twips, int kind_min_twips) {
   content_need = PixelsToTwips(content_need + kPadding);
   kind_need = PixelsToTwips(kind_need + kPadding);
   const int room = PixelsToTwips(list.width() - list.style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 6);
-  const int content = std::max(content_min_twips, std::min(content_need, room - kind_min_twips));
-  const int kind = std::max(kind_min_twips, std::min(kind_need, room - content));
+  // The kind is short and tells what the row is: it gets its whole width
+  // first; the content takes the rest, never less than its own minimum.
+  const int kind = std::max(kind_min_twips, std::min(kind_need, room - content_min_twips));
+  const int content = std::max(content_min_twips, std::min(content_need, room - kind));
   GridUpdateGuard batch(list);
   list.SetColWidthTwips(1, content);
   list.SetColWidthTwips(2, kind);

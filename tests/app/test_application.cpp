@@ -27,6 +27,10 @@
 #include "report/weekly_screen.h"
 #include "ui/grid.h"
 #include "schedule/alarm_controller.h"
+#include "settings/alarm_options.h"
+#include "ui/text_scale.h"
+#include <QCheckBox>
+#include <QComboBox>
 #include "schedule/alarm_popup.h"
 #include "settings/romaji_panel.h"
 #include "settings/settings_screen.h"
@@ -690,6 +694,35 @@ class ApplicationTest : public QObject {
     QCOMPARE(ReadAll(days).left(bytes.size()), bytes);
     QCOMPARE(FindDay(p.data_dir, QDate(2024, 6, 9)).index, 101);
     QCOMPARE(FindDay(p.data_dir, QDate(2026, 6, 9)).index, 101 + 730);
+  }
+
+  // The two settings of the program's own on the settings screen: the tone
+  // follows at once and is kept; the text size is kept for the next start,
+  // and the user is told so.
+  void AlarmToneAndTextSizeOptions() {
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    AlarmOptions* options = f_->app.Options();
+    QVERIFY(options->isVisibleTo(f_->app.Screen(5)));
+    QVERIFY(options->ToneBox()->isChecked());  // on by default
+    options->ToneBox()->click();
+    QVERIFY(!f_->app.Alarms()->AlarmToneOn());
+    QCOMPARE(ReadAll(f_->app.Paths().settings_dir + QString::fromUtf8("アラーム音ON_OFF.csv")), QByteArray("0\r\n"));
+
+    QComboBox* sizes = options->SizeList();
+    QCOMPARE(sizes->currentData().toInt(), 100);
+    const int at = sizes->findData(150);
+    sizes->setCurrentIndex(at);
+    Q_EMIT sizes->activated(at);
+    QCOMPARE(SavedTextSize(f_->app.Paths().settings_dir), 150);
+    QCOMPARE(f_->dialogs.Told().size(), 1);
+    f_->app.Exit();
+    f_.reset();
+
+    // The next start shows what is kept.
+    f_ = std::make_unique<Fixture>(dir_.path());
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    QVERIFY(!f_->app.Options()->ToneBox()->isChecked());
+    QCOMPARE(f_->app.Options()->SizeList()->currentData().toInt(), 150);
   }
 
   void VersionText() {

@@ -1,0 +1,85 @@
+#include "settings/alarm_options.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QVBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <algorithm>
+
+#include "core/messages.h"
+#include "core/settings_csv.h"
+#include "platform/dialogs.h"
+#include "schedule/alarm_controller.h"
+#include "ui/hover_help.h"
+#include "ui/text_scale.h"
+
+const QString AlarmOptions::kToneHelp =
+    QStringLiteral("服薬の時間にポップアップが出るとき、音でお知らせします。");
+const QString AlarmOptions::kSizeHelp =
+    QStringLiteral("画面の文字の大きさを選びます。次にこのアプリを起動したときから変わります。");
+
+namespace {
+const QString kOptionsPlace = QStringLiteral("各種設定保存");
+}  // namespace
+
+AlarmOptions::AlarmOptions(AlarmController& alarms, Dialogs& dialogs, QString settings_dir, QWidget* parent)
+    : QWidget(parent), alarms_(alarms), dialogs_(dialogs), settings_dir_(std::move(settings_dir)) {
+  setObjectName(QStringLiteral("AlarmOptions"));
+  SetHoverHelp(this, QString());
+
+  tone_ = new QCheckBox(QStringLiteral("アラーム音を鳴らす"), this);
+  tone_->setObjectName(QStringLiteral("AlarmToneOption"));
+  SetHoverHelp(tone_, kToneHelp);
+
+  auto* size_label = new QLabel(QStringLiteral("文字の大きさ"), this);
+  size_ = new QComboBox(this);
+  size_->setObjectName(QStringLiteral("TextSizeOption"));
+  size_->setAccessibleName(QStringLiteral("文字の大きさ"));
+  size_label->setBuddy(size_);
+  for (int percent : kTextSizes) size_->addItem(TextSizeLabel(percent), percent);
+  SetHoverHelp(size_, kSizeHelp);
+  SetHoverHelp(size_label, kSizeHelp);
+
+  // One column: the settings screen keeps them under its buttons.
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(tone_);
+  layout->addSpacing(12);
+  layout->addWidget(size_label);
+  layout->addWidget(size_);
+
+  connect(tone_, &QCheckBox::toggled, this, &AlarmOptions::OnToneToggled);
+  connect(size_, &QComboBox::activated, this, &AlarmOptions::OnSizeChosen);
+  Refresh();
+}
+
+void AlarmOptions::Refresh() {
+  const QSignalBlocker quiet_tone(tone_);
+  const QSignalBlocker quiet_size(size_);
+  tone_->setChecked(alarms_.AlarmToneOn());
+  saved_size_ = SavedTextSize(settings_dir_);
+  size_->setCurrentIndex(std::max(0, size_->findData(saved_size_)));
+}
+
+void AlarmOptions::OnToneToggled(bool on) {
+  if (FileError e = alarms_.SetAlarmTone(on)) {
+    ReportError(dialogs_, kOptionsPlace, e);
+    // What the box shows is what is in force.
+    const QSignalBlocker quiet(tone_);
+    tone_->setChecked(alarms_.AlarmToneOn());
+  }
+}
+
+void AlarmOptions::OnSizeChosen(int index) {
+  const int percent = size_->itemData(index).toInt();
+  if (percent == saved_size_) return;
+  if (FileError e = SaveTextSize(settings_dir_, percent)) {
+    ReportError(dialogs_, kOptionsPlace, e);
+    const QSignalBlocker quiet(size_);
+    size_->setCurrentIndex(size_->findData(saved_size_));
+    return;
+  }
+  saved_size_ = percent;
+  Show(dialogs_, TextSizeChangedNotice(percent));
+}
