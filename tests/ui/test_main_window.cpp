@@ -8,7 +8,10 @@
 #include <QtTest>
 
 #include "support/fakes.h"
+#include "ui/desktop.h"
 #include "ui/main_window.h"
+#include <QAccessible>
+#include <QSignalSpy>
 
 namespace {
 
@@ -26,6 +29,46 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Return and Enter press a focused push button anywhere in the program,
+  // as Space does; without the focus, or disabled, nothing happens.
+  void ReturnPressesTheFocusedButton() {
+    KeyboardActivation keys;
+    keys.Install();
+    QWidget window;
+    auto* first = new QPushButton("a", &window);
+    auto* second = new QPushButton("b", &window);
+    second->move(0, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QSignalSpy clicked_first(first, &QPushButton::clicked);
+    QSignalSpy clicked_second(second, &QPushButton::clicked);
+    second->setFocus();
+    QTest::keyClick(second, Qt::Key_Return);
+    QTRY_COMPARE(clicked_second.count(), 1);
+    QTest::keyClick(second, Qt::Key_Enter, Qt::KeypadModifier);
+    QTRY_COMPARE(clicked_second.count(), 2);
+    QCOMPARE(clicked_first.count(), 0);
+    second->setEnabled(false);
+    QTest::keyClick(second, Qt::Key_Return);
+    QTest::qWait(200);
+    QCOMPARE(clicked_second.count(), 2);
+  }
+
+  // Both windows are announced as windows (the popup as an alert), not as
+  // anonymous panels.
+  void WindowsHaveTheirRoles() {
+    FakeWaiter waiter;
+    MainWindow main(waiter);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&main);
+    QVERIFY(iface != nullptr);
+    QCOMPARE(iface->role(), QAccessible::Window);
+    QWidget alert;
+    SetAccessibleRole(&alert, QAccessible::AlertMessage);
+    QCOMPARE(QAccessible::queryAccessibleInterface(&alert)->role(), QAccessible::AlertMessage);
+    QVERIFY(!main.windowIcon().isNull());
+  }
+
   void LayoutSizeNeedsNoScrolling() {
     FakeWaiter waiter;
     MainWindow window(waiter);
