@@ -17,16 +17,22 @@ bool DayRowMatches(const DaySearchRow& row, const QString& key) {
   return false;
 }
 
-std::vector<bool> SearchDayRows(const std::vector<DaySearchRow>& rows, const std::vector<bool>& hidden,
-                                const QString& key, bool narrow) {
-  std::vector<bool> out(rows.size(), false);
-  for (size_t i = 0; i < rows.size(); ++i) {
+std::vector<bool> SearchDayRows(size_t count, const std::function<DaySearchRow(size_t)>& row_at,
+                                const std::vector<bool>& hidden, const QString& key, bool narrow) {
+  std::vector<bool> out(count, false);
+  for (size_t i = 0; i < count; ++i) {
     const bool was_hidden = i < hidden.size() && hidden[i];
     if (narrow && was_hidden) {
       out[i] = true;
       continue;
     }
-    out[i] = !DayRowMatches(rows[i], key);
+    out[i] = !DayRowMatches(row_at(i), key);
   }
   return out;
+}
+
+std::vector<bool> SearchDayRows(const std::vector<DaySearchRow>& rows, const std::vector<bool>& hidden,
+                                const QString& key, bool narrow) {
+  return SearchDayRows(
+      rows.size(), [&rows](size_t i) { return rows[i]; }, hidden, key, narrow);
 }

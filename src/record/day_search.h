@@ -2,6 +2,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <vector>
 
 // The key a search box text stands for: normalised (upper case, half-width)
@@ -27,3 +28,9 @@ bool DayRowMatches(const DaySearchRow& row, const QString& key);
 // holds the rows' current state and may be empty for a full search.
 std::vector<bool> SearchDayRows(const std::vector<DaySearchRow>& rows, const std::vector<bool>& hidden,
                                 const QString& key, bool narrow);
+
+// The same over `count` rows whose texts `row_at` gives (0-based) when asked,
+// so a grid's rows are searched where they stand; rows a narrow search
+// passes over are never asked for.
+std::vector<bool> SearchDayRows(size_t count, const std::function<DaySearchRow(size_t)>& row_at,
+                                const std::vector<bool>& hidden, const QString& key, bool narrow);

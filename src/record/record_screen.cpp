@@ -536,16 +536,17 @@ void RecordScreen::SearchDayGrid(bool narrow) {
   waiter_.ProcessEvents();
 
   const int rows = days_->DataRows();
-  std::vector<DaySearchRow> texts;
   std::vector<bool> hidden;
-  texts.reserve(static_cast<size_t>(rows));
   hidden.reserve(static_cast<size_t>(rows));
-  for (int r = 1; r <= rows; ++r) {
-    texts.push_back({days_->Text(r, kColDate), days_->Text(r, kColDiary), days_->Text(r, kColAnniversary),
-                     days_->Text(r, kColGarbage)});
-    hidden.push_back(days_->RowHidden(r));
-  }
-  const std::vector<bool> result = SearchDayRows(texts, hidden, key, narrow);
+  for (int r = 1; r <= rows; ++r) hidden.push_back(days_->RowHidden(r));
+  const std::vector<bool> result = SearchDayRows(
+      static_cast<size_t>(rows),
+      [this](size_t i) {
+        const int r = static_cast<int>(i) + 1;
+        return DaySearchRow{days_->Text(r, kColDate), days_->Text(r, kColDiary), days_->Text(r, kColAnniversary),
+                            days_->Text(r, kColGarbage)};
+      },
+      hidden, key, narrow);
   {
     GridUpdateGuard batch(*days_);
     for (int r = 1; r <= rows; ++r) days_->SetRowHidden(r, result[static_cast<size_t>(r - 1)]);

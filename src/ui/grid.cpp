@@ -7,12 +7,18 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QApplication>
+#include <QHash>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <map>
+#include <memory>
+#include <unordered_map>
 
 #include "ui/twips.h"
 
@@ -137,7 +143,7 @@ class Delegate : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyleOptionViewItem plain(option);
     plain.state &= ~QStyle::State_HasFocus;
-    QStyledItemDelegate::paint(painter, plain, index);
+    if (!PaintOneLine(painter, plain, index)) QStyledItemDelegate::paint(painter, plain, index);
     // A solid frame instead of the style's faint focus rectangle: cell colours
     // carry meaning here and must stay visible under the current cell.
     if (index == view_->currentIndex()) {
@@ -161,7 +167,79 @@ class Delegate : public QStyledItemDelegate {
   }
 
  private:
+  // A cell whose text fits on one line, drawn as the style draws it but from
+  // a text layout kept from an earlier paint: shaping the text is most of a
+  // paint's cost, and a grid shows the same texts (statuses, weekdays, units)
+  // over and over. A wrapping cell whose text fits is drawn the same way, as
+  // one line is all the style would make of it. Anything else (several lines,
+  // cut-off text, icons, check boxes, an open editor) goes the style's way.
+  bool PaintOneLine(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    constexpr auto kOwnWay = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
+    if ((opt.features & kOwnWay) || (opt.state & QStyle::State_Editing) || opt.text.contains(QChar::LineSeparator)) {
+      return false;
+    }
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    // With no check box and no icon the style gives the text the whole cell;
+    // asking it would lay the text out once more just to measure it.
+    const QRect text_rect = opt.rect.adjusted(margin, 0, -margin, 0);
+    const QTextLayout* layout = nullptr;
+    if (!opt.text.isEmpty()) {
+      layout = Layout(opt, text_rect.width(), widget ? widget->logicalDpiY() : 0);
+      if (layout->lineAt(0).naturalTextWidth() > text_rect.width()) return false;
+    }
+
+    painter->save();
+    painter->setClipRect(opt.rect);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    if (layout) {
+      QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+      if (group == QPalette::Normal && !(opt.state & QStyle::State_Active)) group = QPalette::Inactive;
+      painter->setPen(opt.palette.color(
+          group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+      const QRect placed = QStyle::alignedRect(opt.direction, opt.displayAlignment,
+                                               layout->boundingRect().size().toSize(), text_rect);
+      const QTextLine line = layout->lineAt(0);
+      if (line.height() + placed.top() > text_rect.top()) line.draw(painter, placed.topLeft());
+    }
+    painter->restore();
+    return true;
+  }
+
+  const QTextLayout* Layout(const QStyleOptionViewItem& opt, int width, int dpi) const {
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|")
+                            .arg(opt.font.key())
+                            .arg(width)
+                            .arg(int(opt.displayAlignment))
+                            .arg(int(opt.direction))
+                            .arg(dpi) +
+                        opt.text;
+    auto it = layouts_.find(key);
+    if (it != layouts_.end()) return it->second.get();
+    // A screenful of cells is a few hundred layouts; starting afresh now and
+    // then keeps the memory small without tracking use.
+    if (layouts_.size() >= kMaxLayouts) layouts_.clear();
+    auto layout = std::make_unique<QTextLayout>(opt.text, opt.font);
+    QTextOption text_option;
+    text_option.setWrapMode(QTextOption::ManualWrap);
+    text_option.setTextDirection(opt.direction);
+    text_option.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+    layout->setTextOption(text_option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    line.setLineWidth(width);
+    line.setPosition(QPointF(0, 0));
+    layout->endLayout();
+    return layouts_.emplace(key, std::move(layout)).first->second.get();
+  }
+
+  static constexpr size_t kMaxLayouts = 4000;
   View* view_;
+  mutable std::unordered_map<QString, std::unique_ptr<QTextLayout>> layouts_;
 };
 
 // The fixed rows, painted as the column header so they scroll sideways with

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QtTest>
 
@@ -41,6 +42,19 @@ std::unique_ptr<Grid> MakeGrid(int rows, int cols, int fixed_rows = 1) {
   return grid;
 }
 
+// Cells drawn by the style alone, every text laid out afresh; like the
+// grid, it lets top-aligned cells wrap.
+class StyleDrawnCells : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (option->displayAlignment & Qt::AlignTop) option->features |= QStyleOptionViewItem::WrapText;
+  }
+};
+
 QTableView* ViewOf(Grid& grid) { return grid.findChild<QTableView*>(QStringLiteral("gridView")); }
 
 QPoint BodyPoint(Grid& grid, int row, int col) {
@@ -71,6 +85,7 @@ class GridTest : public QObject {
   void KeyCodes();
   void MouseRowAndCol();
   void SnapshotHoldsEverything();
+  void CellsLookAsTheStyleDrawsThem();
 };
 
 void GridTest::FillReadAndClear() {
@@ -598,6 +613,53 @@ void GridTest::SnapshotHoldsEverything() {
   QCOMPARE(s.merged, (std::vector<GridMergedRange>{{0, 0, 1, 0}}));
   grid->SetColHidden(1, false);
   QCOMPARE(grid->Snapshot().merged, (std::vector<GridMergedRange>{{0, 0, 1, 0}, {0, 1, 0, 2}}));
+}
+
+// The grid draws one-line cells from text layouts it keeps between paints;
+// they must come out pixel for pixel as the style's own drawing, on the first
+// paint and on later ones, whatever the alignment, font or colour.
+void GridTest::CellsLookAsTheStyleDrawsThem() {
+  auto grid = MakeGrid(12, 5);
+  const QStringList texts = {QStringLiteral("2024年05月15日"), QStringLiteral("飲んだ"), QStringLiteral("ﾚｷｯﾌﾟ錠 0.25MG"),
+                             QStringLiteral("1,234"), QString(), QStringLiteral("今日は晴れ。血圧125/80"),
+                             QStringLiteral("Abc xyz"), QStringLiteral("ゴミ収集日")};
+  const Qt::Alignment aligns[] = {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignHCenter | Qt::AlignVCenter,
+                                  Qt::AlignRight | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignTop,
+                                  Qt::AlignRight | Qt::AlignBottom};
+  for (int c = 0; c < 5; ++c) grid->SetColWidthTwips(c, c == 4 ? 600 : 1800);  // the last one cuts texts off
+  for (int r = 1; r < 12; ++r) {
+    grid->SetRowHeightTwips(r, r % 3 == 0 ? 600 : 300);
+    for (int c = 0; c < 5; ++c) {
+      grid->SetText(r, c, texts[(r * 5 + c) % texts.size()]);
+      grid->SetAlignment(r, c, aligns[(r + c) % 5]);
+    }
+  }
+  grid->SetBold(2, 0, 3, 4, true);
+  grid->SetFontSize(4, 0, 5, 4, 7);
+  grid->SetBackColor(6, 0, 7, 4, kRed);
+  grid->SetForeColor(7, 0, 8, 4, kBlue);
+  grid->SetCurrentCell(11, 4);
+  QCoreApplication::processEvents();
+
+  const QRect current = grid->CellRect(11, 4);
+  auto body = [&] {
+    QImage image = grid->grab().toImage();
+    // The current cell carries its own frame in the grid; leave it out.
+    for (int y = current.top(); y <= current.bottom(); ++y) {
+      for (int x = current.left(); x <= current.right(); ++x) {
+        if (image.rect().contains(x, y)) image.setPixel(x, y, 0);
+      }
+    }
+    return image;
+  };
+  const QImage first = body();
+  const QImage again = body();
+  QTableView* view = ViewOf(*grid);
+  view->setItemDelegate(new StyleDrawnCells(view));
+  const QImage style = body();
+  QVERIFY(!first.isNull());
+  QCOMPARE(first, style);
+  QCOMPARE(again, style);
 }
 
 QTEST_MAIN(GridTest)
