@@ -18,6 +18,7 @@
 #include "core/date_text.h"
 #include "core/medicine_file.h"
 #include "platform/dialogs.h"
+#include "ui/fonts.h"
 #include "ui/hover_help.h"
 
 namespace {
@@ -71,9 +72,7 @@ JahisReviewDialog::JahisReviewDialog(std::vector<ImportCandidate> candidates, co
   setWindowTitle(QStringLiteral("読み取った薬の確認"));
   setAccessibleName(QStringLiteral("読み取った薬の確認"));
   SetHoverHelp(this, QString());
-  QFont big = font();
-  big.setPointSize(std::max(big.pointSize(), 11));
-  setFont(big);
+  setFont(Sized(font(), std::max(font().pointSize(), 11)));
 
   auto* layout = new QVBoxLayout(this);
   auto* intro = Label(QStringLiteral("読み取った薬です。登録する薬に印を付け、服薬数・日数・処方病院名を確かめてから"
@@ -158,10 +157,7 @@ QWidget* JahisReviewDialog::BuildRow(Row& row, int number, QWidget* parent) {
   row.tick = new QCheckBox(c.name, frame);
   row.tick->setObjectName(QStringLiteral("QR登録_%1").arg(number));
   row.tick->setAccessibleDescription(QStringLiteral("印を付けると登録します"));
-  QFont name_font = row.tick->font();
-  name_font.setPointSize(name_font.pointSize() + 2);
-  name_font.setBold(true);
-  row.tick->setFont(name_font);
+  row.tick->setFont(Sized(row.tick->font(), row.tick->font().pointSize() + 2, true));
   row.tick->setChecked(c.Suggested());
   SetHoverHelp(row.tick, QStringLiteral("印を付けた薬を登録します。この名前で登録されます。"));
   connect(row.tick, &QCheckBox::toggled, this, &JahisReviewDialog::UpdateRegisterButton);

@@ -31,6 +31,7 @@
 #include "schedule/dose_schedule.h"
 #include "schedule/time_entry_panel.h"
 #include "ui/colours.h"
+#include "ui/fonts.h"
 #include "ui/grid.h"
 #include "ui/hover_help.h"
 #include "ui/twips.h"
@@ -192,9 +193,7 @@ void MedicineListScreen::BuildListPanel() {
   list_grid_ = new Grid(list_panel_);
   list_grid_->setObjectName(QStringLiteral("VSFlexGrid1"));
   list_grid_->SetAccessibleCaption(QStringLiteral("おくすりリスト"));
-  QFont font = list_grid_->font();
-  font.setPointSize(9);
-  list_grid_->setFont(font);
+  list_grid_->setFont(Sized(list_grid_->font(), 9));
   SetHoverHelp(list_grid_, kListGridHelp);
 }
 

@@ -18,6 +18,7 @@
 #include "core/messages.h"
 #include "medicine/qr_camera.h"
 #include "platform/dialogs.h"
+#include "ui/fonts.h"
 #include "ui/hover_help.h"
 
 const QString QrSourceDialog::kNoCameraReason =
@@ -56,9 +57,7 @@ QrSourceDialog::QrSourceDialog(Dialogs& dialogs, bool camera_available, QWidget*
   setWindowTitle(QStringLiteral("QRコードから登録"));
   setAccessibleName(QStringLiteral("QRコードから登録"));
   SetHoverHelp(this, QString());
-  QFont big = font();
-  big.setPointSize(std::max(big.pointSize(), 11));
-  setFont(big);
+  setFont(Sized(font(), std::max(font().pointSize(), 11)));
 
   auto* layout = new QVBoxLayout(this);
   auto* intro = new QLabel(

@@ -21,10 +21,3 @@ void SetButtonColour(QPushButton* button, const QColor& colour) {
 }
 
 QColor ButtonColour(const QPushButton* button) { return button->property(kColourProperty).value<QColor>(); }
-
-void SetButtonBold(QPushButton* button, bool bold) {
-  QFont f = button->font();
-  if (f.bold() == bold) return;
-  f.setBold(bold);
-  button->setFont(f);
-}

@@ -1,4 +1,4 @@
-// Coloured and bold push buttons, as the record screen's buttons show their
+// Coloured push buttons, as the record screen's buttons show their
 // state.
 #pragma once
 #include <QColor>
@@ -7,4 +7,3 @@
 // The button's face in the colour (an invalid colour gives the style's own).
 void SetButtonColour(QPushButton* button, const QColor& colour);
 QColor ButtonColour(const QPushButton* button);
-void SetButtonBold(QPushButton* button, bool bold);

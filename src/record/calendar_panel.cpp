@@ -15,6 +15,7 @@
 #include "platform/dialogs.h"
 #include "record/button_look.h"
 #include "record/calendar.h"
+#include "ui/fonts.h"
 #include "ui/grid.h"
 #include "ui/hover_help.h"
 #include "ui/twips.h"
@@ -87,10 +88,7 @@ CalendarPanel::CalendarPanel(Clock& clock, Dialogs& dialogs, const HolidayTable&
     value->setAccessibleDescription(QString::fromUtf8(what[i]));
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     value->setMinimumWidth(Twips(i == 1 ? 700 : 400));
-    QFont f = value->font();
-    f.setPointSize(12);
-    f.setBold(true);
-    value->setFont(f);
+    value->setFont(Sized(value->font(), 12, true));
     date_labels_[static_cast<size_t>(i)] = value;
     auto* caption = new QLabel(QString::fromUtf8(captions[i]), this);
     caption->setObjectName(QStringLiteral("Label6_caption_%1").arg(i));

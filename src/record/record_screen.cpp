@@ -30,6 +30,7 @@
 #include "schedule/dose_schedule.h"
 #include "schedule/schedule_state.h"
 #include "schedule/today_schedule.h"
+#include "ui/fonts.h"
 #include "ui/hover_help.h"
 #include "ui/twips.h"
 
@@ -98,9 +99,7 @@ void RecordScreen::BuildTopControls() {
   next_alarm_->setObjectName(QStringLiteral("NextAlert"));
   // The line says what it says; a fixed accessible name would hide it.
   next_alarm_->setAccessibleDescription(QStringLiteral("次のアラーム"));
-  QFont f = next_alarm_->font();
-  f.setPointSize(12);
-  f.setBold(true);
+  const QFont f = Sized(next_alarm_->font(), 12, true);
   next_alarm_->setFont(f);
   next_alarm_->setStyleSheet(QStringLiteral("color: rgb(0,0,160);"));
 
@@ -482,7 +481,7 @@ void RecordScreen::PressStatusButton(int i) {
   QPushButton* b = status_buttons_[static_cast<size_t>(i)];
   int& presses = status_button_presses_[static_cast<size_t>(i)];
   ++presses;
-  SetButtonBold(b, true);
+  SetBold(b);
   SetButtonColour(b, kPressedButtonColour);
   waiter_.ProcessEvents();
   EnterSlotStatus(kFirstStatusKey + i);
@@ -491,7 +490,7 @@ void RecordScreen::PressStatusButton(int i) {
   // A press of the same button during this one's pause keeps it marked
   // until the last of them ends.
   if (--presses == 0) {
-    SetButtonBold(b, false);
+    SetBold(b, false);
     SetButtonColour(b, status_button_colours_[static_cast<size_t>(i)]);
   }
   schedule_.snooze_time = QDateTime();

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/fonts.h"
 #include "ui/grid.h"
 #include "ui/hover_help.h"
 #include "ui/twips.h"
@@ -26,26 +27,20 @@ DateListPanel::DateListPanel(QWidget* parent) : FloatingPanel(parent) {
 
   caption_ = new QLabel(QStringLiteral("日付入力リスト"), this);
   caption_->setObjectName(QStringLiteral("Frame1_caption"));
-  QFont cf = caption_->font();
-  cf.setBold(true);
-  caption_->setFont(cf);
+  SetBold(caption_);
 
   instruction_ = new QLabel(kInitialInstruction, this);
   instruction_->setObjectName(QStringLiteral("Label2"));
   // The label is read out as what it asks for.
   instruction_->setAccessibleDescription(QStringLiteral("日付入力リストの操作案内"));
   instruction_->setWordWrap(true);
-  QFont inf = instruction_->font();
-  inf.setBold(true);
-  instruction_->setFont(inf);
+  SetBold(instruction_);
 
   list_ = new Grid(this);
   list_->setObjectName(QStringLiteral("VSFlexGrid2"));
   list_->SetAccessibleCaption(QStringLiteral("診察日リスト"));
   list_->setCursor(Qt::PointingHandCursor);
-  QFont lf = list_->font();
-  lf.setPointSize(10);
-  list_->setFont(lf);
+  list_->setFont(Sized(list_->font(), 10));
 
   calculate_ = new QPushButton(QStringLiteral("処方数計算"), this);
   calculate_->setObjectName(QStringLiteral("Command1_1"));

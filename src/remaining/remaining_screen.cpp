@@ -27,6 +27,7 @@
 #include "remaining/remaining_table.h"
 #include "report/spreadsheet_export.h"
 #include "ui/colours.h"
+#include "ui/fonts.h"
 #include "ui/grid.h"
 #include "ui/hover_help.h"
 #include "ui/twips.h"
@@ -163,9 +164,7 @@ RemainingScreen::RemainingScreen(const Services& services, AppPaths paths, QWidg
   table_ = new Grid(this);
   table_->setObjectName(QStringLiteral("VSFlexGrid1"));
   table_->SetAccessibleCaption(QStringLiteral("残薬一覧"));
-  QFont tf = table_->font();
-  tf.setPointSize(10);
-  table_->setFont(tf);
+  table_->setFont(Sized(table_->font(), 10));
   SetHoverHelp(table_, QString());
 
   // The report is laid out on a grid of its own that is never shown.
@@ -183,10 +182,7 @@ RemainingScreen::RemainingScreen(const Services& services, AppPaths paths, QWidg
   mp.setColor(QPalette::Window, kPromptColour);
   mp.setColor(QPalette::WindowText, kRed);
   message_->setPalette(mp);
-  QFont mf = message_->font();
-  mf.setPointSize(12);
-  mf.setBold(true);
-  message_->setFont(mf);
+  message_->setFont(Sized(message_->font(), 12, true));
   SetHoverHelp(message_, QString());
   message_->hide();
 
@@ -237,9 +233,7 @@ void RemainingScreen::BuildDateFields() {
     QString name = DateFieldLabel(k);
     name.remove(u'\r');
     box->setAccessibleName(name);
-    QFont f = box->font();
-    f.setPointSize(11);
-    box->setFont(f);
+    box->setFont(Sized(box->font(), 11));
     box->setAlignment(Qt::AlignCenter);
     box->installEventFilter(this);
     label->setBuddy(box);
@@ -270,9 +264,7 @@ void RemainingScreen::BuildButtons() {
   hospital_->setPlaceholderText(kHospitalPlaceholder);
   hospital_->addItem(kAllHospitals);
   hospital_->setCurrentIndex(-1);
-  QFont hf = hospital_->font();
-  hf.setPointSize(11);
-  hospital_->setFont(hf);
+  hospital_->setFont(Sized(hospital_->font(), 11));
   hospital_label_->setBuddy(hospital_);
   SetHoverHelp(hospital_, kHospitalHelp);
   connect(hospital_, &QComboBox::activated, this,

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "report/rtf_reader.h"
+#include "ui/fonts.h"
 #include "ui/hover_help.h"
 #include "ui/twips.h"
 
@@ -48,10 +49,7 @@ WeeklyChartView::WeeklyChartView(QWidget* parent) : QWidget(parent) {
   no_data_ = new QLabel(QStringLiteral("No Data"), this);
   no_data_->setObjectName(QStringLiteral("Label_NoData"));
   no_data_->setAlignment(Qt::AlignCenter);
-  QFont f = no_data_->font();
-  f.setPointSize(20);
-  f.setBold(true);
-  no_data_->setFont(f);
+  no_data_->setFont(Sized(no_data_->font(), 20, true));
   no_data_->setStyleSheet(
       QStringLiteral("color: rgb(255,0,0); background: rgb(255,255,255); border: 2px solid rgb(255,0,0);"
                      "padding: 6px 18px;"));
@@ -93,9 +91,7 @@ AdvicePanel::AdvicePanel(QWidget* parent) : FloatingPanel(parent) {
 
   auto* caption = new QLabel(QStringLiteral("飲み忘れ防止ワンポイントアドバイス"), this);
   caption->setObjectName(QStringLiteral("Frame1_caption"));
-  QFont cf = caption->font();
-  cf.setBold(true);
-  caption->setFont(cf);
+  SetBold(caption);
 
   viewer_ = new QTextBrowser(this);
   viewer_->setObjectName(QStringLiteral("RichTextBox1"));
@@ -135,19 +131,13 @@ WeeklyScreen::WeeklyScreen(const Services& services, AppPaths paths, QWidget* pa
 
   title_ = new QLabel(QStringLiteral("服薬実績（週ごとの服薬達成率）"), this);
   title_->setObjectName(QStringLiteral("Form4_title"));
-  QFont tf = title_->font();
-  tf.setPointSize(14);
-  tf.setBold(true);
-  title_->setFont(tf);
+  title_->setFont(Sized(title_->font(), 14, true));
 
   range_label_ = new QLabel(this);
   range_label_->setObjectName(QStringLiteral("Label1"));
   // The label reads out the range it shows; what it is goes in the description.
   range_label_->setAccessibleDescription(QStringLiteral("グラフの日付範囲"));
-  QFont rf = range_label_->font();
-  rf.setPointSize(12);
-  rf.setBold(true);
-  range_label_->setFont(rf);
+  range_label_->setFont(Sized(range_label_->font(), 12, true));
   range_label_->setStyleSheet(QStringLiteral("color: rgb(0,0,255);"));
   SetHoverHelp(range_label_, kRangeHelp);
 

@@ -13,6 +13,7 @@
 
 #include "ui/colours.h"
 #include "ui/desktop.h"
+#include "ui/fonts.h"
 #include "ui/hover_help.h"
 #include "ui/twips.h"
 
@@ -46,12 +47,6 @@ void SetButtonColour(QPushButton* b, const QColor& colour) {
   p.setColor(QPalette::Button, colour);
   p.setColor(QPalette::ButtonText, Qt::black);
   b->setPalette(p);
-}
-
-QFont Sized(QFont f, int points, bool bold = false) {
-  f.setPointSize(points);
-  f.setBold(bold);
-  return f;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 
 #include "ui/desktop.h"
+#include "ui/fonts.h"
 #include "ui/hover_help.h"
 #include "ui/twips.h"
 
@@ -58,9 +59,7 @@ RomajiPanel::RomajiPanel(QWidget* parent) : QFrame(parent) {
 
   title_ = new QLabel(QStringLiteral("ヘボン式ローマ字表"), this);
   title_->setObjectName(QStringLiteral("RomajiTitle"));
-  QFont tf = title_->font();
-  tf.setBold(true);
-  title_->setFont(tf);
+  SetBold(title_);
   hint_ = new QLabel(QStringLiteral("Shift を押しながらで大きく移動"), this);
   hint_->setObjectName(QStringLiteral("RomajiHint"));
   hint_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -74,10 +73,7 @@ RomajiPanel::RomajiPanel(QWidget* parent) : QFrame(parent) {
   down_->setAccessibleName(QStringLiteral("下へ"));
   down_->setAccessibleDescription(kScrollHelp);
   for (QPushButton* b : {up_, down_}) {
-    QFont bf = b->font();
-    bf.setPointSize(11);
-    bf.setBold(true);
-    b->setFont(bf);
+    b->setFont(Sized(b->font(), 11, true));
     SetHoverHelp(b, kScrollHelp);
     // The buttons act when pressed; the keyboard (Space, Return) presses
     // them through their click.

@@ -8,6 +8,7 @@
 #include <QScrollArea>
 
 #include "ui/desktop.h"
+#include "ui/fonts.h"
 #include "ui/hover_help.h"
 #include "ui/twips.h"
 #include "platform/waiter.h"
@@ -171,15 +172,6 @@ void MainWindow::RaiseMenuButton(int k) {
                            Twips(raised ? kRaisedHeight : kHeight));
   }
 }
-
-namespace {
-void SetBold(QPushButton* b, bool bold) {
-  QFont f = b->font();
-  if (f.bold() == bold) return;
-  f.setBold(bold);
-  b->setFont(f);
-}
-}  // namespace
 
 void MainWindow::HighlightMenuButton(int k) {
   for (int i = 1; i <= 5; ++i) SetBold(Button(i), i == k);
