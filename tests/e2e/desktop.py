@@ -23,6 +23,7 @@ import json
 import os
 import shutil
 import signal
+import stat
 import struct
 import subprocess
 import sys
@@ -505,6 +506,12 @@ class Desktop:
         self.run(["import", "-window", "root", path])
         return path
 
+    def keep_screenshot(self, name):
+        """Keeps a picture of the screen when YAKUTOKI_SHOTS names a folder."""
+        folder = os.environ.get("YAKUTOKI_SHOTS")
+        if folder:
+            self.screenshot(os.path.join(folder, name))
+
 
 # -- accessibility helpers
 
@@ -766,3 +773,47 @@ def write_times(data, times):
     with open(path, "wb") as f:
         for t in times:
             f.write(b'"' + t.encode("cp932") + b'"\r\n')
+
+
+# -- the program's life in a test
+
+def start_ready(desk, binary, folder, at, seconds=20):
+    """Starts the program and waits until its buttons take clicks; gives the
+    program and its accessible root."""
+    app = desk.start_program(binary, folder, at=at)
+    root = app.accessible()
+    exit_button = find(root, "終了", "push button", seconds=30)
+    wait_for(lambda: enabled(exit_button), seconds, "the buttons enabled")
+    return app, root
+
+
+def exit_program(app, root, what="the program"):
+    """Presses 終了 and checks that the program ends with code 0."""
+    press(find(root, "終了", "push button"))
+    check(app.wait_end(15) == 0, "%s did not end cleanly" % what)
+
+
+def first_run(desk, binary, folder, at, seconds=20):
+    """A first start, which makes the data folder; then exit."""
+    app, root = start_ready(desk, binary, folder, at, seconds)
+    exit_program(app, root, "the first run")
+
+
+def give_morning_dose(folder):
+    """The sample medicine taken once in the morning (07:00 is the default time)."""
+    with open(os.path.join(folder, "DataCabinet", "おくすりリスト.dat"), "r+b") as f:
+        f.seek(504)
+        f.write(b"1    ")
+
+
+def spreadsheet_stub(folder):
+    """An xdg-open that notes what it was asked to open, in place of the
+    desktop's spreadsheet program."""
+    bin_dir = os.path.join(folder, "bin")
+    os.makedirs(bin_dir)
+    log = os.path.join(folder, "opened.txt")
+    stub = os.path.join(bin_dir, "xdg-open")
+    with open(stub, "w") as f:
+        f.write("#!/bin/sh\nprintf '%%s\\n' \"$1\" >> '%s'\n" % log)
+    os.chmod(stub, os.stat(stub).st_mode | stat.S_IXUSR | stat.S_IXGRP | stat.S_IXOTH)
+    return bin_dir, log

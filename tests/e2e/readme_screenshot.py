@@ -13,7 +13,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Desktop, check, enabled, find, has_colour, press, wait_for  # noqa: E402
+from desktop import Desktop, exit_program, find, first_run, has_colour, wait_for  # noqa: E402
 
 
 def main():
@@ -24,11 +24,7 @@ def main():
         with Desktop(1366, 768) as desk:
             folder = os.path.join(work, "app")
             os.makedirs(folder)
-            app = desk.start_program(binary, folder, at="2024-05-15 10:00:00")
-            exit_button = find(app.accessible(), "終了", "push button", seconds=30)
-            wait_for(lambda: enabled(exit_button), 20, "the first start")
-            press(exit_button)
-            check(app.wait_end(15) == 0, "the first start did not end")
+            first_run(desk, binary, folder, "2024-05-15 10:00:00")
 
             # The sample medicine taken morning and evening.
             with open(os.path.join(folder, "DataCabinet", "おくすりリスト.dat"), "r+b") as f:
@@ -59,8 +55,7 @@ def main():
             box = "%dx%d+%d+%d" % (width + left + right, height + top + bottom, x - left, y - top)
             subprocess.run(["convert", shot, "-crop", box, "+repage", "-strip",
                             "-define", "png:compression-level=9", target], check=True)
-            press(find(root, "終了", "push button"))
-            check(app.wait_end(15) == 0, "the program did not end")
+            exit_program(app, root)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("%s: %d bytes" % (target, os.path.getsize(target)))

@@ -12,28 +12,10 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (Desktop, check, find, focused, has_colour, press, save_flag, showing,  # noqa: E402
-                     statuses, wait_for)
+from desktop import (Desktop, check, exit_program, find, first_run, focused, give_morning_dose,  # noqa: E402
+                     has_colour, press, save_flag, showing, statuses, wait_for)
 
 TODAY = "2024/05/15"
-
-
-def first_run(desk, binary, folder):
-    """A first start on 2024-05-15 makes the data folder; then exit."""
-    app = desk.start_program(binary, folder, at="2024-05-15 10:00:00")
-    exit_button = find(app.accessible(), "終了", "push button", seconds=30)
-    wait_for(lambda: exit_button.getState().contains(__import__("pyatspi").STATE_ENABLED), 10,
-             "the buttons enabled")
-    press(exit_button)
-    check(app.wait_end(15) == 0, "the first run did not end cleanly")
-
-
-def give_morning_dose(folder):
-    """The sample medicine taken once in the morning (07:00 is the default time)."""
-    path = os.path.join(folder, "DataCabinet", "おくすりリスト.dat")
-    with open(path, "r+b") as f:
-        f.seek(504)
-        f.write(b"1    ")
 
 
 def nothing_due(desk, binary, folder):
@@ -105,8 +87,7 @@ def dose_falls_due(desk, binary, folder):
     # It rests again 4 seconds later.
     wait_for(lambda: popup.state() == "Iconic", 10, "the popup resting after the answer")
     find(root, "服薬の予定がないのでアラームはありません。", "label")
-    press(find(root, "終了", "push button"))
-    check(app.wait_end(15) == 0, "the program did not end")
+    exit_program(app, root)
 
 
 def failed_write_keeps_waiting(desk, binary, folder):
@@ -131,8 +112,7 @@ def failed_write_keeps_waiting(desk, binary, folder):
     # Answered again once the file is back: written.
     press(find(root, "朝時間 飲んだ", "push button"))
     wait_for(lambda: statuses(app.day(TODAY))[0] == 3, 10, "the answer in the file")
-    press(find(root, "終了", "push button"))
-    check(app.wait_end(15) == 0, "the program did not end")
+    exit_program(app, root)
 
 
 def records_past_2037(desk, binary, folder):
@@ -149,8 +129,7 @@ def records_past_2037(desk, binary, folder):
     wait_for(lambda: statuses(app.day("2038/03/01"))[0] == 3, 10, "the answer in the 2038 record")
     check(save_flag(app.day("2038/03/01")) == 1, "SaveFlag of the 2038 record")
     check(app.day("2040/03/01")[:10] == b"2040/03/01", "the file did not grow to 2040")
-    press(find(root, "終了", "push button"))
-    check(app.wait_end(15) == 0, "the program did not end")
+    exit_program(app, root)
 
 
 def main():
@@ -160,7 +139,7 @@ def main():
         with Desktop(1366, 768) as desk:
             folder = os.path.join(work, "app")
             os.makedirs(folder)
-            first_run(desk, binary, folder)
+            first_run(desk, binary, folder, "2024-05-15 10:00:00", seconds=10)
             nothing_due(desk, binary, folder)
             give_morning_dose(folder)
             dose_falls_due(desk, binary, folder)

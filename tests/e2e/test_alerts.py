@@ -13,8 +13,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (Desktop, check, enabled, find, focused, press, save_flag, statuses,  # noqa: E402
-                     wait_for)
+from desktop import (Desktop, check, enabled, exit_program, find, first_run, focused,  # noqa: E402
+                     give_morning_dose, press, save_flag, statuses, wait_for)
 
 TODAY = "2024/05/15"
 SAMPLE = "ﾉﾙﾊﾞｽｸ錠"  # the first run's sample medicine
@@ -25,18 +25,6 @@ def keep_shot(path, name):
     folder = os.environ.get("YAKUTOKI_SHOTS")
     if folder:
         shutil.copy(path, os.path.join(folder, name))
-
-
-def first_run(desk, binary, folder):
-    app = desk.start_program(binary, folder, at="2024-05-15 05:00:00")
-    exit_button = find(app.accessible(), "終了", "push button", seconds=30)
-    wait_for(lambda: enabled(exit_button), 20, "the buttons enabled")
-    press(exit_button)
-    check(app.wait_end(15) == 0, "the first run did not end cleanly")
-    # The sample medicine, one unit in the morning (07:00 by default).
-    with open(os.path.join(folder, "DataCabinet", "おくすりリスト.dat"), "r+b") as f:
-        f.seek(504)
-        f.write(b"1    ")
 
 
 def reset_morning(folder):
@@ -83,8 +71,7 @@ def notified_at_the_dose_time(desk, binary, folder):
     wait_for(lambda: popup.state() == "Iconic", 10, "the popup resting after the answer")
     find(root, "服薬の予定がないのでアラームはありません。", "label")
     check(len(desk.notification_calls("Notify")) == 1, "the answer brought another notification")
-    press(find(root, "終了", "push button"))
-    check(app.wait_end(15) == 0, "the program did not end")
+    exit_program(app, root)
 
 
 def popup_answer_closes_the_notification(desk, binary, folder):
@@ -104,8 +91,7 @@ def popup_answer_closes_the_notification(desk, binary, folder):
     wait_for(lambda: any(c["id"] == nid for c in desk.notification_calls("CloseNotification")), 10,
              "the notification taken away")
     wait_for(lambda: statuses(app.day(TODAY))[0] == 3, 10, "the answer in the file")
-    press(find(root, "終了", "push button"))
-    check(app.wait_end(15) == 0, "the program did not end")
+    exit_program(app, root)
     return geometry
 
 
@@ -183,7 +169,8 @@ def main():
         with Desktop(1920, 1080, notifications=True) as desk:
             folder = os.path.join(work, "app")
             os.makedirs(folder)
-            first_run(desk, binary, folder)
+            first_run(desk, binary, folder, "2024-05-15 05:00:00")
+            give_morning_dose(folder)
             notified_at_the_dose_time(desk, binary, folder)
             reset_morning(folder)
             popup_at_100 = popup_answer_closes_the_notification(desk, binary, folder)

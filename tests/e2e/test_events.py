@@ -15,8 +15,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (ANNIVERSARY, DAY, Desktop, cell, check, day_row, day_text, enabled, find,  # noqa: E402
-                     fixed_text, labelled, picture_of, press, showing, text_of, wait_for)
+from desktop import (ANNIVERSARY, DAY, Desktop, cell, check, day_row, day_text, exit_program,  # noqa: E402
+                     find, fixed_text, labelled, picture_of, press, showing, start_ready, text_of, wait_for)
 
 FIRST_RUN = "2022-03-10 10:00:00"  # the day file holds 2022-01-01 .. 2036-12-31
 TODAY = datetime.date(2024, 5, 15)
@@ -27,26 +27,6 @@ SUNDAY_RGB = (255, 224, 224)
 SATURDAY_RGB = (224, 224, 255)
 MARKED_RGB = (0, 255, 255)
 YEARLY_MARK_RGB = (255, 255, 0)
-
-
-def start(desk, binary, folder, at):
-    app = desk.start_program(binary, folder, at=at)
-    root = app.accessible()
-    exit_button = find(root, "終了", "push button", seconds=30)
-    wait_for(lambda: enabled(exit_button), 20, "the buttons enabled")
-    return app, root
-
-
-def stop(app, root):
-    press(find(root, "終了", "push button"))
-    check(app.wait_end(15) == 0, "the program did not end cleanly")
-
-
-def shot(desk, name):
-    """Keeps a picture of the screen when YAKUTOKI_SHOTS names a folder."""
-    folder = os.environ.get("YAKUTOKI_SHOTS")
-    if folder:
-        desk.screenshot(os.path.join(folder, name))
 
 
 def read_days(app):
@@ -121,9 +101,9 @@ def step_to_may(desk, root, work):
     # April 2024: the 15th is no longer today; 昭和の日 is red.
     april_15 = ink(desk, calendar, 15, work)
     check(red(desk, calendar, 29, work) > 10, "昭和の日 is not red")
-    shot(desk, "events_april.png")
+    desk.keep_screenshot("events_april.png")
     step(panel, calendar, "5月", 2024, 5)
-    shot(desk, "events_may.png")
+    desk.keep_screenshot("events_may.png")
 
     may_15 = ink(desk, calendar, 15, work)
     check(may_15 > april_15 * 1.2, "today is not bold: %d dark pixels against %d" % (may_15, april_15))
@@ -169,7 +149,7 @@ def transfer_yearly(desk, app, root, work):
         node = desk.scroll_to(days, day_row(days, datetime.date(year, 5, 3)), 1)
         check(share(desk, node, YEARLY_MARK_RGB, work) > 0.5, "May 3 %d is not marked" % year)
         if year == 2024:
-            shot(desk, "events_yearly_marked.png")
+            desk.keep_screenshot("events_yearly_marked.png")
 
     before = read_days(app)
     press(find(root, "イベント転送 保存", "push button", showing=True))
@@ -201,7 +181,7 @@ def grid_shows_event(desk, root, picture):
     row = day_row(days, datetime.date(2024, 5, 4))
     check(cell(days, row, anniversary).name == "みどりの日", "May 4 reads %r" % cell(days, row, anniversary).name)
     desk.scroll_to(days, row, anniversary)
-    shot(desk, picture)
+    desk.keep_screenshot(picture)
 
 
 def digest(data):
@@ -215,11 +195,11 @@ def main():
         with Desktop(1366, 768) as desk:
             folder = os.path.join(work, "app")
             os.makedirs(folder)
-            app, root = start(desk, binary, folder, FIRST_RUN)
-            stop(app, root)
+            app, root = start_ready(desk, binary, folder, FIRST_RUN)
+            exit_program(app, root)
             check(day_text(app.day("2024/05/03"), ANNIVERSARY) == HOLIDAY, "a new file's May 3")
 
-            app, root = start(desk, binary, folder, NOW)
+            app, root = start_ready(desk, binary, folder, NOW)
             view = find(root, "登録画面\n表示", "push button", showing=True)
             press(view)
             find(root, "カレンダー", "table", showing=True, what="the event entry view")
@@ -228,12 +208,12 @@ def main():
             choose_may_3(desk, root, panel, calendar, work)
             written = transfer_yearly(desk, app, root, work)
             grid_shows_event(desk, root, "events_transferred.png")
-            stop(app, root)
+            exit_program(app, root)
             check(digest(read_days(app)) == digest(written), "the day file changed on the way out")
 
-            app, root = start(desk, binary, folder, NOW)
+            app, root = start_ready(desk, binary, folder, NOW)
             grid_shows_event(desk, root, "events_restarted.png")
-            stop(app, root)
+            exit_program(app, root)
             check(digest(read_days(app)) == digest(written), "the day file changed across a restart")
     finally:
         shutil.rmtree(work, ignore_errors=True)

@@ -14,8 +14,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (MED, Desktop, answer, cell, cell_texts, check, enabled, extents, find,  # noqa: E402
-                     focused, has_colour, labelled, press, row_with, showing, text_of, wait_for)
+from desktop import (MED, Desktop, answer, cell, cell_texts, check, exit_program, extents, find,  # noqa: E402
+                     focused, has_colour, labelled, press, row_with, showing, start_ready, text_of, wait_for)
 
 TODAY = "2024/05/15"
 SAMPLE = "ﾉﾙﾊﾞｽｸ錠"
@@ -57,19 +57,6 @@ def picture_bytes(program, file_name):
 def digest(path):
     with open(path, "rb") as f:
         return hashlib.sha1(f.read()).hexdigest()
-
-
-def start(desk, binary, folder, at):
-    app = desk.start_program(binary, folder, at=at)
-    root = app.accessible()
-    exit_button = find(root, "終了", "push button", seconds=30)
-    wait_for(lambda: enabled(exit_button), 20, "the buttons enabled")
-    return app, root
-
-
-def stop(app, root):
-    press(find(root, "終了", "push button"))
-    check(app.wait_end(15) == 0, "the program did not end cleanly")
 
 
 def open_view(root, caption, panel):
@@ -242,13 +229,6 @@ def make_picture(path):
                    check=True)
 
 
-def shot(desk, name):
-    """Keeps a picture of the screen when YAKUTOKI_SHOTS names a folder."""
-    folder = os.environ.get("YAKUTOKI_SHOTS")
-    if folder:
-        desk.screenshot(os.path.join(folder, name))
-
-
 def after_restart(desk, root, work):
     """Everything as it was left: the popup's time, the list, the units, the
     times and the picture."""
@@ -269,7 +249,7 @@ def after_restart(desk, root, work):
     picture = os.path.join(work, "picture.png")
     desk.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (width, height, x, y), picture])
     check(has_colour(picture, PICTURE_RGB, tolerance=12), "the picture is not shown")
-    shot(desk, "medicine_restarted.png")
+    desk.keep_screenshot("medicine_restarted.png")
 
 
 def main():
@@ -283,22 +263,22 @@ def main():
             make_picture(png)
 
             # Before the morning dose: no alarm comes in between.
-            app, root = start(desk, binary, folder, "2024-05-15 05:00:00")
+            app, root = start_ready(desk, binary, folder, "2024-05-15 05:00:00")
             register_from_catalogue(desk, root, app)
-            shot(desk, "medicine_registered.png")
+            desk.keep_screenshot("medicine_registered.png")
             set_morning_unit_and_save(desk, root, app)
             transfer_times(desk, root, app)
             jpeg = paste_picture(desk, root, app, png)
-            shot(desk, "medicine_picture.png")
+            desk.keep_screenshot("medicine_picture.png")
             remove_sample(desk, root, app, jpeg)
-            shot(desk, "medicine_removed.png")
-            stop(app, root)
+            desk.keep_screenshot("medicine_removed.png")
+            exit_program(app, root)
 
             kept = ("おくすりリスト.dat", "設定Data/標準服薬時間.csv", "画像Data/G0001.jpg")
             before = {p: digest(os.path.join(app.data, p)) for p in kept}
-            app, root = start(desk, binary, folder, "2024-05-15 05:10:00")
+            app, root = start_ready(desk, binary, folder, "2024-05-15 05:10:00")
             after_restart(desk, root, work)
-            stop(app, root)
+            exit_program(app, root)
             for p in kept:
                 check(digest(os.path.join(app.data, p)) == before[p], "%s changed by a restart" % p)
             check(sorted(os.listdir(os.path.join(app.data, "画像Data"))) == ["G0001.jpg"],

@@ -11,16 +11,12 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import MED, Desktop, check, descendants, find, press, wait_for  # noqa: E402
+from desktop import (MED, Desktop, check, descendants, enabled, exit_program, find, press,  # noqa: E402
+                     wait_for)
 
 HOSPITAL = "医療法人社団青空会 さくら整形外科クリニック"
 FIXTURE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "medicine", "jahis",
                        "fixture-A.single.png")
-
-
-def enabled(node):
-    import pyatspi
-    return node.getState().contains(pyatspi.STATE_ENABLED)
 
 
 def checked(node):
@@ -51,12 +47,6 @@ def message_saying(root, fragment):
     return wait_for(look, 15, "a message saying %r" % fragment)
 
 
-def shot(desk, name):
-    folder = os.environ.get("YAKUTOKI_SHOTS")
-    if folder:
-        desk.screenshot(os.path.join(folder, name))
-
-
 def main():
     binary = os.path.abspath(sys.argv[1])
     work = tempfile.mkdtemp(prefix="yakutoki-e2e-")
@@ -83,12 +73,12 @@ def main():
 
             press(find(root, "おくすり登録", "push button"))
             qr_button = find(root, "QRコードから登録", "push button", showing=True)
-            shot(desk, "qr_screen.png")
+            desk.keep_screenshot("qr_screen.png")
             press(qr_button)
             source = find(root, "QRコードから登録", "dialog", what="the QR dialog")
             find(source, "カメラが見つからないため、カメラでは読み取れません。", "label",
                  what="the reason the camera cannot be used")
-            shot(desk, "qr_source.png")
+            desk.keep_screenshot("qr_source.png")
             press(find(source, "画像ファイルを開く…", "push button"))
 
             # The real file dialog: the path typed into its file name field, Return.
@@ -107,7 +97,7 @@ def main():
             loxonin = find(review, "ﾛｷｿﾆﾝ錠60MG", "check box")
             check(checked(mucosta) and checked(loxonin), "a drug is not ticked")
             find(review, "ﾑｺｽﾀ錠100MG 昼数", "text")
-            shot(desk, "qr_review.png")
+            desk.keep_screenshot("qr_review.png")
             press(find(review, "登録する", "push button"))
 
             # Noon has units now but no dose time: the user is told, as after a save.
@@ -136,8 +126,7 @@ def main():
             line = wait_for(next_alarm, 10, "the next-alarm line to follow the new units")
             check("07" in line, "next alarm line %r" % line)
 
-            press(find(root, "終了", "push button"))
-            check(app.wait_end(15) == 0, "the program did not end")
+            exit_program(app, root)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("ok")

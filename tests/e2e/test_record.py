@@ -14,9 +14,9 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (DAY, DIARY, ANNIVERSARY, GARBAGE, Desktop, cell, cell_texts, check, day_row,  # noqa: E402
-                     day_text, descendants, enabled, find, fixed_text, focused, grid_date, has_colour, labelled,
-                     picture_of, press, save_flag, statuses, wait_for)
+from desktop import (ANNIVERSARY, DAY, DIARY, GARBAGE, Desktop, cell, cell_texts, check,  # noqa: E402
+                     day_row, day_text, descendants, exit_program, find, fixed_text, focused, grid_date,
+                     has_colour, labelled, picture_of, press, save_flag, start_ready, statuses, wait_for)
 
 FIRST_RUN = "2023-05-10 10:00:00"  # the day file starts on 2023-03-01
 TODAY = datetime.date(2024, 5, 15)
@@ -77,26 +77,6 @@ def live_in(data):
     return first
 
 
-def start(desk, binary, folder, at):
-    app = desk.start_program(binary, folder, at=at)
-    root = app.accessible()
-    exit_button = find(root, "終了", "push button", seconds=30)
-    wait_for(lambda: enabled(exit_button), 20, "the buttons enabled")
-    return app, root
-
-
-def stop(app, root):
-    press(find(root, "終了", "push button"))
-    check(app.wait_end(15) == 0, "the program did not end cleanly")
-
-
-def shot(desk, name):
-    """Keeps a picture of the screen when YAKUTOKI_SHOTS names a folder."""
-    folder = os.environ.get("YAKUTOKI_SHOTS")
-    if folder:
-        desk.screenshot(os.path.join(folder, name))
-
-
 def slot_texts(table, row):
     return [cell(table, row, c).name for c in range(3, 7)]
 
@@ -146,7 +126,7 @@ def record_yesterday_forgotten(desk, app, root, days, work):
     before[313] = 2
     struct.pack_into("<i", before, 405, 1)
     check(record == bytes(before), "yesterday's record changed beyond its morning and flag")
-    shot(desk, "record_yesterday_forgotten.png")
+    desk.keep_screenshot("record_yesterday_forgotten.png")
 
 
 def popup_frame(root, caption):
@@ -175,7 +155,7 @@ def record_today_taken(desk, app, root, days, work):
     # The popup and the next-alarm line follow at once: the evening is next.
     popup_frame(root, "朝時間 飲んだ")
     wait_for(lambda: line.name == "次のアラームは　19:00 です。", 5, "the next alarm at 19:00 (%r)" % line.name)
-    shot(desk, "record_today_taken.png")
+    desk.keep_screenshot("record_today_taken.png")
 
     # The popup, brought up by its button, says the same; it goes back to
     # the taskbar with its own 最小化.
@@ -186,7 +166,7 @@ def record_today_taken(desk, app, root, days, work):
     picture = os.path.join(work, "popup.png")
     wait_for(lambda: has_colour(popup.screenshot(picture), (0, 0, 255), tolerance=40), 5,
              "the evening drawn blue on the popup")
-    shot(desk, "record_popup.png")
+    desk.keep_screenshot("record_popup.png")
     alert = find(root, "服薬タイマー", "alert")
     press(find(alert, "最小化", "push button"))
     wait_for(lambda: popup.state() == "Iconic", 10, "the popup put away")
@@ -208,7 +188,7 @@ def type_diary(desk, app, root, days):
           "the diary's bytes are %r" % record[DIARY[0]:DIARY[0] + 40])
     check(statuses(record)[0] == 3, "saving the diary changed the morning")
     wait_for(lambda: cell(days, row, 7).name == TYPED_DIARY, 5, "the cell to show the diary")
-    shot(desk, "record_diary.png")
+    desk.keep_screenshot("record_diary.png")
 
 
 def search_march_15(desk, root, first):
@@ -227,7 +207,7 @@ def search_march_15(desk, root, first):
         table = find(root, "服薬実績の日付一覧", "table", showing=True, seconds=5)
         return cell_texts(table, 1) == wanted
     wait_for(hits, 10, "only March 15 rows")
-    shot(desk, "record_search.png")
+    desk.keep_screenshot("record_search.png")
     press(find(root, "再表示", "push button", showing=True))
     table = find(root, "服薬実績の日付一覧", "table", showing=True)
     wait_for(lambda: table.queryTable().nRows == (TODAY - first).days + 31, 5, "every row back")
@@ -240,19 +220,19 @@ def main():
         with Desktop(1366, 768) as desk:
             folder = os.path.join(work, "app")
             os.makedirs(folder)
-            app, root = start(desk, binary, folder, FIRST_RUN)
-            stop(app, root)
+            app, root = start_ready(desk, binary, folder, FIRST_RUN)
+            exit_program(app, root)
             first = live_in(app.data)
 
-            app, root = start(desk, binary, folder, NOW)
+            app, root = start_ready(desk, binary, folder, NOW)
             days = find(root, "服薬実績の日付一覧", "table", showing=True)
             the_grid_as_filled(days, first)
-            shot(desk, "record_lived_in.png")
+            desk.keep_screenshot("record_lived_in.png")
             record_yesterday_forgotten(desk, app, root, days, work)
             record_today_taken(desk, app, root, days, work)
             type_diary(desk, app, root, days)
             search_march_15(desk, root, first)
-            stop(app, root)
+            exit_program(app, root)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("ok")

@@ -9,7 +9,6 @@ in it the cells the screen shows."""
 import json
 import os
 import shutil
-import stat
 import subprocess
 import sys
 import tempfile
@@ -17,7 +16,7 @@ import time
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import MED, Desktop, check, find, press, wait_for, write_medicine  # noqa: E402
+from desktop import MED, Desktop, check, find, press, spreadsheet_stub, wait_for, write_medicine  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 READ_XLS = os.path.join(HERE, "..", "report", "read_xls.py")
@@ -82,19 +81,6 @@ def type_into_field(desk, root, name, text):
 def read_workbook(path):
     out = subprocess.run(["/usr/bin/python3", READ_XLS, path], capture_output=True, check=True)
     return json.loads(out.stdout.decode("utf-8"))
-
-
-def spreadsheet_stub(folder):
-    """An xdg-open that notes what it was asked to open, in place of the
-    desktop's spreadsheet program."""
-    bin_dir = os.path.join(folder, "bin")
-    os.makedirs(bin_dir)
-    log = os.path.join(folder, "opened.txt")
-    stub = os.path.join(bin_dir, "xdg-open")
-    with open(stub, "w") as f:
-        f.write("#!/bin/sh\nprintf '%%s\\n' \"$1\" >> '%s'\n" % log)
-    os.chmod(stub, os.stat(stub).st_mode | stat.S_IXUSR | stat.S_IXGRP | stat.S_IXOTH)
-    return bin_dir, log
 
 
 def main():

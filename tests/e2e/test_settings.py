@@ -18,7 +18,6 @@ text, as a user's folders do.
 import json
 import os
 import shutil
-import stat
 import struct
 import subprocess
 import sys
@@ -27,8 +26,8 @@ import time
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (DAY, Desktop, Failure, Window, answer, check, extents, find, press, showing,  # noqa: E402
-                     wait_for)
+from desktop import (DAY, Desktop, Failure, Window, answer, check, extents, find, press,  # noqa: E402
+                     showing, spreadsheet_stub, wait_for)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 READ_XLS = os.path.join(HERE, "..", "report", "read_xls.py")
@@ -45,18 +44,6 @@ def keep_shot(desk, window, name):
     time.sleep(0.8)
     shot = window().screenshot(os.path.join(desk.tmp, name))
     shutil.copy(shot, os.path.join(folder, name))
-
-
-def spreadsheet_stub(folder):
-    """An xdg-open that notes what it was asked to open."""
-    bin_dir = os.path.join(folder, "bin")
-    os.makedirs(bin_dir)
-    log = os.path.join(folder, "opened.txt")
-    stub = os.path.join(bin_dir, "xdg-open")
-    with open(stub, "w") as f:
-        f.write("#!/bin/sh\nprintf '%%s\\n' \"$1\" >> '%s'\n" % log)
-    os.chmod(stub, os.stat(stub).st_mode | stat.S_IXUSR | stat.S_IXGRP | stat.S_IXOTH)
-    return bin_dir, log
 
 
 def read_entry(path):

@@ -12,8 +12,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (DAY, Desktop, Failure, Picture, check, enabled, extents, find, focused,  # noqa: E402
-                     gone, labelled, press, showing, text_of, wait_for)
+from desktop import (DAY, Desktop, Failure, Picture, check, enabled, exit_program, extents,  # noqa: E402
+                     find, first_run, focused, gone, labelled, press, showing, text_of, wait_for)
 
 FIRST_RUN = "2024-05-15 10:00:00"
 # A Wednesday: the week that ends on Saturday 2024/09/21 is the 30th.
@@ -68,15 +68,6 @@ def write_answers(data):
         f.seek(0)
         f.write(days)
     return first_day
-
-
-def first_run(desk, binary, folder):
-    app = desk.start_program(binary, folder, at=FIRST_RUN)
-    root = app.accessible()
-    exit_button = find(root, "終了", "push button", seconds=30)
-    wait_for(lambda: enabled(exit_button), 20, "the buttons enabled")
-    press(exit_button)
-    check(app.wait_end(15) == 0, "the first run did not end cleanly")
 
 
 def chart_picture(desk, chart, path):
@@ -160,8 +151,7 @@ def read_advice(desk, app, screen):
     text = wait_for(lambda: text_of(viewer), 5, "the advice text")
     for phrase in ADVICE_PHRASES:
         check(phrase in text, "the advice lacks %r" % phrase)
-    if os.environ.get("YAKUTOKI_SHOTS"):
-        desk.screenshot(os.path.join(os.environ["YAKUTOKI_SHOTS"], "weekly_advice.png"))
+    desk.keep_screenshot("weekly_advice.png")
 
     # Dragged by its caption line, 60 pixels right and 40 down.
     x, y, width, height = extents(panel)
@@ -192,7 +182,7 @@ def main():
         with Desktop(1366, 768) as desk:
             folder = os.path.join(work, "app")
             os.makedirs(folder)
-            first_run(desk, binary, folder)
+            first_run(desk, binary, folder, FIRST_RUN)
             first_day = write_answers(os.path.join(folder, "DataCabinet"))
             desk.copy_documents(binary, folder)
 
@@ -223,8 +213,7 @@ def main():
             shot = os.path.join(work, "chart.png")
             picture = chart_with_bars(desk, chart, shot, 23)
             check(red_below_legend(picture) > 50, "no four-week line")
-            if os.environ.get("YAKUTOKI_SHOTS"):
-                desk.screenshot(os.path.join(os.environ["YAKUTOKI_SHOTS"], "weekly_chart.png"))
+            desk.keep_screenshot("weekly_chart.png")
 
             # Back to the first week: six presses, the seventh says No Data.
             moved = press_until_no_data(older, no_data, range_label, 10)
@@ -248,8 +237,7 @@ def main():
 
             read_advice(desk, app, screen)
 
-            press(find(root, "終了", "push button"))
-            check(app.wait_end(15) == 0, "the program did not end cleanly")
+            exit_program(app, root)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("ok")
