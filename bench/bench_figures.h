@@ -3,6 +3,8 @@
 // and printing the figures as one JSON object.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QString>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,25 +17,61 @@ struct Figure {
   double min = 0;
   double max = 0;
   int runs = 0;
+  QString note;
+  double floor_median = 0;  // 0: the figure has no floor
 };
 
-// Runs `prepare` (untimed) and `work` (timed) `runs` times. The time
-// includes the events the work leaves pending (grids catching up with their
-// models), since that is part of what the user waits for.
+inline double Median(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+// One timed run of `work`, in milliseconds. The time includes the events the
+// work leaves pending (grids catching up with their models), since that is
+// part of what the user waits for.
+inline double TimeOnce(const std::function<void()>& work) {
+  QCoreApplication::processEvents();
+  QElapsedTimer timer;
+  timer.start();
+  work();
+  QCoreApplication::processEvents();
+  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// Runs `prepare` (untimed) and `work` (timed) `runs` times.
 inline Figure Measure(const char* name, int runs, const std::function<void()>& prepare,
                       const std::function<void()>& work) {
   std::vector<double> times;
   for (int i = 0; i < runs; ++i) {
     if (prepare) prepare();
-    QCoreApplication::processEvents();
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    QCoreApplication::processEvents();
-    times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    times.push_back(TimeOnce(work));
   }
   std::sort(times.begin(), times.end());
-  return Figure{name, times[times.size() / 2], times.front(), times.back(), runs};
+  Figure figure;
+  figure.name = name;
+  figure.median = times[times.size() / 2];
+  figure.min = times.front();
+  figure.max = times.back();
+  figure.runs = runs;
+  return figure;
+}
+
+// Without a display the benchmarks run on the offscreen platform.
+inline void UseOffscreenWithoutDisplay() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+}
+
+// The offscreen platform notes every size-hint change of a top-level window,
+// and a search hides and shows its grid; this keeps stderr readable.
+inline void QuietSizeHintWarnings() {
+  static QtMessageHandler previous = nullptr;
+  previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QLatin1String("propagateSizeHints"))) return;
+    previous(type, context, message);
+  });
 }
 
 // {"name": {"median_ms": ..., "min_ms": ..., "max_ms": ..., "runs": ..., "<what>": n}, ...}

@@ -20,36 +20,13 @@
 #include <functional>
 #include <vector>
 
-#include "ui/grid.h"
+#include "bench_figures.h"
 #include "medicine/catalogue.h"
 #include "medicine/catalogue_panel.h"
 #include "platform/waiter.h"
+#include "ui/grid.h"
 
 namespace {
-
-struct Figure {
-  const char* name = "";
-  double median = 0;
-  double min = 0;
-  double max = 0;
-  int runs = 0;
-  QString note;
-  double floor_median = 0;  // 0: the figure has no floor
-};
-
-double Median(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
-double TimeOnce(const std::function<void()>& work) {
-  QCoreApplication::processEvents();
-  QElapsedTimer timer;
-  timer.start();
-  work();
-  QCoreApplication::processEvents();
-  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
 
 // The search and its floor in turns, so both see the same machine.
 Figure MeasureBeside(const char* name, int runs, const std::function<void()>& prepare,
@@ -89,37 +66,6 @@ void Floor(Grid& grid, const std::vector<CatalogueRow>& rows, const QString& que
   grid.setVisible(true);
 }
 
-// `prepare` runs untimed before every timed `work`.
-Figure Measure(const char* name, int runs, const std::function<void()>& prepare,
-               const std::function<void()>& work) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    if (prepare) prepare();
-    QCoreApplication::processEvents();
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    QCoreApplication::processEvents();
-    times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-  }
-  std::sort(times.begin(), times.end());
-  Figure figure;
-  figure.name = name;
-  figure.runs = runs;
-  figure.min = times.front();
-  figure.max = times.back();
-  figure.median = times[times.size() / 2];
-  return figure;
-}
-
-// The offscreen platform notes every size-hint change of a top-level window,
-// and each search hides and shows the grid; keep stderr readable.
-QtMessageHandler previous_handler = nullptr;
-void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (message.contains(QLatin1String("propagateSizeHints"))) return;
-  previous_handler(type, context, message);
-}
-
 int VisibleRows(const Grid& grid) {
   int visible = 0;
   for (int r = 1; r < grid.Rows(); ++r) visible += grid.RowHidden(r) ? 0 : 1;
@@ -129,11 +75,8 @@ int VisibleRows(const Grid& grid) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
-  previous_handler = qInstallMessageHandler(QuietHandler);
+  UseOffscreenWithoutDisplay();
+  QuietSizeHintWarnings();
   QApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
 

@@ -29,12 +29,6 @@ namespace {
 
 constexpr int kMedicines = 200;
 
-QtMessageHandler previous_handler = nullptr;
-void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (message.contains(QLatin1String("propagateSizeHints"))) return;
-  previous_handler(type, context, message);
-}
-
 // 200 medicines with every field filled, a picture for every tenth.
 void WriteList(const AppPaths& paths) {
   MedicineFile file(paths.data_dir);
@@ -66,11 +60,8 @@ void WriteList(const AppPaths& paths) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
-  previous_handler = qInstallMessageHandler(QuietHandler);
+  UseOffscreenWithoutDisplay();
+  QuietSizeHintWarnings();
   QApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
 
