@@ -25,7 +25,6 @@
 #include <vector>
 
 #include "core/app_paths.h"
-#include "core/date_text.h"
 #include "core/day_file.h"
 #include "core/holidays.h"
 #include "core/medicine_file.h"
@@ -109,15 +108,11 @@ void WriteFiles(const AppPaths& paths) {
   std::vector<DayRecord> days;
   for (int i = 0; i < kDays; ++i) {
     const QDate d = kFirst.addDays(i);
-    DayRecord r;
-    r.DayDate = FormatDate(d, QStringLiteral("yyyy/mm/dd"));
-    r.Weekday = static_cast<quint8>(WeekdayNumber(d));
+    DayRecord r = NewDayRecord(d, i + 1, holidays);
     r.Diary = i % 10 == 3 ? QStringLiteral("朝の散歩30分。膝の調子よし") : diaries[i % diaries.size()];
     r.StatusMorning = r.StatusEvening = SlotStatus::kTaken;
     r.StatusNoon = i % 7 == 0 ? SlotStatus::kForgotten : SlotStatus::kTaken;
-    r.Anniversary = holidays.HolidayName(d.year(), d.month(), d.day());
     r.Garbage = d.dayOfWeek() == 2 ? QStringLiteral("可燃ゴミ") : QString();
-    r.DayRec = i + 1;
     r.SaveFlag = 1;
     days.push_back(r);
   }

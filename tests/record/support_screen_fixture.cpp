@@ -81,6 +81,6 @@ void ScreenFixture::Start() {
 
 DayGrid* ScreenFixture::Days() const { return screen->Days(); }
 
-DayRecord ScreenFixture::Day(const QDate& date) const { return DayOf(files.data_dir, date); }
+DayRecord ScreenFixture::Day(const QDate& date) const { return files.Day(date); }
 
 int ScreenFixture::Row(const QDate& date) const { return screen->Days()->RowOfDate(date); }

@@ -175,11 +175,11 @@ class EventsTest : public QObject {
     QVERIFY(!TransferYearly(f.data_dir, QDate(2022, 1, 10), "誕生日", holidays, &done));
     QCOMPARE(done.written, 6);
     // 成人の日 moves: January 10 is it in 2022 only among these years.
-    QCOMPARE(DayOf(f.data_dir, QDate(2022, 1, 10)).Anniversary, QString("誕生日 成人の日"));
-    QCOMPARE(DayOf(f.data_dir, QDate(2023, 1, 10)).Anniversary, QString("誕生日"));
-    QCOMPARE(DayOf(f.data_dir, QDate(2027, 1, 10)).Anniversary, QString("誕生日"));
+    QCOMPARE(f.Day(QDate(2022, 1, 10)).Anniversary, QString("誕生日 成人の日"));
+    QCOMPARE(f.Day(QDate(2023, 1, 10)).Anniversary, QString("誕生日"));
+    QCOMPARE(f.Day(QDate(2027, 1, 10)).Anniversary, QString("誕生日"));
     // The real 成人の日 of 2023 keeps its name.
-    QCOMPARE(DayOf(f.data_dir, QDate(2023, 1, 9)).Anniversary, QString("成人の日"));
+    QCOMPARE(f.Day(QDate(2023, 1, 9)).Anniversary, QString("成人の日"));
   }
 
   void YearlyTransferCutsTheText() {
@@ -193,7 +193,7 @@ class EventsTest : public QObject {
     QVERIFY(done.cut);
     const int rec = 366;  // 2023/01/01
     QCOMPARE(f.DayFileBytes().mid((rec - 1) * DayRecord::kSize + 317, 42), FixedField(QString(20, u'祝') + " 元日", 42));
-    QCOMPARE(DayOf(f.data_dir, QDate(2023, 1, 1)).Anniversary, QString(20, u'祝'));
+    QCOMPARE(f.Day(QDate(2023, 1, 1)).Anniversary, QString(20, u'祝'));
   }
 };
 
