@@ -13,6 +13,7 @@
 #include "support_catalogue_fixture.h"
 #include "medicine/catalogue_panel.h"
 #include "support/fakes.h"
+#include "support/grid_input.h"
 #include "support/hover_probe.h"
 
 namespace {
@@ -52,22 +53,6 @@ class CataloguePanelTest : public QObject {
   void Type(const QString& text) {
     box()->clear();
     QTest::keyClicks(box(), text);
-  }
-
-  // Sends a real mouse click or double-click to whatever part of the grid
-  // draws the cell.
-  void ClickCell(int row, int col, bool twice) {
-    const QRect rect = grid()->CellRect(row, col);
-    QVERIFY2(!rect.isEmpty(), "cell not on screen");
-    QWidget* target = grid()->childAt(rect.center());
-    QVERIFY(target);
-    const QPoint at = target->mapFrom(grid(), rect.center());
-    QTest::mouseMove(target, at);
-    if (twice) {
-      QTest::mouseDClick(target, Qt::LeftButton, {}, at);
-    } else {
-      QTest::mouseClick(target, Qt::LeftButton, {}, at);
-    }
   }
 
  private slots:
@@ -234,22 +219,22 @@ class CataloguePanelTest : public QObject {
   }
 
   void ClickCopiesTheCellIntoTheBox() {
-    ClickCell(3, 1, false);
+    ClickGridCell(grid(), 3, 1, false);
     QCOMPARE(box()->text(), QString("ｼｬｸﾔｸ末N"));
-    ClickCell(3, 2, false);
+    ClickGridCell(grid(), 3, 2, false);
     QCOMPARE(box()->text(), QString("SHAKUYAKUMATSUN"));
-    ClickCell(5, 0, false);
+    ClickGridCell(grid(), 5, 0, false);
     QCOMPARE(box()->text(), QString("5"));
-    ClickCell(0, 1, false);  // the header does nothing
+    ClickGridCell(grid(), 0, 1, false);  // the header does nothing
     QCOMPARE(box()->text(), QString("5"));
   }
 
   void DoubleClickHandsTheNameToRegistration() {
     QSignalSpy register_spy(panel_.get(), &CataloguePanel::RegisterRequested);
-    ClickCell(8, 2, true);
+    ClickGridCell(grid(), 8, 2, true);
     QCOMPARE(register_spy.count(), 1);
     QCOMPARE(register_spy.at(0).at(0).toString(), QString("膵外分泌機能検査用PFD内服液 "));
-    ClickCell(0, 1, true);
+    ClickGridCell(grid(), 0, 1, true);
     QCOMPARE(register_spy.count(), 1);
   }
 
@@ -280,7 +265,7 @@ class CataloguePanelTest : public QObject {
         if (!grid()->RowHidden(r)) return r;
       return -1;
     };
-    for (const QString query : {QStringLiteral("錠"), QStringLiteral("REKI")}) {
+    for (const QString& query : {QStringLiteral("錠"), QStringLiteral("REKI")}) {
       grid()->SetTopRow(9000);
       QCoreApplication::processEvents();
       QVERIFY(grid()->TopRow() > 5000);

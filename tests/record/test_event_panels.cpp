@@ -18,6 +18,7 @@
 #include "record/event_transfer_panel.h"
 #include "record/record_screen.h"
 #include "support/files.h"
+#include "support/grid_input.h"
 #include "support_record_days.h"
 #include "support_screen_fixture.h"
 #include "ui/twips.h"
@@ -26,17 +27,6 @@ namespace {
 
 const QDate kToday(2022, 5, 15);
 
-
-// Clicks a grid cell with the mouse, on whatever part of the grid draws it.
-void ClickCell(Grid* grid, int row, int col) {
-  const QRect rect = grid->CellRect(row, col);
-  QVERIFY2(!rect.isEmpty(), "cell not on screen");
-  QWidget* target = grid->childAt(rect.center());
-  QVERIFY(target);
-  const QPoint at = target->mapFrom(grid, rect.center());
-  QTest::mouseMove(target, at);
-  QTest::mouseClick(target, Qt::LeftButton, {}, at);
-}
 
 QString EventFile(const ScreenFixture& f) { return QDir(f.files.settings_dir).filePath("イベント.csv"); }
 
@@ -60,13 +50,13 @@ class EventPanelsTest : public QObject {
     for (int r = 1; r <= 6; ++r)
       for (int c = 0; c <= 6; ++c)
         if (grid->Text(r, c) == QString::number(day)) {
-          ClickCell(grid, r, c);
+          ClickGridCell(grid, r, c);
           return;
         }
     QFAIL("day not in the calendar");
   }
   // Clicks row `row` of the event list.
-  void SelectEvent(int row) { ClickCell(events()->EventList(), row, 1); }
+  void SelectEvent(int row) { ClickGridCell(events()->EventList(), row, 1); }
   int Row(const QDate& d) { return f_->Row(d); }
   QString AnniversaryBytes(const QDate& d) {
     const int rec = static_cast<int>(QDate(2022, 1, 1).daysTo(d));
@@ -191,10 +181,10 @@ class EventPanelsTest : public QObject {
     ClickDay(2022, 5, 31);
     calendar()->MonthButton(6)->click();
     QVERIFY(calendar()->HolidayLabel()->text().isEmpty());
-    ClickCell(calendar()->CalendarGrid(), 6, 6);  // an empty cell of June 2022
+    ClickGridCell(calendar()->CalendarGrid(), 6, 6);  // an empty cell of June 2022
     QCOMPARE(calendar()->DateField()->text(), QString("2022/07/01"));
     // The header row does nothing.
-    ClickCell(calendar()->CalendarGrid(), 0, 3);
+    ClickGridCell(calendar()->CalendarGrid(), 0, 3);
     QCOMPARE(calendar()->DateField()->text(), QString("2022/07/01"));
   }
 
