@@ -64,16 +64,6 @@ inline void UseOffscreenWithoutDisplay() {
   }
 }
 
-// The offscreen platform notes every size-hint change of a top-level window,
-// and a search hides and shows its grid; this keeps stderr readable.
-inline void QuietSizeHintWarnings() {
-  static QtMessageHandler previous = nullptr;
-  previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.contains(QLatin1String("propagateSizeHints"))) return;
-    previous(type, context, message);
-  });
-}
-
 // {"name": {"median_ms": ..., "min_ms": ..., "max_ms": ..., "runs": ..., "<what>": n}, ...}
 inline void PrintFigures(const std::vector<Figure>& figures, const char* what, int count) {
   std::printf("{\n");

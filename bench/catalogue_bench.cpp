@@ -24,6 +24,7 @@
 #include "medicine/catalogue.h"
 #include "medicine/catalogue_panel.h"
 #include "platform/waiter.h"
+#include "support/quiet_messages.h"
 #include "ui/grid.h"
 
 namespace {
@@ -76,7 +77,7 @@ int VisibleRows(const Grid& grid) {
 
 int main(int argc, char** argv) {
   UseOffscreenWithoutDisplay();
-  QuietSizeHintWarnings();
+  QuietOffscreenNotes();
   QApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
 

@@ -24,6 +24,7 @@
 #include "medicine/medicine_registry.h"
 #include "medicine/medicine_screen.h"
 #include "support/fakes.h"
+#include "support/quiet_messages.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ void WriteList(const AppPaths& paths) {
 
 int main(int argc, char** argv) {
   UseOffscreenWithoutDisplay();
-  QuietSizeHintWarnings();
+  QuietOffscreenNotes();
   QApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
 

@@ -15,19 +15,7 @@
 #include "support/fakes.h"
 #include "support/grid_input.h"
 #include "support/hover_probe.h"
-
-namespace {
-
-
-// The offscreen platform reports every size-hint change of a top-level
-// window; the panel's searches hide and show the grid, so drop just that line.
-QtMessageHandler previous_handler = nullptr;
-void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (message.contains(QLatin1String("propagateSizeHints"))) return;
-  previous_handler(type, context, message);
-}
-
-}  // namespace
+#include "support/quiet_messages.h"
 
 class CataloguePanelTest : public QObject {
   Q_OBJECT
@@ -56,7 +44,7 @@ class CataloguePanelTest : public QObject {
   }
 
  private slots:
-  void initTestCase() { previous_handler = qInstallMessageHandler(QuietHandler); }
+  void initTestCase() { QuietOffscreenNotes(); }
 
   void init() {
     panel_ = std::make_unique<CataloguePanel>(waiter_);

@@ -37,16 +37,11 @@
 #include "support/data_fixture.h"
 #include "support/fakes.h"
 #include "support/files.h"
+#include "support/quiet_messages.h"
 #include "ui/grid.h"
 #include "ui/twips.h"
 
 namespace {
-
-QtMessageHandler previous_handler = nullptr;
-void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (message.contains(QLatin1String("propagateSizeHints")) || message.contains(QLatin1String("No RHI backend"))) return;
-  previous_handler(type, context, message);
-}
 
 QString Fixture(const char* name) { return QFINDTESTDATA(QStringLiteral("jahis/") + QString::fromUtf8(name)); }
 
@@ -132,7 +127,7 @@ class JahisImportTest : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
-    previous_handler = qInstallMessageHandler(QuietHandler);
+    QuietOffscreenNotes({QStringLiteral("No RHI backend")});
     qRegisterMetaType<std::vector<QrSymbol>>();
   }
 

@@ -35,18 +35,13 @@
 #include "support/files.h"
 #include "support/grid_input.h"
 #include "support/hover_probe.h"
+#include "support/quiet_messages.h"
 #include "support_catalogue_fixture.h"
 #include "ui/colours.h"
 #include "ui/grid.h"
 #include "ui/twips.h"
 
 namespace {
-
-QtMessageHandler previous_handler = nullptr;
-void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (message.contains(QLatin1String("propagateSizeHints"))) return;
-  previous_handler(type, context, message);
-}
 
 const QColor kNormal(239, 255, 255);
 const QColor kGrey(240, 240, 240);
@@ -133,7 +128,7 @@ class MedicineScreenTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { previous_handler = qInstallMessageHandler(QuietHandler); }
+  void initTestCase() { QuietOffscreenNotes(); }
 
   void ListLayoutInTheThreeViews() {
     MedicineRecord a = Med(QStringLiteral("ﾉﾙﾊﾞｽｸ錠"));

@@ -7,22 +7,10 @@
 #include "record/day_grid.h"
 #include "record/record_screen.h"
 #include "support/hover_probe.h"
+#include "support/quiet_messages.h"
 #include "support_record_days.h"
 
-namespace {
-QtMessageHandler previous_handler = nullptr;
-void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (message.contains(QLatin1String("propagateSizeHints")) || message.contains(QLatin1String("does not support")))
-    return;
-  previous_handler(type, context, message);
-}
-}  // namespace
-
-void QuietenPlatformNotices() {
-  // Each test run installs the test log's own handler; ours goes in front.
-  const QtMessageHandler current = qInstallMessageHandler(QuietHandler);
-  if (current != QuietHandler) previous_handler = current;
-}
+void QuietenPlatformNotices() { QuietOffscreenNotes({QStringLiteral("does not support")}); }
 
 int RunTests(int argc, char** argv, std::initializer_list<QObject*> tests) {
   QApplication app(argc, argv);
