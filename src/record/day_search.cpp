@@ -10,15 +10,19 @@ QString DaySearchKey(const QString& box_text, const QDate& today) {
   return key;
 }
 
-bool DayRowMatches(const DaySearchRow& row, const QString& key) {
-  for (const QString* text : {&row.date, &row.diary, &row.anniversary, &row.garbage}) {
+bool DayTextsMatch(std::initializer_list<const QString*> texts, const QString& key) {
+  for (const QString* text : texts) {
     if (!text->isEmpty() && NormaliseText(*text).contains(key, Qt::CaseSensitive)) return true;
   }
   return false;
 }
 
-std::vector<bool> SearchDayRows(size_t count, const std::function<DaySearchRow(size_t)>& row_at,
-                                const std::vector<bool>& hidden, const QString& key, bool narrow) {
+bool DayRowMatches(const DaySearchRow& row, const QString& key) {
+  return DayTextsMatch({&row.date, &row.diary, &row.anniversary, &row.garbage}, key);
+}
+
+std::vector<bool> SearchDayRows(size_t count, const std::function<bool(size_t)>& matches,
+                                const std::vector<bool>& hidden, bool narrow) {
   std::vector<bool> out(count, false);
   for (size_t i = 0; i < count; ++i) {
     const bool was_hidden = i < hidden.size() && hidden[i];
@@ -26,7 +30,7 @@ std::vector<bool> SearchDayRows(size_t count, const std::function<DaySearchRow(s
       out[i] = true;
       continue;
     }
-    out[i] = !DayRowMatches(row_at(i), key);
+    out[i] = !matches(i);
   }
   return out;
 }
@@ -34,5 +38,5 @@ std::vector<bool> SearchDayRows(size_t count, const std::function<DaySearchRow(s
 std::vector<bool> SearchDayRows(const std::vector<DaySearchRow>& rows, const std::vector<bool>& hidden,
                                 const QString& key, bool narrow) {
   return SearchDayRows(
-      rows.size(), [&rows](size_t i) { return rows[i]; }, hidden, key, narrow);
+      rows.size(), [&](size_t i) { return DayRowMatches(rows[i], key); }, hidden, narrow);
 }

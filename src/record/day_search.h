@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 // The key a search box text stands for: normalised (upper case, half-width)
@@ -21,6 +22,7 @@ struct DaySearchRow {
 
 // A row is a hit when the key occurs, case and all, in one of its texts once
 // they are normalised.
+bool DayTextsMatch(std::initializer_list<const QString*> texts, const QString& key);
 bool DayRowMatches(const DaySearchRow& row, const QString& key);
 
 // Which rows are hidden after a search: a full search looks at every row, a
@@ -29,8 +31,8 @@ bool DayRowMatches(const DaySearchRow& row, const QString& key);
 std::vector<bool> SearchDayRows(const std::vector<DaySearchRow>& rows, const std::vector<bool>& hidden,
                                 const QString& key, bool narrow);
 
-// The same over `count` rows whose texts `row_at` gives (0-based) when asked,
-// so a grid's rows are searched where they stand; rows a narrow search
-// passes over are never asked for.
-std::vector<bool> SearchDayRows(size_t count, const std::function<DaySearchRow(size_t)>& row_at,
-                                const std::vector<bool>& hidden, const QString& key, bool narrow);
+// The same over `count` rows, `matches(i)` telling whether row i (0-based)
+// holds the key, so a grid's rows are searched where they stand; rows a
+// narrow search passes over are never asked about.
+std::vector<bool> SearchDayRows(size_t count, const std::function<bool(size_t)>& matches,
+                                const std::vector<bool>& hidden, bool narrow);

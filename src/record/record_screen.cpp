@@ -540,12 +540,13 @@ void RecordScreen::SearchDayGrid(bool narrow) {
   for (int r = 1; r <= rows; ++r) hidden.push_back(days_->RowHidden(r));
   const std::vector<bool> result = SearchDayRows(
       static_cast<size_t>(rows),
-      [this](size_t i) {
+      [&](size_t i) {
         const int r = static_cast<int>(i) + 1;
-        return DaySearchRow{days_->Text(r, kColDate), days_->Text(r, kColDiary), days_->Text(r, kColAnniversary),
-                            days_->Text(r, kColGarbage)};
+        return DayTextsMatch({&days_->CellText(r, kColDate), &days_->CellText(r, kColDiary),
+                              &days_->CellText(r, kColAnniversary), &days_->CellText(r, kColGarbage)},
+                             key);
       },
-      hidden, key, narrow);
+      hidden, narrow);
   {
     GridUpdateGuard batch(*days_);
     for (int r = 1; r <= rows; ++r) days_->SetRowHidden(r, result[static_cast<size_t>(r - 1)]);

@@ -1,6 +1,7 @@
 #include "ui/grid.h"
 
 #include <QFocusEvent>
+#include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -209,14 +210,25 @@ class Delegate : public QStyledItemDelegate {
     return true;
   }
 
+  // What a kept layout depends on. The font is compared as a font: building
+  // its description text for every cell would cost more than it saves.
+  struct LayoutKey {
+    QString text;
+    QFont font;
+    int width;
+    int alignment;
+    int direction;
+    int dpi;
+    bool operator==(const LayoutKey&) const = default;
+  };
+  struct LayoutKeyHash {
+    size_t operator()(const LayoutKey& k) const {
+      return qHashMulti(0, k.text, k.font, k.width, k.alignment, k.direction, k.dpi);
+    }
+  };
+
   const QTextLayout* Layout(const QStyleOptionViewItem& opt, int width, int dpi) const {
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5|")
-                            .arg(opt.font.key())
-                            .arg(width)
-                            .arg(int(opt.displayAlignment))
-                            .arg(int(opt.direction))
-                            .arg(dpi) +
-                        opt.text;
+    LayoutKey key{opt.text, opt.font, width, int(opt.displayAlignment), int(opt.direction), dpi};
     auto it = layouts_.find(key);
     if (it != layouts_.end()) return it->second.get();
     // A screenful of cells is a few hundred layouts; starting afresh now and
@@ -234,12 +246,12 @@ class Delegate : public QStyledItemDelegate {
     line.setLineWidth(width);
     line.setPosition(QPointF(0, 0));
     layout->endLayout();
-    return layouts_.emplace(key, std::move(layout)).first->second.get();
+    return layouts_.emplace(std::move(key), std::move(layout)).first->second.get();
   }
 
   static constexpr size_t kMaxLayouts = 4000;
   View* view_;
-  mutable std::unordered_map<QString, std::unique_ptr<QTextLayout>> layouts_;
+  mutable std::unordered_map<LayoutKey, std::unique_ptr<QTextLayout>, LayoutKeyHash> layouts_;
 };
 
 // The fixed rows, painted as the column header so they scroll sideways with
@@ -619,6 +631,7 @@ void Grid::ClampCurrent() {
 // ---------------------------------------------------------------- cells
 
 QString Grid::Text(int row, int col) const { return model_->Text(row, col); }
+const QString& Grid::CellText(int row, int col) const { return model_->CellText(row, col); }
 void Grid::SetText(int row, int col, const QString& text) { model_->SetText(row, col, text); }
 void Grid::SetBackColor(int row1, int col1, int row2, int col2, const QColor& colour) {
   model_->SetBackColor(row1, col1, row2, col2, colour);

@@ -56,6 +56,9 @@ class Grid : public QWidget {
 
   // Cells. Ranges are inclusive and may be given in either order.
   QString Text(int row, int col) const;
+  // The text where the cell keeps it, for loops over many cells that only
+  // read; valid until the table changes.
+  const QString& CellText(int row, int col) const;
   void SetText(int row, int col, const QString& text);
   // An invalid colour gives the cell its default look back.
   void SetBackColor(int row1, int col1, int row2, int col2, const QColor& colour);

@@ -119,7 +119,12 @@ void GridModel::ForRange(const Range& range, F f) {
   Mark(kContent);
 }
 
-QString GridModel::Text(int row, int col) const { return IsCell(row, col) ? At(row, col).text : QString(); }
+QString GridModel::Text(int row, int col) const { return CellText(row, col); }
+
+const QString& GridModel::CellText(int row, int col) const {
+  static const QString kNone;
+  return IsCell(row, col) ? At(row, col).text : kNone;
+}
 
 void GridModel::SetText(int row, int col, const QString& text) {
   if (!IsCell(row, col)) return;

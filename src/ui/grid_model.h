@@ -98,6 +98,9 @@ class GridModel : public QAbstractTableModel {
   // Cells. Out-of-range coordinates read as empty defaults and are ignored on
   // write. Ranges may be given in either order and are cut to the table.
   QString Text(int row, int col) const;
+  // The text where the cell keeps it, for loops over many cells that only
+  // read; valid until the table changes. Outside the table: an empty text.
+  const QString& CellText(int row, int col) const;
   void SetText(int row, int col, const QString& text);
   void SetBackColor(int row1, int col1, int row2, int col2, const QColor& colour);
   void SetForeColor(int row1, int col1, int row2, int col2, const QColor& colour);
