@@ -3,13 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 
 #include "core/sjis.h"
 #include "core/text_rules.h"
+#include "platform/whole_file.h"
 
 double CsvValue::Number() const { return Val(text); }
 
@@ -118,16 +118,7 @@ FileError ReadCsvFile(const QString& path, QList<CsvLine>* lines) {
 }
 
 FileError WriteWholeFile(const QString& path, const QByteArray& content) {
-  QSaveFile file(path);
-  errno = 0;
-  if (!file.open(QIODevice::WriteOnly)) return FileErrorFromErrno(errno ? errno : EACCES, path);
-  if (file.write(content) != content.size()) {
-    const int err = errno ? errno : EIO;
-    file.cancelWriting();
-    return FileErrorFromErrno(err, path);
-  }
-  errno = 0;
-  if (!file.commit()) return FileErrorFromErrno(errno ? errno : EIO, path);
+  if (const int err = WriteFileAtomically(path, content)) return FileErrorFromErrno(err, path);
   return {};
 }
 

@@ -3,10 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cerrno>
+
+#include "platform/whole_file.h"
 
 namespace {
 
@@ -40,18 +41,7 @@ int XdgAutostart::Register() {
   if (!QDir().mkpath(dir_) || !QFileInfo(dir_).isDir()) return errno ? errno : ENOTDIR;
   // Written beside the entry and renamed over it: the session never finds
   // half an entry, and a failed write leaves the former one.
-  QSaveFile file(entry_path_);
-  errno = 0;
-  if (!file.open(QIODevice::WriteOnly)) return errno ? errno : EACCES;
-  const QByteArray text = EntryText(program_, icon_, working_dir_);
-  if (file.write(text) != text.size()) {
-    const int err = errno ? errno : EIO;
-    file.cancelWriting();
-    return err;
-  }
-  errno = 0;
-  if (!file.commit()) return errno ? errno : EIO;
-  return 0;
+  return WriteFileAtomically(entry_path_, EntryText(program_, icon_, working_dir_));
 }
 
 int XdgAutostart::Unregister() {
