@@ -13,21 +13,11 @@ const QString DateListPanel::kInitialInstruction = QStringLiteral("残薬確認�
 
 namespace {
 
-const QString kPanelHelp = QStringLiteral("この画面移動できます。");
 
 }  // namespace
 
-DateListPanel::DateListPanel(QWidget* parent) : FloatingPanel(parent) {
-  setObjectName(QStringLiteral("Frame1"));
-  setAccessibleName(QStringLiteral("日付入力リスト"));
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor(224, 236, 255));
-  setPalette(pal);
-  SetHoverHelp(this, kPanelHelp);
-
-  caption_ = new QLabel(QStringLiteral("日付入力リスト"), this);
-  caption_->setObjectName(QStringLiteral("Frame1_caption"));
-  SetBold(caption_);
+DateListPanel::DateListPanel(QWidget* parent)
+    : FloatingPanel(QStringLiteral("日付入力リスト"), QColor(224, 236, 255), parent) {
 
   instruction_ = new QLabel(kInitialInstruction, this);
   instruction_->setObjectName(QStringLiteral("Label2"));
@@ -49,7 +39,7 @@ DateListPanel::DateListPanel(QWidget* parent) : FloatingPanel(parent) {
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(Twips(120), Twips(90), Twips(120), Twips(120));
-  layout->addWidget(caption_);
+  layout->addWidget(Caption());
   layout->addWidget(instruction_);
   layout->addWidget(list_, 1);
   layout->addWidget(calculate_);

@@ -26,7 +26,6 @@ class DateListPanel : public FloatingPanel {
   static const QString kInitialInstruction;
 
  private:
-  QLabel* caption_;
   QLabel* instruction_;
   Grid* list_;
   QPushButton* calculate_;

@@ -37,7 +37,6 @@ const QString RemainingScreen::kHideListCaption = QStringLiteral("入力リス�
 const QString RemainingScreen::kListButtonHelp = QStringLiteral("カレンダーの表示／非表示を切り換えます。");
 const QString RemainingScreen::kCalculateHelp = QStringLiteral(
     "入力された残薬数と日付から　残薬がゼロ日,必要数および残薬を引いた処方依頼数を計算します。");
-const QString RemainingScreen::kPanelHelp = QStringLiteral("この画面移動できます。");
 const QString RemainingScreen::kHospitalHelp = QStringLiteral("処方した病院名を選択");
 const QString RemainingScreen::kReportHelp = QStringLiteral(
     "処方病院ごとにエクセル形式で表示画面を出力します。印刷時の装飾はエクセル側で対応してください。");

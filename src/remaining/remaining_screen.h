@@ -94,7 +94,6 @@ class RemainingScreen : public QWidget {
   static const QString kHideListCaption;
   static const QString kListButtonHelp;
   static const QString kCalculateHelp;
-  static const QString kPanelHelp;
   static const QString kHospitalHelp;
   static const QString kReportHelp;
 

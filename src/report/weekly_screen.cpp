@@ -24,7 +24,6 @@ const QString WeeklyScreen::kWeekButtonHelp = QStringLiteral(
     "本日以降はデータがありません。");
 const QString WeeklyScreen::kAdviceButtonHelp = QStringLiteral("ワンポイントアドバイスの画面を表示します。");
 const QString WeeklyScreen::kBackHelp = QStringLiteral("ワンポイントアドバイスの画面を非表示にします。");
-const QString WeeklyScreen::kPanelHelp = QStringLiteral("この画面移動できます。");
 const QString WeeklyScreen::kRangeHelp = QStringLiteral("描画されているデータの日付範囲を表示します。");
 const QString WeeklyScreen::kAdviceErrorPlace = QStringLiteral(" リッチテキスト読込:  4128  ");
 const QString WeeklyScreen::kTableErrorPlace = QStringLiteral("服薬実績表示");
@@ -81,17 +80,8 @@ void WeeklyChartView::resizeEvent(QResizeEvent* event) {
 
 // ---------------------------------------------------------------- advice panel
 
-AdvicePanel::AdvicePanel(QWidget* parent) : FloatingPanel(parent) {
-  setObjectName(QStringLiteral("Frame1"));
-  setAccessibleName(QStringLiteral("飲み忘れ防止ワンポイントアドバイス"));
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor(214, 232, 255));
-  setPalette(pal);
-  SetHoverHelp(this, WeeklyScreen::kPanelHelp);
-
-  auto* caption = new QLabel(QStringLiteral("飲み忘れ防止ワンポイントアドバイス"), this);
-  caption->setObjectName(QStringLiteral("Frame1_caption"));
-  SetBold(caption);
+AdvicePanel::AdvicePanel(QWidget* parent)
+    : FloatingPanel(QStringLiteral("飲み忘れ防止ワンポイントアドバイス"), QColor(214, 232, 255), parent) {
 
   viewer_ = new QTextBrowser(this);
   viewer_->setObjectName(QStringLiteral("RichTextBox1"));
@@ -112,7 +102,7 @@ AdvicePanel::AdvicePanel(QWidget* parent) : FloatingPanel(parent) {
   bottom->addStretch(1);
   bottom->addWidget(back_);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(caption);
+  layout->addWidget(Caption());
   layout->addWidget(viewer_, 1);
   layout->addLayout(bottom);
 

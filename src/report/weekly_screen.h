@@ -98,7 +98,6 @@ class WeeklyScreen : public QWidget {
   static const QString kWeekButtonHelp;
   static const QString kAdviceButtonHelp;
   static const QString kBackHelp;
-  static const QString kPanelHelp;
   static const QString kRangeHelp;
   static const QString kAdviceErrorPlace;
   static const QString kTableErrorPlace;

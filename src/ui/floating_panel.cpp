@@ -1,13 +1,27 @@
 #include "ui/floating_panel.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 
 #include <algorithm>
 
+#include "ui/fonts.h"
+#include "ui/hover_help.h"
 #include "ui/twips.h"
 
-FloatingPanel::FloatingPanel(QWidget* parent) : QFrame(parent) {
+const QString FloatingPanel::kMoveHelp = QStringLiteral("この画面移動できます。");
+
+FloatingPanel::FloatingPanel(const QString& caption, const QColor& background, QWidget* parent) : QFrame(parent) {
+  setObjectName(QStringLiteral("Frame1"));
+  setAccessibleName(caption);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, background);
+  setPalette(pal);
+  SetHoverHelp(this, kMoveHelp);
+  caption_ = new QLabel(caption, this);
+  caption_->setObjectName(QStringLiteral("Frame1_caption"));
+  SetBold(caption_);
   setFrameShape(QFrame::Panel);
   setFrameShadow(QFrame::Raised);
   setLineWidth(3);
