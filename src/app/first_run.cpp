@@ -4,12 +4,12 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QPainterPath>
 
 #include "core/date_text.h"
 #include "core/day_file.h"
 #include "core/settings_csv.h"
 #include "core/holidays.h"
+#include "ui/desktop.h"
 
 MedicineRecord SampleMedicine(const QDate& today) {
   const QString ymd = QStringLiteral("yyyy/mm/dd");
@@ -39,15 +39,9 @@ QByteArray SamplePictureBmp() {
   p.setRenderHint(QPainter::Antialiasing);
   p.translate(80, 60);
   p.rotate(-25);
-  QPainterPath left;
-  left.addRoundedRect(QRectF(-60, -22, 120, 44), 22, 22);
-  p.setClipRect(QRectF(-70, -30, 70, 60));
-  p.fillPath(left, QColor(70, 150, 210));
-  p.setClipRect(QRectF(0, -30, 70, 60));
-  p.fillPath(left, QColor(250, 250, 250));
-  p.setClipping(false);
-  p.setPen(QPen(QColor(60, 90, 120), 2));
-  p.drawPath(left);
+  const QPen outline(QColor(60, 90, 120), 2);
+  PaintCapsule(p, QRectF(-60, -22, 120, 44), QColor(70, 150, 210), QColor(250, 250, 250), outline);
+  p.setPen(outline);
   p.drawLine(QPointF(0, -22), QPointF(0, 22));
   p.end();
   QByteArray bytes;

@@ -44,6 +44,24 @@ class ClearFocusStyle : public QProxyStyle {
 
 }  // namespace
 
+void PaintCapsule(QPainter& p, const QRectF& body, const QColor& left, const QColor& right, const QPen& outline) {
+  const qreal radius = body.height() / 2;
+  QPainterPath capsule;
+  capsule.addRoundedRect(body, radius, radius);
+  // Each half clipped with room to spare, so the smoothed edge is kept whole.
+  const QRectF around = body.adjusted(-radius, -radius, radius, radius);
+  const qreal middle = body.center().x();
+  p.save();
+  p.setClipRect(QRectF(QPointF(around.left(), around.top()), QPointF(middle, around.bottom())));
+  p.fillPath(capsule, left);
+  p.setClipRect(QRectF(QPointF(middle, around.top()), QPointF(around.right(), around.bottom())));
+  p.fillPath(capsule, right);
+  p.setClipping(false);
+  p.setPen(outline);
+  p.drawPath(capsule);
+  p.restore();
+}
+
 QImage AppIconImage(int size) {
   QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
@@ -60,15 +78,7 @@ QImage AppIconImage(int size) {
   p.save();
   p.translate(30, 30);
   p.rotate(-35);
-  QPainterPath capsule;
-  capsule.addRoundedRect(QRectF(-20, -8, 40, 16), 8, 8);
-  p.setClipRect(QRectF(-22, -10, 22, 20));
-  p.fillPath(capsule, QColor(230, 80, 70));
-  p.setClipRect(QRectF(0, -10, 22, 20));
-  p.fillPath(capsule, QColor(255, 255, 255));
-  p.setClipping(false);
-  p.setPen(QPen(QColor(40, 60, 70), 1.6));
-  p.drawPath(capsule);
+  PaintCapsule(p, QRectF(-20, -8, 40, 16), QColor(230, 80, 70), QColor(255, 255, 255), QPen(QColor(40, 60, 70), 1.6));
   p.restore();
   // Check mark: the dose taken.
   QPainterPath check;

@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QIcon>
 #include <QObject>
+#include <QPainter>
 
 class QWidget;
 
@@ -13,6 +14,11 @@ class QWidget;
 // round teal badge with a check mark.
 QIcon AppIcon();
 QImage AppIconImage(int size);
+
+// A two-tone capsule filling `body`, its ends round: the left half in one
+// colour, the right in the other, outlined with `outline`. The painter's
+// transform places and turns it.
+void PaintCapsule(QPainter& p, const QRectF& body, const QColor& left, const QColor& right, const QPen& outline);
 
 // Makes Return and Enter press a focused push button (Space already does),
 // everywhere in the program, so that every button works from the keyboard.
