@@ -90,19 +90,18 @@ void AlarmController::SetLine(const QString& text) {
   if (tray_ != nullptr) tray_->SetToolTip(text);
 }
 
-void AlarmController::LoadTimes(const QDate& today) {
-  // The times are loaded at every refresh; a file that stays unreadable is
+void AlarmController::LoadTimes(const QDate& today) { TellTimesFailure(LoadStandardTimes(settings_dir_, state_, today)); }
+
+void AlarmController::TellTimesFailure(const FileError& e) {
+  // The times are read at every refresh; a file that stays unreadable is
   // told once, not at every click, until it can be read again.
-  const FileError e = LoadStandardTimes(settings_dir_, state_, today);
   if (e && (e.code != times_failure_.code || e.cause != times_failure_.cause)) Show(dialogs_, LoadTimesFailure(e));
   times_failure_ = e;
 }
 
 void AlarmController::DeriveStates(const QDate& today) {
   const TodayStatesFailures failures = DeriveTodayStates(data_dir_, settings_dir_, state_, today);
-  if (failures.times && (failures.times.code != times_failure_.code || failures.times.cause != times_failure_.cause))
-    Show(dialogs_, LoadTimesFailure(failures.times));
-  times_failure_ = failures.times;
+  TellTimesFailure(failures.times);
   if (failures.records) ReportError(dialogs_, kTodayStatesPlace, failures.records);
   // Damage is told once per day, not at every refresh.
   if (failures.damage && damage_reported_for_ != today) {

@@ -148,6 +148,7 @@ class AlarmController : public QObject {
   void ArmAtDoseTimes(const QDateTime& now);
   void DeriveStates(const QDate& today);
   void LoadTimes(const QDate& today);
+  void TellTimesFailure(const FileError& e);
 
   Clock& clock_;
   Waiter& waiter_;
