@@ -246,15 +246,11 @@ void Application::RefillDayGrid() { record_screen_->FillDayGrid(); }
 // Colours and directories; first-run data when there was no data directory.
 FileError Application::PrepareDataFolder(bool first_run) {
   status_colours_.Fill();
-  if (first_run) {
-    MakeDirectoryPath(paths_.settings_dir);
-    MakeDirectoryPath(paths_.image_dir);
-    return CreateInitialDatabase(paths_, s_.clock.Today());
-  }
   // A data directory without its settings or picture folder would fail at
   // the first file written there; make them now.
   MakeDirectoryPath(paths_.settings_dir);
   MakeDirectoryPath(paths_.image_dir);
+  if (first_run) return CreateInitialDatabase(paths_, s_.clock.Today());
   return {};
 }
 
