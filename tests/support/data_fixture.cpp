@@ -6,11 +6,7 @@
 
 #include "core/date_text.h"
 #include "core/settings_csv.h"
-
-QByteArray ReadBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+#include "support/files.h"
 
 DataFixture::DataFixture() {
   data_dir = dir.filePath(QStringLiteral("DataCabinet"));
@@ -102,8 +98,8 @@ void DataFixture::WriteTimes(const QByteArray& content) const {
   f.write(content);
 }
 
-QByteArray DataFixture::TimesBytes() const { return ReadBytes(TimesPath()); }
+QByteArray DataFixture::TimesBytes() const { return ReadAll(TimesPath()); }
 
 QByteArray DataFixture::DayFileBytes() const {
-  return ReadBytes(QDir(data_dir).filePath(QString::fromUtf8(kDayFileName)));
+  return ReadAll(QDir(data_dir).filePath(QString::fromUtf8(kDayFileName)));
 }

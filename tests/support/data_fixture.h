@@ -37,4 +37,3 @@ struct DataFixture {
   QByteArray DayFileBytes() const;
 };
 
-QByteArray ReadBytes(const QString& path);
