@@ -340,12 +340,13 @@ void Application::FitMainWindowToScreen() {
 
 // Let the window settle before it can be used; then the record screen's
 // button stands out, and the first due check is armed: an overdue dose
-// brings the popup up five seconds after start.
+// brings the popup up five seconds after start. A screen the user chose
+// during the last pause keeps its own button raised.
 void Application::ReleaseInput() {
   WaitWithEvents(s_.waiter, 1.0);
   main_window_->SetButtonsEnabled(true);
   WaitWithEvents(s_.waiter, 0.5);
-  main_window_->RaiseMenuButton(1);
+  if (!record_screen_->isHidden()) main_window_->RaiseMenuButton(1);
   alarms_->ArmDueCheck();
 }
 

@@ -378,6 +378,23 @@ class ApplicationTest : public QObject {
     QCOMPARE(f_->app.Alarms()->AlarmToneOn(), tones > 0);
   }
 
+  // A menu button pressed in the half second after the buttons come alive
+  // at start is the one that stays raised: start-up raises the record
+  // screen's button only while that screen is still the one shown.
+  void MenuChosenWhileStartingStaysRaised() {
+    bool pressed_when_enabled = false;
+    f_->waiter.DuringNextWait([] {});  // the first pause: the buttons are still held
+    f_->waiter.DuringNextWait([&] {
+      pressed_when_enabled = f_->app.Window()->Button(3)->isEnabled();
+      QTest::mousePress(f_->app.Window()->Button(3), Qt::LeftButton);
+    });
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    QVERIFY(pressed_when_enabled);
+    QVERIFY(!f_->app.Remaining()->isHidden());
+    QVERIFY(f_->app.Record()->isHidden());
+    QVERIFY(f_->app.Window()->Button(3)->y() < f_->app.Window()->Button(1)->y());
+  }
+
   // The user presses 終了 while an answer's 4-second pause runs: the answer
   // is kept, the program ends, and nothing the pause still had to do (put
   // the popup away, arm the due check) brings a window back.
