@@ -107,15 +107,28 @@ FileError ReadStandardTimes(const QString& settings_dir, ScheduleState& state, c
   if (FileError e = ReadCsvFile(TimesPath(settings_dir), &lines)) return e;
   // Values end at a comma or a line end alike, so four values on one line
   // read the same as one per line.
+  const QString name = QString::fromUtf8(kStandardTimesFileName);
   int slot = kFirstSlot;
+  bool unreadable = false;
   for (const CsvLine& line : lines) {
     for (const CsvValue& value : line) {
       if (slot > kLastSlot) break;
-      state.standard_times[slot++] = FormatSlotTime(value.text, today);
+      // Bytes that are no text (invalid Shift_JIS, zeros, control codes)
+      // would show as garbage beside the slot: it is unset instead, and the
+      // damage is told.
+      const bool garbage = std::any_of(value.text.cbegin(), value.text.cend(),
+                                       [](QChar c) { return c.unicode() == 0xFFFD || c.unicode() < 0x20; });
+      unreadable = unreadable || garbage;
+      state.standard_times[slot++] = garbage ? QString() : FormatSlotTime(value.text, today);
     }
   }
+  if (unreadable) {
+    return FileError{kErrorBadFileFormat, u'「' + name + QStringLiteral("」に読めない文字があります。"),
+                     FileError::Cause::kUnknown, name};
+  }
   if (slot <= kLastSlot) {
-    return FileError{kErrorInputPastEnd, QStringLiteral("ファイルの終わりを越えて読み込もうとしました。")};
+    return FileError{kErrorInputPastEnd, u'「' + name + QStringLiteral("」が空か、途中で切れています。"),
+                     FileError::Cause::kUnknown, name};
   }
   return {};
 }
@@ -128,7 +141,19 @@ FileError LoadStandardTimes(const QString& settings_dir, ScheduleState& state, c
   return ReadStandardTimes(settings_dir, state, today);
 }
 
-Notice LoadTimesFailure(const FileError& error) { return ErrorNotice(kLoadTimesPlace, error); }
+Notice LoadTimesFailure(const FileError& error) {
+  // The report, then what it means for the alarms and how to mend it.
+  const MessageLines report = ErrorReportLines(kLoadTimesPlace, error);
+  MessageLines lines;
+  int n = 1;
+  for (; n <= MessageLines::kCount && report[n] != QStringLiteral("*") && !report[n].isEmpty(); ++n) {
+    lines[n] = report[n];
+  }
+  lines[n++] = QStringLiteral("服薬時間が読めないため、時間が未設定の服薬のアラームは鳴りません。");
+  lines[n++] = QStringLiteral("おくすりリストの画面で服薬時間を入れ直し、「標準時間の転送」を押して保存してください。");
+  lines[n] = QStringLiteral("*");
+  return Notice{BuildMessage(lines), Dialogs::Icon::kWarning, kErrorReportTitle};
+}
 
 SaveTimesOutcome SaveStandardTimes(const PerSlot<QString>& cells, const QString& settings_dir,
                                    ScheduleState& state, const QDate& today) {

@@ -136,6 +136,42 @@ class DoseScheduleTest : public QObject {
     QVERIFY(dialogs.shown[0].text.contains(QStringLiteral("エラーの場所： 服薬時間読込 :  4002\r")));
   }
 
+  // A times file that is empty, cut short or holds bytes that are no text
+  // is told in words that say the alarms are off and how to set the times
+  // again; no slot shows garbage, and the file is left as it is.
+  void UnreadableTimesFileIsTold_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("times");
+    QTest::addColumn<QString>("told");
+    QTest::addRow("empty") << QByteArray() << QStringList{"", "", "", ""} << QString("が空か、途中で切れています");
+    QTest::addRow("cut short") << QByteArray("\"07:00\"\r\n\"\"\r\n\"19")
+                               << QStringList{"07:00", "", "19", ""} << QString("が空か、途中で切れています");
+    QTest::addRow("invalid Shift_JIS") << QByteArray("\"07:00\"\r\n\"\xFF\xFE\xFD\"\r\n\"19:00\"\r\n\"\"\r\n")
+                                       << QStringList{"07:00", "", "19:00", ""} << QString("に読めない文字があります");
+    // Zeros are noise in any settings file: a file of them is empty.
+    QTest::addRow("zeros") << QByteArray(40, '\0') << QStringList{"", "", "", ""} << QString("が空か、途中で切れています");
+    QTest::addRow("control codes") << QByteArray("\"07:00\"\r\n\"\x01\x02\"\r\n\"\"\r\n\"\"\r\n")
+                                   << QStringList{"07:00", "", "", ""} << QString("に読めない文字があります");
+  }
+  void UnreadableTimesFileIsTold() {
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, times);
+    QFETCH(QString, told);
+    DataFixture f;
+    f.WriteTimes(content);
+    FakeDialogs dialogs;
+    ScheduleState state;
+    QVERIFY(!LoadTimes(f.settings_dir, state, dialogs));
+    QCOMPARE(dialogs.shown.size(), size_t{1});
+    const QString text = dialogs.shown[0].text;
+    QVERIFY2(text.contains(told), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("標準服薬時間.csv")));
+    QVERIFY(text.contains(QStringLiteral("アラームは鳴りません")));
+    QVERIFY(text.contains(QStringLiteral("「標準時間の転送」")));
+    QCOMPARE(Times(state), times);
+    QCOMPARE(f.TimesBytes(), content);
+  }
+
   void SaveWritesTheCellsAsTheyStand() {
     DataFixture f;
     FakeDialogs dialogs;
