@@ -34,7 +34,7 @@ constexpr int kMedicines = 200;
 void WriteList(const AppPaths& paths) {
   MedicineFile file(paths.data_dir);
   QFile::remove(file.Path());
-  file.OpenMedicineFile();
+  file.OpenMedicineFile(/*create=*/true);
   for (int n = 1; n <= kMedicines; ++n) {
     MedicineRecord r;
     r.MedName = QStringLiteral("ｻﾝﾌﾟﾙ錠%1MG").arg(n);

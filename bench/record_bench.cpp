@@ -121,7 +121,7 @@ void WriteFiles(const AppPaths& paths) {
   file.WriteMany(1, days);
   file.Close();
   MedicineFile meds(paths.data_dir);
-  meds.OpenMedicineFile();
+  meds.OpenMedicineFile(/*create=*/true);
   MedicineRecord m;
   m.MedName = QStringLiteral("ﾉﾙﾊﾞｽｸ錠");
   m.CountMorning = m.CountEvening = QStringLiteral("1");

@@ -11,6 +11,7 @@
 #include "core/messages.h"
 #include "core/settings_csv.h"
 #include "medicine/catalogue_panel.h"
+#include "medicine/medicine_registry.h"
 #include "medicine/medicine_screen.h"
 #include "schedule/dose_schedule.h"
 #include "platform/clock.h"
@@ -20,6 +21,7 @@
 #include "platform/tray.h"
 #include "platform/waiter.h"
 #include "record/calendar_panel.h"
+#include "record/events.h"
 #include "record/event_editor.h"
 #include "record/record_screen.h"
 #include "remaining/remaining_screen.h"
@@ -84,6 +86,8 @@ Application::StartResult Application::StartUp() {
     ReportStartFailure(e);
     return StartResult::kFailed;
   }
+  FinishInterruptedChanges();
+  CheckMedicineList();
   LoadScreens();
   LoadSettings();
   ShowRecordScreen();
@@ -268,6 +272,21 @@ FileError Application::PrepareDayFile() {
   // A file made years ago keeps going: days are added well before it ends.
   return ExtendDayFile(paths_.data_dir, s_.clock.Today(), holidays_);
 }
+
+// A removal or a yearly transfer cut off by a crash is finished or undone
+// before anything reads the list or the days, and the user hears of it.
+void Application::FinishInterruptedChanges() {
+  const RemovalRecovery removal = FinishInterruptedRemoval(paths_.data_dir, paths_.image_dir);
+  if (removal.error) ReportError(s_.dialogs, kRemovePlace, removal.error);
+  Show(s_.dialogs, removal.notice);
+  const YearlyRecovery yearly = FinishInterruptedYearlyTransfer(paths_.data_dir, holidays_);
+  if (yearly.error) ReportError(s_.dialogs, kEventTransferPlace, yearly.error);
+  Show(s_.dialogs, yearly.notice);
+}
+
+// The alarms come from the medicine list: a list missing, empty or damaged
+// is told before anything reads it, not taken for "no medicines".
+void Application::CheckMedicineList() { Show(s_.dialogs, MedicineListNotice(::CheckMedicineList(paths_.data_dir))); }
 
 void Application::LoadScreens() {
   medicine_screen_->LoadCatalogue();

@@ -91,6 +91,8 @@ class Application : public QObject {
   FileError PrepareDataFolder(bool first_run);
   void HoldInputWhileLoading();
   FileError PrepareDayFile();
+  void FinishInterruptedChanges();
+  void CheckMedicineList();
   void LoadScreens();
   void LoadSettings();
   void ShowRecordScreen();

@@ -54,7 +54,7 @@ QByteArray SamplePictureBmp() {
 FileError CreateInitialDatabase(const AppPaths& paths, const QDate& today) {
   MedicineFile medicines(paths.data_dir);
   QFile::remove(medicines.Path());
-  if (FileError e = medicines.OpenMedicineFile()) return e;
+  if (FileError e = medicines.OpenMedicineFile(/*create=*/true)) return e;
   FileError e = medicines.Write(1, SampleMedicine(today));
   medicines.Close();
   if (e) return e;

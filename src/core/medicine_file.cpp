@@ -1,6 +1,10 @@
 #include "core/medicine_file.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <cerrno>
 #include <QtEndian>
 
 #include "core/sjis.h"
@@ -98,6 +102,12 @@ QString MedicineRecord::UnstorableCharacters() const {
 MedicineFile::MedicineFile(const QString& data_dir)
     : file_(QDir(data_dir).filePath(QString::fromUtf8(kMedicineFileName)), MedicineRecord::kSize) {}
 
+FileError MedicineFile::OpenMedicineFile(bool create) {
+  FileError e = file_.Open(create);
+  missing_ = e.code == 53;
+  return missing_ ? FileError() : e;
+}
+
 FileError MedicineFile::Read(int n, MedicineRecord* record) const {
   QByteArray bytes;
   if (FileError e = file_.Read(n, &bytes)) return e;
@@ -105,4 +115,82 @@ FileError MedicineFile::Read(int n, MedicineRecord* record) const {
   return {};
 }
 
-FileError MedicineFile::Write(int n, const MedicineRecord& record) { return file_.Write(n, record.Encode()); }
+FileError MedicineFile::Write(int n, const MedicineRecord& record) {
+  if (file_.IsOpen() && file_.TrailingBytes() != 0) {
+    return DamagedFile(file_.Path(), QStringLiteral("最後のおくすりの記録が途中で切れています。"));
+  }
+  return file_.Write(n, record.Encode());
+}
+
+MedicineListCheck CheckMedicineList(const QString& data_dir) {
+  using Kind = MedicineListCheck::Kind;
+  MedicineListCheck out;
+  QFile file(QDir(data_dir).filePath(QString::fromUtf8(kMedicineFileName)));
+  if (!file.exists() && !QFileInfo(file.fileName()).isSymLink()) {
+    out.kind = Kind::kMissing;
+    return out;
+  }
+  if (!file.open(QIODevice::ReadOnly)) {
+    out.kind = Kind::kUnreadable;
+    out.error = FileErrorFromErrno(errno ? errno : EACCES, file.fileName());
+    return out;
+  }
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    out.kind = Kind::kUnreadable;
+    out.error = FileErrorFromErrno(EIO, file.fileName());
+    return out;
+  }
+  if (bytes.isEmpty()) {
+    out.kind = Kind::kEmpty;
+    return out;
+  }
+  const qsizetype whole = bytes.size() / MedicineRecord::kSize;
+  QStringList damage;
+  for (qsizetype i = 0; i < whole; ++i) {
+    const QByteArrayView bytes_of = QByteArrayView(bytes).sliced(i * MedicineRecord::kSize, MedicineRecord::kSize);
+    const MedicineRecord r = MedicineRecord::Decode(bytes_of);
+    const int n = static_cast<int>(i + 1);
+    if (r.OwnRec != n || r.MedName.contains(QChar(0xFFFD)) || r.Status.contains(QChar(0xFFFD))) {
+      damage << QStringLiteral("%1番目のおくすりの記録が読めません。").arg(n);
+      if (damage.size() == 3) break;
+    }
+  }
+  if (bytes.size() % MedicineRecord::kSize != 0) {
+    damage << QStringLiteral("最後のおくすりの記録が途中で切れています（%1バイト）。").arg(bytes.size() % MedicineRecord::kSize);
+  }
+  if (!damage.isEmpty()) {
+    out.kind = Kind::kDamaged;
+    out.what = damage.join(QString());
+  }
+  return out;
+}
+
+Notice MedicineListNotice(const MedicineListCheck& check) {
+  using Kind = MedicineListCheck::Kind;
+  const QString name = u'「' + QString::fromUtf8(kMedicineFileName) + u'」';
+  switch (check.kind) {
+    case Kind::kFine:
+      return {};
+    case Kind::kMissing:
+      return LinesNotice({QStringLiteral("おくすりの一覧のファイル") + name + QStringLiteral("が見つかりません。"),
+                          QStringLiteral("おくすりが分からないため、服薬のアラームは鳴りません。"),
+                          QStringLiteral("控え（バックアップ）があれば戻してください。"),
+                          QStringLiteral("ない場合は、おくすりリストの画面でおくすりを登録し直してください。")},
+                         Dialogs::Icon::kWarning);
+    case Kind::kEmpty:
+      return LinesNotice({QStringLiteral("おくすりの一覧のファイル") + name + QStringLiteral("に、おくすりが一つもありません。"),
+                          QStringLiteral("そのため、服薬のアラームは鳴りません。"),
+                          QStringLiteral("飲んでいるおくすりがあれば、控え（バックアップ）から戻すか、"),
+                          QStringLiteral("おくすりリストの画面で登録してください。")},
+                         Dialogs::Icon::kWarning);
+    case Kind::kDamaged:
+      return LinesNotice({QStringLiteral("おくすりの一覧のファイル") + name + QStringLiteral("が壊れています。"), check.what,
+                          QStringLiteral("壊れた記録のおくすりには、服薬のアラームが鳴りません。"),
+                          QStringLiteral("壊れた部分には書き込みません。控え（バックアップ）から戻してください。")},
+                         Dialogs::Icon::kWarning);
+    case Kind::kUnreadable:
+      return ErrorNotice(kMedicineListPlace, check.error);
+  }
+  return {};
+}

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "core/messages.h"
 #include "core/record_file.h"
 
 // One medicine of the user's list, as stored in "おくすりリスト.dat".
@@ -41,17 +42,42 @@ struct MedicineRecord {
 
 inline constexpr const char* kMedicineFileName = "おくすりリスト.dat";
 
+// The medicine list as a whole. The alarms are derived from it, so a list
+// that is missing, empty or damaged must never pass as "no medicines due":
+// start-up checks it once and tells the user what it found.
+struct MedicineListCheck {
+  enum class Kind { kFine, kMissing, kEmpty, kDamaged, kUnreadable };
+  Kind kind = Kind::kFine;
+  QString what;     // the damage found, in the user's words
+  FileError error;  // why it could not be read (kUnreadable)
+};
+// Damage is what the program never writes: a length that is not a whole
+// number of records, a record whose own number is not its place (zeros,
+// garbage), a name or status whose bytes do not decode. Nothing is written.
+MedicineListCheck CheckMedicineList(const QString& data_dir);
+// The message for what the check found, naming the file and saying what it
+// means for the alarms; empty for a sound list.
+Notice MedicineListNotice(const MedicineListCheck& check);
+inline const QString kMedicineListPlace = QStringLiteral("おくすりリスト読込");
+
 // The medicine list file: open, count, read, write, close.
 class MedicineFile {
  public:
   explicit MedicineFile(const QString& data_dir);
-  FileError OpenMedicineFile() { return file_.Open(); }
-  int MedicineCount() const { return file_.Count(); }
+  // Opens the list for an operation. A list that is not there holds no
+  // medicines; it is made only with `create` (a registration, the first
+  // run), never by reading it, so that a list that went missing stays
+  // missing for start-up to tell.
+  FileError OpenMedicineFile(bool create = false);
+  int MedicineCount() const { return missing_ ? 0 : file_.Count(); }
   FileError Read(int n, MedicineRecord* record) const;
+  // Refused when the file ends in a record cut short: it would be written
+  // over, and the user restores it from a backup instead.
   FileError Write(int n, const MedicineRecord& record);
   void Close() { file_.Close(); }
   const QString& Path() const { return file_.Path(); }
 
  private:
   RecordFile file_;
+  bool missing_ = false;
 };

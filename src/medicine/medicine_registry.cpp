@@ -65,14 +65,6 @@ FileError WriteNewFile(const QString& path, const QByteArray& content) {
   return {};
 }
 
-// Makes a rename inside the directory last across a power cut.
-void SyncDirectory(const QString& dir) {
-  const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 }  // namespace
 
 QString FullWidthForm(const QString& text) {
@@ -126,7 +118,7 @@ Registration AppendMedicine(const QString& data_dir, const QString& image_dir, c
                             const QDate& today, bool remove_leftover_picture) {
   Registration out;
   MedicineFile file(data_dir);
-  if ((out.error = file.OpenMedicineFile())) return out;
+  if ((out.error = file.OpenMedicineFile(/*create=*/true))) return out;
   const int number = file.MedicineCount() + 1;
   out.error = file.Write(number, NewMedicineRecord(name, today, number));
   file.Close();
@@ -136,15 +128,82 @@ Registration AppendMedicine(const QString& data_dir, const QString& image_dir, c
   return out;
 }
 
-FileError RemoveMedicine(const QString& data_dir, const QString& image_dir, int number) {
+namespace {
+
+QString IntentPath(const QString& data_dir) {
+  return QDir(data_dir).filePath(QString::fromUtf8(kRemovalIntentFileName));
+}
+
+// Where a picture waits while its medicine's removal is under way.
+QString StagedPicture(const QDir& pictures, int number) {
+  return pictures.filePath(QStringLiteral("削除中_") + PictureName(number));
+}
+
+QByteArray IntentContent(int number, int count) {
+  return QByteArrayLiteral("remove\r\n") + QByteArray::number(number) + "\r\n" + QByteArray::number(count) + "\r\n";
+}
+
+// The removed record and the list's count before the removal; false when the
+// file does not say them.
+bool ParseIntent(const QByteArray& content, int* number, int* count) {
+  const QList<QByteArray> lines = content.split('\n');
+  if (lines.size() < 3 || lines[0].trimmed() != "remove") return false;
+  bool ok1 = false, ok2 = false;
+  *number = lines[1].trimmed().toInt(&ok1);
+  *count = lines[2].trimmed().toInt(&ok2);
+  return ok1 && ok2 && *number >= 1 && *number <= *count;
+}
+
+// Every staged picture goes back to its own name, the temporary list and the
+// intent file go: the removal never happened.
+FileError UndoRemoval(const QString& data_dir, const QString& image_dir, int number, int count) {
+  const QDir pictures(image_dir);
+  ChangeSteps steps({});
+  for (int j = number; j <= count; ++j) {
+    const QString staged = StagedPicture(pictures, j);
+    if (!QFileInfo::exists(staged)) continue;
+    if (FileError e = RenameFile(staged, pictures.filePath(PictureName(j)), steps)) return e;
+  }
+  SyncFolder(image_dir);
+  if (FileError e = DeleteFile(RemovalPath(data_dir), steps)) return e;
+  if (FileError e = DeleteFile(IntentPath(data_dir), steps)) return e;
+  SyncFolder(data_dir);
+  return {};
+}
+
+// The new list is in place: the removed medicine's picture goes, every later
+// one takes the name of its new number, and the intent file goes last.
+FileError CompleteRemoval(const QString& data_dir, const QString& image_dir, int number, int count,
+                          ChangeSteps& steps) {
+  const QDir pictures(image_dir);
+  if (FileError e = DeleteFile(StagedPicture(pictures, number), steps)) return e;
+  for (int j = number + 1; j <= count; ++j) {
+    const QString staged = StagedPicture(pictures, j);
+    if (!QFileInfo::exists(staged)) continue;
+    if (FileError e = RenameFile(staged, pictures.filePath(PictureName(j - 1)), steps)) return e;
+  }
+  SyncFolder(image_dir);
+  if (FileError e = DeleteFile(RemovalPath(data_dir), steps)) return e;
+  if (FileError e = DeleteFile(IntentPath(data_dir), steps)) return e;
+  SyncFolder(data_dir);
+  return {};
+}
+
+}  // namespace
+
+FileError RemoveMedicine(const QString& data_dir, const QString& image_dir, int number, const StepHook& hook) {
   const QString list_path = ListPath(data_dir);
   const QString temp_path = RemovalPath(data_dir);
   QByteArray content;
   int count = 0;
   {
     RecordFile list(list_path, MedicineRecord::kSize);
-    if (FileError e = list.Open()) return e;
+    if (FileError e = list.Open(false)) return e;
     count = list.Count();
+    // The new list would drop the bytes of a record cut short.
+    if (list.TrailingBytes() != 0) {
+      return DamagedFile(list_path, QStringLiteral("最後のおくすりの記録が途中で切れています。"));
+    }
     if (number < 1 || number > count) {
       return {kErrorBadRecordNumber, QStringLiteral("レコード番号 %1 は範囲外です（1〜%2）。").arg(number).arg(count)};
     }
@@ -162,28 +221,77 @@ FileError RemoveMedicine(const QString& data_dir, const QString& image_dir, int 
     }
   }
 
-  QFile::remove(temp_path);
-  if (FileError e = WriteNewFile(temp_path, content)) return e;
-  if (::rename(QFile::encodeName(temp_path).constData(), QFile::encodeName(list_path).constData()) != 0) {
-    const int err = errno;
-    QFile::remove(temp_path);
-    return FileErrorFromErrno(err, list_path);
-  }
-  SyncDirectory(data_dir);
-
-  // The list is the new one now; its pictures follow it.
+  // A folder where a picture concerned, or its staging name, should be
+  // could not be moved: refused before anything changes.
   const QDir pictures(image_dir);
-  const QString removed = pictures.filePath(PictureName(number));
-  if (QFileInfo::exists(removed) && !QFile::remove(removed)) return FileErrorFromErrno(EACCES, removed);
-  for (int j = number + 1; j <= count; ++j) {
-    const QString from = pictures.filePath(PictureName(j));
-    if (!QFileInfo::exists(from)) continue;
-    const QString to = pictures.filePath(PictureName(j - 1));
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-      return FileErrorFromErrno(errno, from);
+  for (int j = number; j <= count; ++j) {
+    for (const QString& path : {pictures.filePath(PictureName(j)), StagedPicture(pictures, j)}) {
+      if (QFileInfo(path).isDir()) return FileErrorFromErrno(EISDIR, path);
     }
   }
-  return {};
+  // Left by a removal nobody can finish any more (its intent file is gone).
+  for (int j = number; j <= count; ++j) QFile::remove(StagedPicture(pictures, j));
+
+  ChangeSteps steps(hook);
+  QFile::remove(temp_path);
+  if (const int err = steps.Next()) return FileErrorFromErrno(err, temp_path);
+  if (FileError e = WriteNewFile(temp_path, content)) return e;
+  if (FileError e = WriteIntentFile(IntentPath(data_dir), IntentContent(number, count), steps)) {
+    QFile::remove(temp_path);
+    return e;
+  }
+  auto undo = [&](const FileError& e) {
+    UndoRemoval(data_dir, image_dir, number, count);
+    return e;
+  };
+  for (int j = number; j <= count; ++j) {
+    const QString picture = pictures.filePath(PictureName(j));
+    if (!QFileInfo::exists(picture)) continue;
+    if (FileError e = RenameFile(picture, StagedPicture(pictures, j), steps)) return undo(e);
+  }
+  SyncFolder(image_dir);
+  if (FileError e = RenameFile(temp_path, list_path, steps)) return undo(e);
+  SyncFolder(data_dir);
+  // The list is the new one now; its pictures follow it. What cannot be
+  // done now the next start finishes.
+  return CompleteRemoval(data_dir, image_dir, number, count, steps);
 }
 
-void RemoveLeftoverRemovalFile(const QString& data_dir) { QFile::remove(RemovalPath(data_dir)); }
+RemovalRecovery FinishInterruptedRemoval(const QString& data_dir, const QString& image_dir) {
+  RemovalRecovery out;
+  const QString intent_path = IntentPath(data_dir);
+  QFile intent(intent_path);
+  if (!intent.exists()) {
+    // A temporary list without an intent file was never going to replace
+    // the list.
+    QFile::remove(RemovalPath(data_dir));
+    return out;
+  }
+  int number = 0, count = 0;
+  if (!intent.open(QIODevice::ReadOnly) || !ParseIntent(intent.readAll(), &number, &count)) {
+    out.error = DamagedFile(intent_path, QStringLiteral("中断したおくすりの削除を続けられません。"));
+    return out;
+  }
+  intent.close();
+  RecordFile list(ListPath(data_dir), MedicineRecord::kSize);
+  if ((out.error = list.Open(false))) return out;
+  const int now = list.Count();
+  const bool cut_short = list.TrailingBytes() != 0;
+  list.Close();
+  if (!cut_short && now == count - 1) {
+    ChangeSteps steps({});
+    if ((out.error = CompleteRemoval(data_dir, image_dir, number, count, steps))) return out;
+    out.notice = LinesNotice({QStringLiteral("前回、おくすりの削除が途中で止まっていました。"),
+                              QStringLiteral("削除を最後まで行い、おくすりリストと画像を合わせました。")},
+                             Dialogs::Icon::kInformation);
+  } else if (!cut_short && now == count) {
+    if ((out.error = UndoRemoval(data_dir, image_dir, number, count))) return out;
+    out.notice = LinesNotice({QStringLiteral("前回、おくすりの削除が途中で止まっていました。"),
+                              QStringLiteral("削除は取り消され、おくすりリストと画像は元のままです。"),
+                              QStringLiteral("必要でしたら、もう一度削除してください。")},
+                             Dialogs::Icon::kInformation);
+  } else {
+    out.error = DamagedFile(list.Path(), QStringLiteral("中断したおくすりの削除の前とも後とも合いません。"));
+  }
+  return out;
+}

@@ -9,7 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/change_steps.h"
 #include "core/file_error.h"
+#include "core/messages.h"
 #include "core/medicine_file.h"
 
 inline const QString kRegisterPlace = QStringLiteral("おくすり登録");
@@ -47,15 +49,29 @@ Registration AppendMedicine(const QString& data_dir, const QString& image_dir, c
 // and its picture name follow), the removed medicine's picture is deleted and
 // every later picture is renamed down by one.
 //
-// The new list is written whole to the temporary file, flushed to the disk,
-// and then renamed over the list in one step: at any moment the list is
-// either the old one or the new one. The pictures are renamed only once the
-// new list is in place. On a failure before that the old list is untouched
-// and the temporary file is gone.
-FileError RemoveMedicine(const QString& data_dir, const QString& image_dir, int number);
+// The list and the pictures change as one step that a crash cannot leave
+// half done: the new list is written whole to the temporary file, an intent
+// file says what is under way, the pictures concerned are moved aside to
+// staging names, the temporary list is renamed over the list, and only then
+// do the staged pictures take their new names. Start-up finishes or undoes a
+// removal whose intent file it finds (FinishInterruptedRemoval). A failure
+// before the list is replaced puts everything back as it was; a folder
+// standing in a picture's place refuses the removal before anything changes.
+FileError RemoveMedicine(const QString& data_dir, const QString& image_dir, int number, const StepHook& hook = {});
 
-// A temporary list left behind by a removal that never finished is of no use:
-// the list itself was never touched by it. Removed at start-up.
-void RemoveLeftoverRemovalFile(const QString& data_dir);
+// The intent file of a removal under way, in the data directory.
+inline constexpr char kRemovalIntentFileName[] = "おくすりリスト_削除中.txt";
+
+// At start-up, before anything reads the list: a removal that was cut off is
+// finished when the new list was already in place, and undone otherwise, so
+// the list and the pictures agree; a temporary list left behind is deleted.
+// The notice says what was done (empty when nothing was under way); what
+// could not be done is reported as `error`, and the intent file stays for
+// the next start.
+struct RemovalRecovery {
+  Notice notice;
+  FileError error;
+};
+RemovalRecovery FinishInterruptedRemoval(const QString& data_dir, const QString& image_dir);
 
 #endif  // YAKUTOKI_MEDICINE_MEDICINE_REGISTRY_H_

@@ -224,7 +224,6 @@ void MedicineListScreen::LoadCatalogue() {
 }
 
 void MedicineListScreen::LoadMedicineList(qint16 last_row) {
-  RemoveLeftoverRemovalFile(paths_.data_dir);
   current_row_ = last_row;
   RebuildHospitalLists();
   RefreshMedicineList();

@@ -156,11 +156,39 @@ FileError WriteEventTexts(const QString& data_dir, int rec, const QString& anniv
   });
 }
 
-FileError TransferYearly(const QString& data_dir, const QDate& d, const QString& event, const HolidayTable& holidays,
-                         YearlyTransfer* result) {
-  *result = YearlyTransfer();
+namespace {
+
+QString YearlyIntentPath(const QString& data_dir) {
+  return QDir(data_dir).filePath(QString::fromUtf8(kYearlyIntentFileName));
+}
+
+// Month, day and the event, the event in base64 so that no character of it
+// can break the lines.
+QByteArray YearlyIntentContent(const QDate& d, const QString& event) {
+  return QByteArrayLiteral("yearly\r\n") + QByteArray::number(d.month()) + "\r\n" + QByteArray::number(d.day()) +
+         "\r\n" + event.toUtf8().toBase64() + "\r\n";
+}
+
+bool ParseYearlyIntent(const QByteArray& content, QDate* d, QString* event) {
+  const QList<QByteArray> lines = content.split('\n');
+  if (lines.size() < 4 || lines[0].trimmed() != "yearly") return false;
+  bool ok1 = false, ok2 = false;
+  const int month = lines[1].trimmed().toInt(&ok1);
+  const int day = lines[2].trimmed().toInt(&ok2);
+  // A leap year, so that February 29 is a date.
+  *d = QDate(2024, month, day);
+  const auto decoded = QByteArray::fromBase64Encoding(lines[3].trimmed(), QByteArray::AbortOnBase64DecodingErrors);
+  if (!decoded) return false;
+  *event = QString::fromUtf8(*decoded);
+  return ok1 && ok2 && d->isValid();
+}
+
+// Every day with the month and day of d gets the event; each write is one
+// change of `steps`.
+FileError WriteYearly(const QString& data_dir, const QDate& d, const QString& event, const HolidayTable& holidays,
+                      YearlyTransfer* result, ChangeSteps& steps) {
   DayFile file(data_dir);
-  FileError e = file.OpenDayFile();
+  FileError e = file.OpenExisting();
   for (int rec = 1; !e && rec <= file.DayCount(); ++rec) {
     DayRecord record;
     if ((e = file.Read(rec, &record))) break;
@@ -171,9 +199,53 @@ FileError TransferYearly(const QString& data_dir, const QDate& d, const QString&
     const QString text = RepeatedAnniversary(event, holidays.HolidayName(day.year(), day.month(), day.day()));
     if (SjisLength(text) > DayRecord::kAnniversary) result->cut = true;
     record.Anniversary = text;
+    if (const int err = steps.Next()) {
+      e = FileErrorFromErrno(err, file.Path());
+      break;
+    }
     if ((e = file.Write(rec, record))) break;
     ++result->written;
   }
   file.Close();
   return e;
+}
+
+}  // namespace
+
+FileError TransferYearly(const QString& data_dir, const QDate& d, const QString& event, const HolidayTable& holidays,
+                         YearlyTransfer* result, const StepHook& hook) {
+  *result = YearlyTransfer();
+  ChangeSteps steps(hook);
+  const QString intent = YearlyIntentPath(data_dir);
+  if (FileError e = WriteIntentFile(intent, YearlyIntentContent(d, event), steps)) return e;
+  if (FileError e = WriteYearly(data_dir, d, event, holidays, result, steps)) return e;
+  if (FileError e = DeleteFile(intent, steps)) return e;
+  SyncFolder(data_dir);
+  return {};
+}
+
+YearlyRecovery FinishInterruptedYearlyTransfer(const QString& data_dir, const HolidayTable& holidays) {
+  YearlyRecovery out;
+  const QString path = YearlyIntentPath(data_dir);
+  QFile intent(path);
+  if (!intent.exists()) return out;
+  QDate d;
+  QString event;
+  if (!intent.open(QIODevice::ReadOnly) || !ParseYearlyIntent(intent.readAll(), &d, &event)) {
+    out.error = DamagedFile(path, QStringLiteral("途中で止まった毎年のイベント転送を続けられません。"));
+    return out;
+  }
+  intent.close();
+  ChangeSteps steps({});
+  YearlyTransfer done;
+  if ((out.error = WriteYearly(data_dir, d, event, holidays, &done, steps))) return out;
+  if ((out.error = DeleteFile(path, steps))) return out;
+  SyncFolder(data_dir);
+  out.notice = LinesNotice({QStringLiteral("前回、毎年のイベント転送が途中で止まっていました。"),
+                            QStringLiteral("%1月%2日の「%3」を、すべての年に転送し終えました。")
+                                .arg(d.month())
+                                .arg(d.day())
+                                .arg(event)},
+                           Dialogs::Icon::kInformation);
+  return out;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <vector>
 
+#include "core/change_steps.h"
 #include "core/file_error.h"
 #include "core/holidays.h"
 #include "core/messages.h"
@@ -82,9 +83,28 @@ FileError WriteEventTexts(const QString& data_dir, int rec, const QString& anniv
 
 // The yearly transfer over the whole file: every day with the month and day
 // of d gets the event followed by that day's own holiday name.
+//
+// It writes one record per year, so an intent file saying what is being
+// transferred is written first and deleted once every year is written: a
+// transfer cut off by a crash is finished at the next start
+// (FinishInterruptedYearlyTransfer), and one stopped by a failed write is
+// finished there too. The transfer can be done again any number of times
+// with the same result.
 struct YearlyTransfer {
   int written = 0;
   bool cut = false;  // some day's text did not fit its 42 bytes
 };
 FileError TransferYearly(const QString& data_dir, const QDate& d, const QString& event, const HolidayTable& holidays,
-                         YearlyTransfer* result);
+                         YearlyTransfer* result, const StepHook& hook = {});
+
+// The intent file of a yearly transfer under way, in the data directory.
+inline constexpr char kYearlyIntentFileName[] = "Myイベント_毎年転送中.txt";
+
+// At start-up: a yearly transfer that was cut off is done to the end. The
+// notice tells the user which one (empty when none was under way); what
+// could not be done is `error`, and the intent file stays for the next start.
+struct YearlyRecovery {
+  Notice notice;
+  FileError error;
+};
+YearlyRecovery FinishInterruptedYearlyTransfer(const QString& data_dir, const HolidayTable& holidays);

@@ -430,6 +430,75 @@ class ApplicationTest : public QObject {
 
   // Start-up shows the medicine the user confirmed last, with the dose times
   // beside every medicine's units.
+  // A list that went missing, or was emptied, zeroed, overwritten or cut
+  // short outside the program, is told once at start-up with its name and
+  // what it means for the alarms, and left exactly as it is.
+  void DamagedMedicineListIsToldAtStart_data() {
+    QTest::addColumn<QByteArray>("damage");  // "missing" or a byte recipe
+    QTest::addColumn<QString>("told");
+    QTest::addRow("missing") << QByteArray("missing") << QString("が見つかりません");
+    QTest::addRow("empty") << QByteArray("empty") << QString("おくすりが一つもありません");
+    QTest::addRow("zeros") << QByteArray("zeros") << QString("1番目のおくすりの記録が読めません");
+    QTest::addRow("garbage") << QByteArray("garbage") << QString("1番目のおくすりの記録が読めません");
+    QTest::addRow("cut short") << QByteArray("cut") << QString("途中で切れています（2000バイト）");
+    QTest::addRow("a name that does not decode") << QByteArray("name") << QString("1番目のおくすりの記録が読めません");
+  }
+  void DamagedMedicineListIsToldAtStart() {
+    QFETCH(QByteArray, damage);
+    QFETCH(QString, told);
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    const QString list = f_->app.Paths().data_dir + QString::fromUtf8("おくすりリスト.dat");
+    f_->app.Exit();
+    f_.reset();
+    QByteArray bytes = ReadAll(list);
+    QCOMPARE(bytes.size(), qsizetype(MedicineRecord::kSize));
+    if (damage == "missing") {
+      QVERIFY(QFile::remove(list));
+    } else {
+      if (damage == "empty") bytes.clear();
+      if (damage == "zeros") bytes.fill('\0');
+      if (damage == "garbage") {
+        for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 131 + 7) % 256);
+      }
+      if (damage == "cut") bytes = bytes + bytes.left(2000);
+      if (damage == "name") bytes[0] = '\xFF';
+      WriteRaw(list, bytes);
+    }
+
+    f_ = std::make_unique<Fixture>(dir_.path());
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    const QStringList texts = f_->dialogs.Told();
+    QCOMPARE(texts.filter(QString::fromUtf8("おくすりリスト.dat")).size(), 1);
+    const QString text = texts.filter(QString::fromUtf8("おくすりリスト.dat")).first();
+    QVERIFY2(text.contains(told), qPrintable(text));
+    QVERIFY(text.contains(QString::fromUtf8("アラーム")));
+    f_->app.Exit();
+    if (damage == "missing") {
+      QVERIFY(!QFile::exists(list));
+    } else {
+      QCOMPARE(ReadAll(list), bytes);
+    }
+  }
+
+  // A removal cut off by a crash (its picture moved aside, the list not yet
+  // replaced) is undone before the list is read, and the user is told.
+  void InterruptedRemovalIsUndoneAtStart() {
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    const AppPaths p = f_->app.Paths();
+    f_->app.Exit();
+    f_.reset();
+    const QByteArray picture = ReadAll(p.image_dir + "G0001.jpg");
+    QVERIFY(!picture.isEmpty());
+    QVERIFY(QFile::rename(p.image_dir + "G0001.jpg", p.image_dir + QString::fromUtf8("削除中_G0001.jpg")));
+    WriteRaw(p.data_dir + QString::fromUtf8("おくすりリスト_削除中.txt"), "remove\r\n1\r\n1\r\n");
+
+    f_ = std::make_unique<Fixture>(dir_.path());
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    QVERIFY(f_->dialogs.Told().join("").contains(QString::fromUtf8("削除は取り消され")));
+    QCOMPARE(ReadAll(p.image_dir + "G0001.jpg"), picture);
+    QVERIFY(!QFile::exists(p.data_dir + QString::fromUtf8("おくすりリスト_削除中.txt")));
+  }
+
   void MedicineListAtStart() {
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
     MedicineListScreen* meds = f_->app.Medicines();

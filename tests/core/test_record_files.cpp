@@ -181,7 +181,11 @@ class RecordFilesTest : public QObject {
   void OutOfRangeRecordsAreRefused() {
     QTemporaryDir dir;
     MedicineFile file(dir.path());
-    QVERIFY(!file.OpenMedicineFile());  // creates it empty
+    // Reading a list that is not there finds no medicines and makes nothing.
+    QVERIFY(!file.OpenMedicineFile());
+    QCOMPARE(file.MedicineCount(), 0);
+    QVERIFY(!QFile::exists(file.Path()));
+    QVERIFY(!file.OpenMedicineFile(/*create=*/true));
     QVERIFY(QFile::exists(file.Path()));
     QCOMPARE(file.MedicineCount(), 0);
     MedicineRecord r;
@@ -196,6 +200,18 @@ class RecordFilesTest : public QObject {
     QCOMPARE(file.MedicineCount(), 2);
     MedicineRecord got;
     QCOMPARE(file.Read(3, &got).code, kErrorBadRecordNumber);
+    file.Close();
+    // A list ending in a record cut short is not written to: an append
+    // would write over what is left of it.
+    QFile raw(file.Path());
+    QVERIFY(raw.open(QIODevice::Append));
+    raw.write(QByteArray(100, 'x'));
+    raw.close();
+    QVERIFY(!file.OpenMedicineFile());
+    QCOMPARE(file.Write(3, r).cause, FileError::Cause::kDamaged);
+    QCOMPARE(file.Write(1, r).cause, FileError::Cause::kDamaged);
+    QVERIFY(QFile::resize(file.Path(), 2 * 2984));
+    QVERIFY(!file.OpenMedicineFile());
     QCOMPARE(file.Read(-1, &got).code, kErrorBadRecordNumber);
     file.Close();
     QCOMPARE(ReadAll(file.Path()).size(), 2 * 2984);

@@ -167,7 +167,7 @@ class MedicineListTest : public QObject {
   void SaveWritesTheDetailsAndKeepsTheStock() {
     DataFixture f;
     MedicineFile file(f.data_dir);
-    QVERIFY(!file.OpenMedicineFile());
+    QVERIFY(!file.OpenMedicineFile(/*create=*/true));
     MedicineRecord first = Medicine(QStringLiteral("一番目"), QStringLiteral("中央病院"));
     first.OwnRec = 1;
     QVERIFY(!file.Write(1, first));
@@ -219,7 +219,7 @@ class MedicineListTest : public QObject {
   void SaveOfARecordThatIsGoneFails() {
     DataFixture f;
     MedicineFile file(f.data_dir);
-    QVERIFY(!file.OpenMedicineFile());
+    QVERIFY(!file.OpenMedicineFile(/*create=*/true));
     QVERIFY(!file.Write(1, Medicine(QStringLiteral("一番目"))));
     file.Close();
     const QByteArray before = ReadAll(file.Path());

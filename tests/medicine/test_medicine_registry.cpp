@@ -4,6 +4,9 @@
 #include <sys/resource.h>
 
 #include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
 #include <QFile>
 #include <QTest>
 #include <csignal>
@@ -13,6 +16,7 @@
 #include "medicine/medicine_pictures.h"
 #include "medicine/medicine_registry.h"
 #include "support/data_fixture.h"
+#include "support/crash_child.h"
 #include "support/files.h"
 
 namespace {
@@ -26,7 +30,7 @@ struct Registry {
     image_dir = QDir(f.data_dir).filePath(QStringLiteral("画像Data"));
     QDir().mkpath(image_dir);
     MedicineFile file(f.data_dir);
-    if (file.OpenMedicineFile()) return;
+    if (file.OpenMedicineFile(/*create=*/true)) return;
     for (int n = 1; n <= count; ++n) {
       MedicineRecord r;
       r.MedName = QStringLiteral("薬%1").arg(n);
@@ -55,6 +59,38 @@ struct Registry {
     QStringList out;
     for (int n = 1; n <= up_to; ++n) out << QString::fromUtf8(ReadAll(Picture(n)));
     return out;
+  }
+  QStringList Names() const {
+    QStringList out;
+    for (const MedicineRecord& r : Records()) out << r.MedName;
+    return out;
+  }
+  // What is wrong between the list and the pictures after removing 薬`removed`
+  // from 薬1..薬`count` (each with its picture): the list must be the old one
+  // or the new one, every medicine must have its own picture under its
+  // number, and nothing of the removal may be left. Empty when all agree.
+  QString Disagreement(int count, int removed) const {
+    QStringList all, rest;
+    for (int n = 1; n <= count; ++n) {
+      all << QStringLiteral("薬%1").arg(n);
+      if (n != removed) rest << QStringLiteral("薬%1").arg(n);
+    }
+    const QStringList names = Names();
+    if (names != all && names != rest) return QStringLiteral("list: ") + names.join(u',');
+    const QList<MedicineRecord> records = Records();
+    for (int i = 0; i < records.size(); ++i) {
+      if (records[i].OwnRec != i + 1) return QStringLiteral("OwnRec of %1").arg(i + 1);
+      const QString want = QStringLiteral("picture of ") + records[i].MedName;
+      const QString got = QString::fromUtf8(ReadAll(Picture(i + 1)));
+      if (got != want) return QStringLiteral("picture %1 holds \"%2\"").arg(i + 1).arg(got);
+    }
+    if (QFileInfo::exists(Picture(records.size() + 1))) return QStringLiteral("a picture past the list");
+    const QStringList left = QDir(image_dir).entryList(QDir::Files) +
+                             QDir(f.data_dir).entryList({QStringLiteral("*_KILL.dat"), QStringLiteral("*削除中*")});
+    for (const QString& name : left) {
+      if (!name.startsWith(u'G')) return QStringLiteral("left behind: ") + name;
+    }
+    return {};
   }
 };
 
@@ -205,8 +241,92 @@ class MedicineRegistryTest : public QObject {
     const QString temp = QDir(reg.f.data_dir).filePath(QString::fromUtf8(kRemovalFileName));
     const QByteArray list = ReadAll(reg.ListPath());
     WriteRaw(temp, list.left(MedicineRecord::kSize));
-    RemoveLeftoverRemovalFile(reg.f.data_dir);
+    const RemovalRecovery done = FinishInterruptedRemoval(reg.f.data_dir, reg.image_dir);
+    QVERIFY(!done.error);
+    QVERIFY(done.notice.IsEmpty());
     QVERIFY(!QFile::exists(temp));
+    QCOMPARE(ReadAll(reg.ListPath()), list);
+  }
+
+  // A folder standing where a picture of the removal, or its staging name,
+  // should be cannot be moved: the removal is refused, naming the folder,
+  // before anything changes.
+  void RemovalRefusedByAFolder_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addRow("the removed picture") << PictureName(2);
+    QTest::addRow("a later picture") << PictureName(4);
+    QTest::addRow("a staging name") << QStringLiteral("削除中_") + PictureName(3);
+  }
+  void RemovalRefusedByAFolder() {
+    QFETCH(QString, folder);
+    Registry reg(4, {1, 2, 3, 4});
+    const QString path = QDir(reg.image_dir).filePath(folder);
+    QFile::remove(path);
+    QVERIFY(QDir().mkpath(path));
+    const QByteArray list = ReadAll(reg.ListPath());
+    const QStringList pictures = reg.PictureContents(4);
+
+    const FileError e = RemoveMedicine(reg.f.data_dir, reg.image_dir, 2);
+
+    QCOMPARE(e.cause, FileError::Cause::kFolderInPlace);
+    QCOMPARE(e.file_name, folder);
+    QCOMPARE(ReadAll(reg.ListPath()), list);
+    QCOMPARE(reg.PictureContents(4), pictures);
+    QVERIFY(!QFile::exists(QDir(reg.f.data_dir).filePath(QString::fromUtf8(kRemovalIntentFileName))));
+  }
+
+  // Each change of the removal fails in turn (as in a write-protected
+  // picture folder or a full disk; the tests run as root, where protection
+  // does not hold, so the failure is injected): the failure is reported,
+  // and once start-up has finished or undone what was left, the list and
+  // the pictures agree.
+  void RemovalWhoseChangeFailsAtEachStep() {
+    int steps = 0;
+    {
+      Registry reg(4, {1, 2, 3, 4});
+      QVERIFY(!RemoveMedicine(reg.f.data_dir, reg.image_dir, 2, [&](int step) { return steps = step, 0; }));
+    }
+    QVERIFY(steps >= 10);
+    for (int fail_at = 1; fail_at <= steps; ++fail_at) {
+      Registry reg(4, {1, 2, 3, 4});
+      const FileError e = RemoveMedicine(reg.f.data_dir, reg.image_dir, 2,
+                                         [&](int step) { return step == fail_at ? EACCES : 0; });
+      QVERIFY2(e, qPrintable(QStringLiteral("step %1").arg(fail_at)));
+      QCOMPARE(e.code, 70);
+      const RemovalRecovery recovered = FinishInterruptedRemoval(reg.f.data_dir, reg.image_dir);
+      QVERIFY(!recovered.error);
+      QVERIFY2(reg.Disagreement(4, 2).isEmpty(),
+               qPrintable(QStringLiteral("failed at %1: %2").arg(fail_at).arg(reg.Disagreement(4, 2))));
+    }
+  }
+
+  // The process is killed before each change of the removal in turn; the
+  // next start finishes or undoes it, and says so.
+  void RemovalKilledAtEachStep() {
+    bool killed = true;
+    int kill_at = 1;
+    for (; killed; ++kill_at) {
+      Registry reg(4, {1, 2, 3, 4});
+      killed = RunKilledAt(kill_at, [&](const StepHook& hook) { RemoveMedicine(reg.f.data_dir, reg.image_dir, 2, hook); });
+      const RemovalRecovery recovered = FinishInterruptedRemoval(reg.f.data_dir, reg.image_dir);
+      QVERIFY(!recovered.error);
+      QVERIFY2(reg.Disagreement(4, 2).isEmpty(),
+               qPrintable(QStringLiteral("killed at %1: %2").arg(kill_at).arg(reg.Disagreement(4, 2))));
+      // Told whenever an intent file was found, silent when none was written.
+      if (killed && kill_at > 2) QVERIFY(!recovered.notice.IsEmpty());
+      if (!killed) QCOMPARE(reg.Names(), (QStringList{"薬1", "薬3", "薬4"}));
+    }
+    QVERIFY(kill_at > 10);
+  }
+
+  // An intent file whose list is neither the one before nor the one after
+  // (changed by hand meanwhile) is reported and left alone.
+  void RecoveryThatCannotTellIsReported() {
+    Registry reg(4, {1, 2, 3, 4});
+    WriteRaw(QDir(reg.f.data_dir).filePath(QString::fromUtf8(kRemovalIntentFileName)), "remove\r\n2\r\n6\r\n");
+    const QByteArray list = ReadAll(reg.ListPath());
+    const RemovalRecovery recovered = FinishInterruptedRemoval(reg.f.data_dir, reg.image_dir);
+    QCOMPARE(recovered.error.cause, FileError::Cause::kDamaged);
     QCOMPARE(ReadAll(reg.ListPath()), list);
   }
 };

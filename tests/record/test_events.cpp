@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <cerrno>
 
 #include "core/sjis.h"
 #include "record/events.h"
+#include "support/crash_child.h"
 #include "support/data_fixture.h"
 #include "support/files.h"
 #include "support_record_days.h"
@@ -194,6 +196,67 @@ class EventsTest : public QObject {
     const int rec = 366;  // 2023/01/01
     QCOMPARE(f.DayFileBytes().mid((rec - 1) * DayRecord::kSize + 317, 42), FixedField(QString(20, u'祝') + " 元日", 42));
     QCOMPARE(f.Day(QDate(2023, 1, 1)).Anniversary, QString(20, u'祝'));
+  }
+
+  // The process is killed before each change of a yearly transfer in turn
+  // (the intent file, each year's record, the intent file's removal), or a
+  // year's write fails: after the next start's recovery every year holds
+  // the event, or none does and nothing was started; the user is told when
+  // a transfer was finished for them.
+  void YearlyTransferCutOffIsFinishedAtTheNextStart() {
+    HolidayTable holidays;
+    holidays.Load();
+    const QDate d(2022, 5, 3);
+    QByteArray before, all;
+    {
+      DataFixture f;
+      MakeHolidayDays(f.data_dir, QDate(2022, 1, 1), 2191);
+      before = f.DayFileBytes();
+      YearlyTransfer done;
+      QVERIFY(!TransferYearly(f.data_dir, d, "結婚記念日", holidays, &done));
+      all = f.DayFileBytes();
+      QVERIFY(!QFile::exists(QDir(f.data_dir).filePath(QString::fromUtf8(kYearlyIntentFileName))));
+    }
+    bool killed = true;
+    int kill_at = 1;
+    for (; killed; ++kill_at) {
+      DataFixture f;
+      MakeHolidayDays(f.data_dir, QDate(2022, 1, 1), 2191);
+      killed = RunKilledAt(kill_at, [&](const StepHook& hook) {
+        YearlyTransfer done;
+        TransferYearly(f.data_dir, d, "結婚記念日", holidays, &done, hook);
+      });
+      const YearlyRecovery recovered = FinishInterruptedYearlyTransfer(f.data_dir, holidays);
+      QVERIFY(!recovered.error);
+      const QByteArray after = f.DayFileBytes();
+      QVERIFY2(after == all || (kill_at == 1 && after == before), qPrintable(QString::number(kill_at)));
+      QCOMPARE(recovered.notice.IsEmpty(), !killed || kill_at == 1);
+      if (!recovered.notice.IsEmpty()) QVERIFY(recovered.notice.text.contains("5月3日の「結婚記念日」"));
+    }
+    QCOMPARE(kill_at, 10);  // the intent, six years, its removal; the ninth is never reached
+
+    DataFixture f;
+    MakeHolidayDays(f.data_dir, QDate(2022, 1, 1), 2191);
+    YearlyTransfer done;
+    const FileError e = TransferYearly(f.data_dir, d, "結婚記念日", holidays, &done, [](int step) { return step == 4 ? ENOSPC : 0; });
+    QCOMPARE(e.code, kErrorDiskFull);
+    QCOMPARE(done.written, 2);
+    QVERIFY(!FinishInterruptedYearlyTransfer(f.data_dir, holidays).error);
+    QCOMPARE(f.DayFileBytes(), all);
+  }
+
+  void DamagedYearlyIntentIsReported() {
+    DataFixture f;
+    MakeHolidayDays(f.data_dir, QDate(2022, 1, 1), 400);
+    const QString intent = QDir(f.data_dir).filePath(QString::fromUtf8(kYearlyIntentFileName));
+    WriteRaw(intent, QByteArray(20, '\0'));
+    const QByteArray before = f.DayFileBytes();
+    HolidayTable holidays;
+    holidays.Load();
+    const YearlyRecovery recovered = FinishInterruptedYearlyTransfer(f.data_dir, holidays);
+    QCOMPARE(recovered.error.cause, FileError::Cause::kDamaged);
+    QCOMPARE(f.DayFileBytes(), before);
+    QVERIFY(QFile::exists(intent));
   }
 };
 

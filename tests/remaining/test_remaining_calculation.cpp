@@ -392,7 +392,7 @@ class RemainingCalculationTest : public QObject {
   void WriteBackKeepsTheOtherBytes() {
     QTemporaryDir dir;
     MedicineFile file(dir.path());
-    QVERIFY(!file.OpenMedicineFile());
+    QVERIFY(!file.OpenMedicineFile(/*create=*/true));
     MedicineRecord first = Medicine(QStringLiteral("薬A"), "1錠", "", "1", "", "20");
     first.OwnRec = 1;
     first.Comment = QStringLiteral("血圧の薬");
@@ -427,7 +427,7 @@ class RemainingCalculationTest : public QObject {
   void WriteBackToAMovedRecord() {
     QTemporaryDir dir;
     MedicineFile file(dir.path());
-    QVERIFY(!file.OpenMedicineFile());
+    QVERIFY(!file.OpenMedicineFile(/*create=*/true));
     MedicineRecord r = Medicine(QStringLiteral("薬B"), "1", "", "", "", "5");
     r.OwnRec = 1;
     QVERIFY(!file.Write(1, r));

@@ -66,7 +66,7 @@ struct Fixture {
   explicit Fixture(const std::vector<Med>& medicines) {
     paths = data.Paths();
     MedicineFile file(paths.data_dir);
-    file.OpenMedicineFile();
+    file.OpenMedicineFile(/*create=*/true);
     int n = 0;
     for (const Med& m : medicines) {
       MedicineRecord r;
@@ -517,7 +517,7 @@ class RemainingScreenTest : public QObject {
     Fixture f(kThree);
     f.Open();
     MedicineFile file(f.paths.data_dir);
-    QVERIFY(!file.OpenMedicineFile());
+    QVERIFY(!file.OpenMedicineFile(/*create=*/true));
     MedicineRecord other;
     QVERIFY(!file.Read(2, &other));
     other.MedName = QStringLiteral("別の薬");

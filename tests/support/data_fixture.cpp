@@ -19,7 +19,7 @@ AppPaths DataFixture::Paths() const { return AppPaths::Under(dir.path(), dir.pat
 void DataFixture::WriteMedicines(const std::vector<MedicineRecord>& medicines) const {
   QDir().mkpath(data_dir);
   MedicineFile file(data_dir);
-  QVERIFY(!file.OpenMedicineFile());
+  QVERIFY(!file.OpenMedicineFile(/*create=*/true));
   int n = 0;
   for (MedicineRecord r : medicines) {
     r.OwnRec = ++n;
@@ -31,7 +31,7 @@ void DataFixture::WriteMedicines(const std::vector<MedicineRecord>& medicines) c
 void DataFixture::AddMedicine(const QString& morning, const QString& noon, const QString& evening,
                                   const QString& free, const QString& status) {
   MedicineFile file(data_dir);
-  QVERIFY(!file.OpenMedicineFile());
+  QVERIFY(!file.OpenMedicineFile(/*create=*/true));
   const int n = file.MedicineCount() + 1;
   MedicineRecord r;
   r.MedName = QStringLiteral("薬%1").arg(n);
