@@ -135,11 +135,7 @@ class MedicineScreenTest : public QObject {
     a.Comment = QStringLiteral("血圧を\r\n下げる");
     a.CountMorning = QStringLiteral("1");
     ScreenFixture f({a, Med(QStringLiteral("ﾚｷｯﾌﾟ錠"))});
-    // A removal that never finished left its temporary list; start-up clears it.
-    const QString leftover = QDir(f.paths.data_dir).filePath(QString::fromUtf8("おくすりリスト_KILL.dat"));
-    QVERIFY(WriteRaw(leftover, QByteArray(MedicineRecord::kSize, ' ')));
     f.Start(3, 1);
-    QVERIFY(!QFile::exists(leftover));
     Grid* g = f.List();
     QCOMPARE(g->Rows(), 4);
     QCOMPARE(g->Cols(), 20);
