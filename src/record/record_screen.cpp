@@ -494,8 +494,14 @@ void RecordScreen::PressStatusButton(int i) {
     SetButtonColour(b, status_button_colours_[static_cast<size_t>(i)]);
   }
   schedule_.snooze_time = QDateTime();
-  SetNextAlarmLine(QString());
-  if (alarms_) alarms_->ArmDueCheck();
+  // The line says at once what is next (a cleared snooze left it counting
+  // down to nothing).
+  if (alarms_) {
+    alarms_->RefreshNextAlarm();
+    alarms_->ArmDueCheck();
+  } else {
+    SetNextAlarmLine(QString());
+  }
 }
 
 void RecordScreen::OnCellEdited(int row, int col) { SaveDayCells(row, col); }

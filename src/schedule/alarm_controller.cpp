@@ -19,6 +19,9 @@
 
 namespace {
 
+// Every dose time of a day has come by its last second.
+const QTime kEndOfDay(23, 59, 59);
+
 QDateTime WholeSeconds(const QDateTime& t) {
   QDateTime whole = t;
   whole.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
@@ -115,8 +118,8 @@ void AlarmController::DeriveStates(const QDate& today) {
 void AlarmController::OnDueCheck() {
   DisarmDueCheck();
   const QDateTime now = clock_.Now();
-  popup_->SetDateText(PopupDateText(now.date()));
-  if (AnySlotDue(state_, now.time(), now.date())) RaisePopup(owner_);
+  popup_->SetDateText(PopupDateText(held_day_.isValid() ? held_day_ : now.date()));
+  if (AnySlotDue(state_, now.time(), now.date()) || HeldDoseDue()) RaisePopup(owner_);
 }
 
 void AlarmController::OnClockTick() {
@@ -153,10 +156,40 @@ void AlarmController::ArmAtDoseTimes(const QDateTime& now) {
   }
 }
 
+QDate AlarmController::AskedDay() const {
+  if (held_day_.isValid()) return held_day_;
+  return states_date_.isValid() ? states_date_ : clock_.Today();
+}
+
+bool AlarmController::HeldDoseDue() const {
+  return held_day_.isValid() && AnySlotDue(held_, kEndOfDay, held_day_);
+}
+
+void AlarmController::HoldQuestionOver(const QDate& today) {
+  if (held_day_ == today) ReleaseHeldQuestion();
+  if (held_day_.isValid() || !states_date_.isValid()) return;
+  // A popup on the screen asking about a dose of the day that has just
+  // ended keeps asking about that day: an answer given after midnight is
+  // the answer to that question, and the new day's doses are still asked
+  // for when their time comes.
+  if (!popup_->isVisible() || !popup_->IsNormalState()) return;
+  if (!AnySlotDue(state_, kEndOfDay, states_date_)) return;
+  held_ = state_;
+  held_day_ = states_date_;
+}
+
+void AlarmController::ReleaseHeldQuestion() {
+  if (!held_day_.isValid()) return;
+  held_day_ = QDate();
+  popup_->SetDateText(PopupDateText(AskedDay()));
+  RefreshNextAlarm();
+}
+
 void AlarmController::StartNewDay(const QDate& today) {
+  HoldQuestionOver(today);
   // Only the states are derived again: the popup stays where and how the
   // user left it.
-  popup_->SetDateText(PopupDateText(today));
+  popup_->SetDateText(PopupDateText(held_day_.isValid() ? held_day_ : today));
   // A program running for years keeps its day file ahead of the calendar.
   if (holidays_ != nullptr) {
     if (FileError e = ExtendDayFile(data_dir_, today, *holidays_)) ReportError(dialogs_, kTodayStatesPlace, e);
@@ -171,7 +204,10 @@ void AlarmController::RaisePopup(QWidget* owner) {
   // What it shows is as of now: a dose whose time has just come is red, and
   // the next-alarm line says what is next.
   RefreshNextAlarm();
-  popup_->ShowNormal(owner);
+  // Up by itself: the keyboard stays with whatever the user is doing, and
+  // the popup stays above it until the dose is answered or put off.
+  popup_->ShowNormal(owner, false);
+  popup_->SetStaysOnTop(true);
   popup_->SetStandardWidth();
   AskForAttention(popup_);
   // A popup that stood asking already has said so: the notification and
@@ -270,7 +306,17 @@ void AlarmController::RefreshNextAlarm() {
   const QDateTime now = clock_.Now();
   LoadTimes(now.date());
   const NextAlarmView view = ComputeNextAlarm(state_, now.time(), now.date());
-  popup_->ApplyView(view);
+  if (held_day_.isValid()) {
+    // The question held over midnight names its day in every caption.
+    held_.standard_times = state_.standard_times;
+    NextAlarmView held = ComputeNextAlarm(held_, kEndOfDay, held_day_);
+    const QString day = HeldDayCaption(held_day_);
+    for (int s = kFirstSlot; s <= kLastSlot; ++s)
+      if (held.slot_views[s].caption) held.slot_views[s].caption = day + *held.slot_views[s].caption;
+    popup_->ApplyView(held);
+  } else {
+    popup_->ApplyView(view);
+  }
   SetLine(view.line);
   FollowDueDoses(now);
 }
@@ -279,9 +325,10 @@ void AlarmController::Answer(int slot, SlotStatus answer) {
   if (slot < kFirstSlot || slot > kLastSlot) return;
   // Answered in the popup: the notification of this dose goes at once.
   if (slot == notified_slot_) CloseDoseNotification();
-  const SlotStatus before = state_.today_states[slot];
+  ScheduleState& asked = AskedState();
+  const SlotStatus before = asked.today_states[slot];
   PlayChime(answer);
-  state_.today_states[slot] = answer;
+  asked.today_states[slot] = answer;
   RefreshNextAlarm();
   RecordSlotAnswer(slot, before);
 }
@@ -289,13 +336,16 @@ void AlarmController::Answer(int slot, SlotStatus answer) {
 void AlarmController::RecordSlotAnswer(int slot, std::optional<SlotStatus> before) {
   ++answering_;
   DisarmDueCheck();
-  const FileError e = WriteSlotAnswer(data_dir_, slot, state_, clock_.Today());
+  // The answer belongs to the day the popup asked about, not to the day
+  // the clock shows when the button is pressed.
+  ScheduleState& asked = AskedState();
+  const FileError e = WriteSlotAnswer(data_dir_, slot, asked, AskedDay());
   if (e) {
     ReportError(dialogs_, kAnswerPlace, e);
     if (e.cause != FileError::Cause::kDamaged && before) {
       // Not written, so not answered: the slot waits again and the popup
       // stays up for the user to answer once the file can be written.
-      state_.today_states[slot] = *before;
+      asked.today_states[slot] = *before;
       RefreshNextAlarm();
       --answering_;
       if (!waiter_.WaitsEnded()) ArmDueCheck();
@@ -303,14 +353,17 @@ void AlarmController::RecordSlotAnswer(int slot, std::optional<SlotStatus> befor
     }
     // A damaged record is never written over. The answer holds for today
     // in the program, so the user is not asked again and again.
-  } else if (state_.today_index > 0) {
-    Q_EMIT TodayRowChanged(state_.today_index, state_.today_states);
+  } else if (asked.today_index > 0) {
+    Q_EMIT TodayRowChanged(asked.today_index, asked.today_states);
   }
   WaitWithEvents(waiter_, 4);
   --answering_;
   // The user chose to exit during the pause: the popup is closed by now and
   // must not come back.
   if (waiter_.WaitsEnded()) return;
+  // The last dose of the day held over midnight is answered: the popup
+  // turns to today.
+  if (held_day_.isValid() && !HeldDoseDue()) ReleaseHeldQuestion();
   if (popup_->IsNormalState()) popup_->Minimise();
   ArmDueCheck();
   state_.snooze_time = QDateTime();
@@ -336,12 +389,16 @@ void AlarmController::Snooze(int n) {
 }
 
 void AlarmController::MinimisePopup() {
+  // Put away by the user, a question held over midnight is over: its dose
+  // can still be entered on the record screen.
+  ReleaseHeldQuestion();
   popup_->Minimise();
   ArmDueCheck();
 }
 
 bool AlarmController::OnPopupCloseRequested() {
   if (close_allowed_) return true;
+  ReleaseHeldQuestion();
   popup_->Minimise();
   WaitWithEvents(waiter_, 1);
   if (!waiter_.WaitsEnded()) ArmDueCheck();
@@ -353,6 +410,8 @@ void AlarmController::ShowPopupOnRequest() {
   waiter_.ProcessEvents();
   popup_->SetStandardWidth();
   RefreshNextAlarm();
+  const QDateTime now = clock_.Now();
+  popup_->SetStaysOnTop(AnySlotDue(state_, now.time(), now.date()) || HeldDoseDue());
   popup_->show();
 }
 

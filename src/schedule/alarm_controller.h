@@ -108,6 +108,9 @@ class AlarmController : public QObject {
   FileError SetAlarmTone(bool on);
   // The slot the desktop notification shown speaks of; 0 when none is shown.
   int NotifiedSlot() const { return notified_slot_; }
+  // The day a popup still asking at midnight keeps asking for; invalid when
+  // the popup asks for the day the states were derived for.
+  QDate HeldDay() const { return held_day_; }
 
   // The medicine list screen's "標準時間の転送", as far as it is the
   // schedule's: confirm, save the time entry's times, let the screens
@@ -149,6 +152,13 @@ class AlarmController : public QObject {
   void DeriveStates(const QDate& today);
   void LoadTimes(const QDate& today);
   void TellTimesFailure(const FileError& e);
+  // The states the popup asks about and their day: those of the day held
+  // over midnight, or today's.
+  ScheduleState& AskedState() { return held_day_.isValid() ? held_ : state_; }
+  QDate AskedDay() const;
+  bool HeldDoseDue() const;
+  void HoldQuestionOver(const QDate& today);
+  void ReleaseHeldQuestion();
 
   Clock& clock_;
   Waiter& waiter_;
@@ -168,6 +178,10 @@ class AlarmController : public QObject {
   bool close_allowed_ = false;
   // The day today's states were derived for; a tick on another day starts it.
   QDate states_date_;
+  // A question the popup was asking when the day changed: its day and that
+  // day's states, answered into that day's record.
+  QDate held_day_;
+  ScheduleState held_;
   // The last failure to load the standard times (told once while it lasts).
   FileError times_failure_;
   // The day whose damaged record was reported already.

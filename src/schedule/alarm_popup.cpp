@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -147,6 +148,7 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
       SetButtonColour(b, status_colours[StatusOfCode(code)]);
       SetHoverHelp(b, AnswerHoverText(s, b->text()));
       connect(b, &QPushButton::clicked, this, [this, s, code] { emit AnswerClicked(s, code); });
+      b->installEventFilter(this);
       answers_[s][code] = b;
       row->addWidget(b);
     }
@@ -163,6 +165,7 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
     SetButtonColour(b, kSnoozeIdle);
     SetHoverHelp(b, QStringLiteral("ポップアップを最少化して ") + b->text() + QStringLiteral(" に再表示します。"));
     connect(b, &QPushButton::clicked, this, [this, n] { emit SnoozeClicked(n); });
+    b->installEventFilter(this);
     snoozes_[n] = b;
     snooze_row->addWidget(b);
   }
@@ -174,6 +177,7 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
   minimise_->setObjectName(QStringLiteral("minimiseButton"));
   SetHoverHelp(minimise_, QStringLiteral("ポップアップメニューを最少化してタスクバーに収納します。"));
   connect(minimise_, &QPushButton::clicked, this, &AlarmPopup::MinimiseClicked);
+  minimise_->installEventFilter(this);
   auto* bottom = new QHBoxLayout;
   bottom->addStretch();
   bottom->addWidget(minimise_);
@@ -200,6 +204,7 @@ void AlarmPopup::SetSlotColour(int slot, const QColor& colour) {
 }
 
 void AlarmPopup::ApplyView(const NextAlarmView& view) {
+  next_slot_ = view.next_slot;
   for (int s = kFirstSlot; s <= kLastSlot; ++s) {
     const SlotView& v = view.slot_views[s];
     answers_[s][2]->setVisible(v.forgot_visible);
@@ -219,11 +224,51 @@ void AlarmPopup::MarkSnooze(int n) {
   if (n >= 1 && n <= 4) SetButtonColour(snoozes_[n], kLightCyan);
 }
 
+QPushButton* AlarmPopup::FirstFocus() const {
+  if (next_slot_ >= kFirstSlot && next_slot_ <= kLastSlot && !answers_[next_slot_][3]->isHidden())
+    return answers_[next_slot_][3];
+  return minimise_;
+}
+
+bool AlarmPopup::KeysAccepted() const {
+  return !focus_gained_.isValid() || focus_gained_.elapsed() >= kKeyGuardMs;
+}
+
+void AlarmPopup::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+  // Activated by the user (a click, the taskbar, Alt+Tab): the focus starts
+  // on the answer the popup asks for, never on 忘れた or 中止.
+  focus_gained_.start();
+  FirstFocus()->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+bool AlarmPopup::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && !KeysAccepted()) {
+    // Tab still moves the focus; nothing else answers yet.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Tab && key != Qt::Key_Backtab) return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void AlarmPopup::SetStaysOnTop(bool on) {
+  winId();
+  if (QWindow* handle = windowHandle()) handle->setFlag(Qt::WindowStaysOnTopHint, on);
+}
+
+bool AlarmPopup::StaysOnTop() const {
+  const QWindow* handle = windowHandle();
+  return handle != nullptr && handle->flags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
 bool AlarmPopup::IsNormalState() const {
   return !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
 void AlarmPopup::Minimise() {
+  SetStaysOnTop(false);
   // A hidden popup (the user is on another screen) stays hidden; it comes
   // back minimised when the main window shows it again.
   if (isVisible()) {
@@ -233,7 +278,8 @@ void AlarmPopup::Minimise() {
   }
 }
 
-void AlarmPopup::ShowNormal(QWidget* owner) {
+void AlarmPopup::ShowNormal(QWidget* owner, bool activate) {
+  setAttribute(Qt::WA_ShowWithoutActivating, !activate);
   winId();  // the native window must exist before it can have an owner
   if (QWindow* handle = windowHandle()) {
     // A window manager may keep the transients of a minimised or hidden
@@ -253,7 +299,7 @@ void AlarmPopup::ShowNormal(QWidget* owner) {
   setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
   show();
   raise();
-  activateWindow();
+  if (activate) activateWindow();
 }
 
 void AlarmPopup::ShowMinimisedAtStart() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
@@ -24,6 +25,9 @@ class AlarmPopup : public QWidget {
   static inline const QColor kBackground{132, 193, 193};
   static inline const QColor kSnoozeIdle{240, 240, 240};
   static constexpr int kWidthTwips = 5000;
+  // Keys are not taken for an answer this long after the popup gained the
+  // focus: a key already on its way was meant for another window.
+  static constexpr int kKeyGuardMs = 700;
 
   explicit AlarmPopup(QWidget* parent = nullptr);
 
@@ -37,8 +41,18 @@ class AlarmPopup : public QWidget {
   bool IsNormalState() const;
   void Minimise();
   // Shows the popup in the normal state. With an owner it stays above that
-  // window; without one it stands alone.
-  void ShowNormal(QWidget* owner);
+  // window; without one it stands alone. Coming up by itself (activate
+  // false) it leaves the keyboard where it is; asked for by the user it
+  // takes the focus.
+  void ShowNormal(QWidget* owner, bool activate = true);
+  // Above every other window, while a dose waits for its answer.
+  void SetStaysOnTop(bool on);
+  bool StaysOnTop() const;
+  // Whether a key would be taken now (the guard after gaining focus is over).
+  bool KeysAccepted() const;
+  // The answer button the focus starts on when the user activates the
+  // popup: the next (due) slot's 飲んだ, or 最小化 when nothing waits.
+  QPushButton* FirstFocus() const;
   // The first showing at start-up: laid out, centred, minimised.
   void ShowMinimisedAtStart();
   // The standard width, and the height of its contents as far as the
@@ -70,6 +84,8 @@ class AlarmPopup : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -90,6 +106,8 @@ class AlarmPopup : public QWidget {
   QPushButton* minimise_ = nullptr;
   std::function<bool()> close_handler_;
   bool shown_once_ = false;
+  int next_slot_ = 0;
+  QElapsedTimer focus_gained_;
   bool dragging_ = false;
   QPoint drag_offset_;
 };

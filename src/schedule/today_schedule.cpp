@@ -70,6 +70,7 @@ NextAlarmView ComputeNextAlarm(const ScheduleState& state, const QTime& now, con
       v.colour = kCaptionBlack;
     }
   }
+  view.next_slot = first_pending;
   if (view.pending == 0) {
     view.line = kNothingPendingLine;
     return view;
@@ -183,3 +184,5 @@ QString SnoozeCountdownLine(const QDateTime& snooze_time, qint64 seconds_past) {
 QString PopupDateText(const QDate& date) { return FormatDate(date, QStringLiteral("yyyy年mm月dd日")); }
 
 QString PopupClockText(const QTime& time) { return FormatTime(time, QStringLiteral("hh:mm:ss")); }
+
+QString HeldDayCaption(const QDate& date) { return FormatDate(date, QStringLiteral("mm月dd日")) + u' '; }

@@ -171,9 +171,10 @@ class RecordScreenTest : public QObject {
     QVERIFY(!notice->isVisible());
     QCOMPARE(f_->files.DayFileBytes(), before);
     QCOMPARE(days()->Text(kTodayRow + 1, kColEvening), QString("待ち"));
-    // The button's own steps still ran: snooze gone, line emptied, due check armed.
+    // The button's own steps still ran: snooze gone, the line says at once
+    // what is next instead of the countdown, due check armed.
     QVERIFY(!f_->state.snooze_time.isValid());
-    QCOMPARE(screen()->NextAlarmLine(), QString());
+    QCOMPARE(screen()->NextAlarmLine(), QString("次のアラームは　07:00 です。"));
     QVERIFY(f_->alarms->IsDueCheckArmed());
     QCOMPARE(f_->waiter.asked, (std::vector<double>{0.5, 0.5}));
   }

@@ -363,6 +363,146 @@ class AlarmPopupTest : public QObject {
     QCOMPARE(h.files.Day(kToday).StatusMorning, SlotStatus::kTaken);
   }
 
+  // A popup asking about the evening dose when midnight passes still asks
+  // about that evening: the answer goes into that day's record, and the
+  // new day's evening is asked for at its own time. A press that comes
+  // before the first tick of the new day belongs to the old day as well.
+  void AnswerAfterMidnightBelongsToTheDayAsked_data() {
+    QTest::addColumn<QTime>("answered");
+    QTest::addColumn<bool>("ticked");
+    QTest::addRow("after the new day's first tick") << QTime(0, 0, 13) << true;
+    QTest::addRow("before the new day's first tick") << QTime(0, 0, 0, 300) << false;
+  }
+  void AnswerAfterMidnightBelongsToTheDayAsked() {
+    QFETCH(QTime, answered);
+    QFETCH(bool, ticked);
+    Harness h(At(19, 0));
+    h.files.SetStatuses(kToday, 3, 0, 1, 0);
+    h.state.chime_on = 0;
+    h.Start();
+    h.controller->OnDueCheck();
+    QVERIFY(!h.PopupMinimised());
+    const QDate next = kToday.addDays(1);
+    const QByteArray before = h.files.DayFileBytes();
+
+    if (ticked) {
+      h.TickAt(QDateTime(next, QTime(0, 0, 0, 100)));
+      QCOMPARE(h.new_days, 1);
+      QVERIFY(!h.PopupMinimised());
+      QCOMPARE(h.controller->HeldDay(), kToday);
+      QCOMPARE(h.Popup()->Frame(3)->title(), QStringLiteral("05月15日 夜時間 実績入力待ち"));
+      QCOMPARE(h.Popup()->DateLabel()->text(), QStringLiteral("2024年05月15日"));
+      // The new day has its own states, and the record screen says so.
+      QCOMPARE(h.state.today_index, kTodayIndex + 1);
+      QCOMPARE(h.state.today_states[kEvening], SlotStatus::kWaiting);
+    }
+    h.clock.Set(QDateTime(next, answered));
+    QTest::mouseClick(h.Popup()->AnswerButton(3, 3), Qt::LeftButton);
+
+    QByteArray expected = before;
+    const qsizetype record = qsizetype(kTodayIndex - 1) * 409;
+    expected[record + 312 + kEvening] = 3;
+    expected.replace(record + 405, 4, QByteArray("\x01\0\0\0", 4));
+    QCOMPARE(h.files.DayFileBytes(), expected);
+    QCOMPARE(h.rows.back().first, kTodayIndex);
+    QVERIFY(h.PopupMinimised());
+    QVERIFY(!h.controller->HeldDay().isValid());
+
+    // The new day's evening dose still comes at 19:00.
+    h.TickAt(QDateTime(next, QTime(0, 0, 20)));
+    QCOMPARE(h.Popup()->DateLabel()->text(), QStringLiteral("2024年05月16日"));
+    QCOMPARE(h.state.today_states[kEvening], SlotStatus::kWaiting);
+    h.TickAt(QDateTime(next, QTime(19, 0, 0, 200)));
+    QVERIFY(h.controller->IsDueCheckArmed());
+    h.controller->OnDueCheck();
+    QVERIFY(!h.PopupMinimised());
+    QCOMPARE(h.Popup()->Frame(3)->title(), QStringLiteral("夜時間 実績入力待ち"));
+  }
+
+  // Put away before it was answered, the held question is over: the
+  // popup shows the new day and writes nothing into the old one.
+  void MinimisedHeldQuestionTurnsToTheNewDay() {
+    Harness h(At(19, 0));
+    h.Start();
+    h.controller->OnDueCheck();
+    const QDate next = kToday.addDays(1);
+    h.TickAt(QDateTime(next, QTime(0, 0, 0, 100)));
+    QCOMPARE(h.controller->HeldDay(), kToday);
+    const QByteArray before = h.files.DayFileBytes();
+    QTest::mouseClick(h.Popup()->MinimiseButton(), Qt::LeftButton);
+    QVERIFY(!h.controller->HeldDay().isValid());
+    QCOMPARE(h.Popup()->Frame(3)->title(), QStringLiteral("夜時間 実績入力待ち"));
+    QCOMPARE(h.Popup()->DateLabel()->text(), QStringLiteral("2024年05月16日"));
+    h.clock.Set(QDateTime(next, QTime(0, 0, 6)));
+    h.controller->OnDueCheck();
+    QVERIFY(h.PopupMinimised());
+    QCOMPARE(h.files.DayFileBytes(), before);
+  }
+
+  // Up by itself, the popup leaves the keyboard with whatever the user is
+  // typing into and stays above it while the dose waits; asked for, it
+  // takes the focus.
+  void PopupUpByItselfLeavesTheKeyboardAlone() {
+    Harness h(At(8, 0));
+    h.Start();
+    h.controller->OnDueCheck();
+    QVERIFY(!h.PopupMinimised());
+    QVERIFY(h.Popup()->testAttribute(Qt::WA_ShowWithoutActivating));
+    QVERIFY(h.Popup()->StaysOnTop());
+    QTest::mouseClick(h.Popup()->MinimiseButton(), Qt::LeftButton);
+    QVERIFY(!h.Popup()->StaysOnTop());
+
+    h.controller->ShowPopupOnRequest();
+    QVERIFY(!h.Popup()->testAttribute(Qt::WA_ShowWithoutActivating));
+    QVERIFY(h.Popup()->StaysOnTop());  // the morning dose still waits
+  }
+
+  // Activated by the user, the focus starts on the 飲んだ of the slot the
+  // popup asks about, never on 忘れた or 中止; with nothing waiting, on
+  // 最小化.
+  void ActivationFocusesTheDueSlotsTaken_data() {
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<QList<int>>("stored");
+    QTest::addColumn<QString>("focus");
+    QTest::addRow("morning due") << QTime(8, 0) << QList<int>{0, 0, 0, 0} << "answerButton_1_3";
+    QTest::addRow("morning answered, evening due") << QTime(19, 30) << QList<int>{3, 0, 0, 0} << "answerButton_3_3";
+    QTest::addRow("evening ahead") << QTime(12, 0) << QList<int>{2, 0, 0, 0} << "answerButton_3_3";
+    QTest::addRow("nothing waits") << QTime(20, 0) << QList<int>{3, 0, 4, 0} << "minimiseButton";
+  }
+  void ActivationFocusesTheDueSlotsTaken() {
+    QFETCH(QTime, now);
+    QFETCH(QList<int>, stored);
+    QFETCH(QString, focus);
+    Harness h(QDateTime(kToday, now));
+    h.files.SetStatuses(kToday, stored[0], stored[1], stored[2], stored[3]);
+    h.Start();
+    h.controller->ShowPopupOnRequest();
+    QVERIFY(QTest::qWaitForWindowActive(h.Popup()));
+    QVERIFY(QApplication::focusWidget() != nullptr);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+  }
+
+  // A key on its way when the popup gains the focus answers nothing; once
+  // the popup has had the focus for a moment, keys work as anywhere.
+  void KeysRightAfterActivationAnswerNothing() {
+    Harness h(At(8, 0));
+    h.state.chime_on = 0;
+    h.Start();
+    h.controller->ShowPopupOnRequest();
+    QVERIFY(QTest::qWaitForWindowActive(h.Popup()));
+    QPushButton* taken = h.Popup()->AnswerButton(1, 3);
+    QCOMPARE(QApplication::focusWidget(), taken);
+    const QByteArray before = h.files.DayFileBytes();
+    QVERIFY(!h.Popup()->KeysAccepted());
+    QTest::keyClick(taken, Qt::Key_Space);
+    QCOMPARE(h.files.DayFileBytes(), before);
+    QCOMPARE(h.state.today_states[kMorning], SlotStatus::kWaiting);
+
+    QTRY_VERIFY_WITH_TIMEOUT(h.Popup()->KeysAccepted(), 2000);
+    QTest::keyClick(taken, Qt::Key_Space);
+    QCOMPARE(h.files.Day(kToday).StatusMorning, SlotStatus::kTaken);
+  }
+
   void CloseIsRefusedUntilExit() {
     Harness h(At(8, 0));
     h.Start();
