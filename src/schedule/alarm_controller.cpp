@@ -220,10 +220,7 @@ void AlarmController::RaisePopup(QWidget* owner) {
 void AlarmController::AnnounceDose(int slot, const QDate& today) {
   notified_slot_ = slot;
   if (notifier_ != nullptr) {
-    // The medicines are a courtesy: a list that cannot be read leaves them
-    // out, and the popup's own reads report the file.
-    QList<MedicineDue> due;
-    if (MedicinesDueIn(data_dir_, slot, &due)) due.clear();
+    const QList<MedicineDue> due = DueMedicines(slot);
     const QString body = DoseNotificationBody(slot, FormatSlotTime(state_.standard_times[slot], today), due);
     notifier_->Show(kDoseNotificationTitle, body,
                     {{kTakenActionKey, kTakenActionLabel},
@@ -231,6 +228,12 @@ void AlarmController::AnnounceDose(int slot, const QDate& today) {
                      {Notifier::DefaultActionKey(), Tray::ShowPopupText()}});
   }
   PlayAlarmTone();
+}
+
+QList<MedicineDue> AlarmController::DueMedicines(int slot) const {
+  QList<MedicineDue> due;
+  if (MedicinesDueIn(data_dir_, slot, &due)) due.clear();
+  return due;
 }
 
 void AlarmController::PlayAlarmTone() {
@@ -306,16 +309,20 @@ void AlarmController::RefreshNextAlarm() {
   const QDateTime now = clock_.Now();
   LoadTimes(now.date());
   const NextAlarmView view = ComputeNextAlarm(state_, now.time(), now.date());
+  NextAlarmView shown = view;
   if (held_day_.isValid()) {
     // The question held over midnight names its day in every caption.
     held_.standard_times = state_.standard_times;
-    NextAlarmView held = ComputeNextAlarm(held_, kEndOfDay, held_day_);
+    shown = ComputeNextAlarm(held_, kEndOfDay, held_day_);
     const QString day = HeldDayCaption(held_day_);
     for (int s = kFirstSlot; s <= kLastSlot; ++s)
-      if (held.slot_views[s].caption) held.slot_views[s].caption = day + *held.slot_views[s].caption;
-    popup_->ApplyView(held);
-  } else {
-    popup_->ApplyView(view);
+      if (shown.slot_views[s].caption) shown.slot_views[s].caption = day + *shown.slot_views[s].caption;
+  }
+  popup_->ApplyView(shown);
+  // Under the due slot's caption, what to take.
+  for (int s = kFirstSlot; s <= kLastSlot; ++s) {
+    const bool due = shown.slot_views[s].colour == kOverdueRed;
+    popup_->SetMedicines(s, due ? DoseMedicineLines(DueMedicines(s)) : QStringList());
   }
   SetLine(view.line);
   FollowDueDoses(now);

@@ -9,6 +9,7 @@
 #include "core/app_paths.h"
 #include "core/file_error.h"
 #include "platform/services.h"
+#include "schedule/dose_schedule.h"
 #include "schedule/schedule_state.h"
 #include "schedule/time_entry_panel.h"
 
@@ -142,6 +143,10 @@ class AlarmController : public QObject {
   // The notification and the tone for the due dose of a slot.
   void AnnounceDose(int slot, const QDate& today);
   void PlayAlarmTone();
+  // The medicines due in a slot, as the notification, the popup and the
+  // spoken announcement name them. A list that cannot be read leaves them
+  // out; the popup's own reads report the file.
+  QList<MedicineDue> DueMedicines(int slot) const;
   void CloseDoseNotification();
   void OnNotificationAction(const QString& key);
   // The tray's mark follows whether a dose is due; a notification whose

@@ -1,6 +1,8 @@
 #include "schedule/alarm_popup.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -54,7 +56,8 @@ void SetButtonColour(QPushButton* b, const QColor& colour) {
 
 AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("AlarmPopup"));
-  setWindowTitle(QStringLiteral("ヤクトキ"));
+  // Its own name on the taskbar, apart from the main window's.
+  setWindowTitle(QStringLiteral("服薬タイマー — ヤクトキ"));
   // Announced as an alert when it comes up, not as an anonymous panel. The
   // role is set before anything makes Qt create the window's accessible
   // interface (setting the name does).
@@ -121,12 +124,46 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
   outer->addLayout(when);
 
   for (int s = kFirstSlot; s <= kLastSlot; ++s) {
-    auto* frame = new QGroupBox(QString::fromUtf8(kFrameCaptions[s]), this);
+    // The mark keeps its border's room whether drawn or not, so nothing
+    // moves when a slot falls due.
+    auto* mark = new QFrame(this);
+    mark->setObjectName(QStringLiteral("slotMark_%1").arg(s));
+    mark->setFrameStyle(QFrame::Box | QFrame::Plain);
+    mark->setLineWidth(Twips(kMarkTwips));
+    marks_[s] = mark;
+    auto* mark_layout = new QVBoxLayout(mark);
+    mark_layout->setContentsMargins(0, 0, 0, 0);
+    auto* frame = new QGroupBox(QString::fromUtf8(kFrameCaptions[s]), mark);
+    mark_layout->addWidget(frame);
     frame->setObjectName(QStringLiteral("slotFrame_%1").arg(s));
     frame->setFont(Sized(font(), 11, true));
     frames_[s] = frame;
-    auto* row = new QHBoxLayout(frame);
-    row->setContentsMargins(Twips(90), Twips(45), Twips(90), Twips(60));
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(Twips(90), Twips(45), Twips(90), Twips(60));
+    column->setSpacing(Twips(45));
+    // What to take, under the caption; long lists scroll inside the frame.
+    auto* medicines = new QLabel(frame);
+    medicines->setObjectName(QStringLiteral("medicinesLabel_%1").arg(s));
+    medicines->setFont(Sized(font(), 11));
+    medicines->setWordWrap(true);
+    medicines->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    medicines->setAccessibleDescription(QString::fromUtf8(kFrameCaptions[s]) + QStringLiteral("に飲むおくすり"));
+    medicine_labels_[s] = medicines;
+    auto* area = new QScrollArea(frame);
+    area->setObjectName(QStringLiteral("medicinesArea_%1").arg(s));
+    area->setAccessibleName(QString::fromUtf8(kFrameCaptions[s]) + QStringLiteral("に飲むおくすり"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setMaximumHeight(Twips(kMedicinesMaxTwips));
+    area->viewport()->setAutoFillBackground(false);
+    area->setWidget(medicines);
+    area->hide();
+    medicine_areas_[s] = area;
+    column->addWidget(area);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(row);
     auto* time = new QLabel(QStringLiteral("未設定"), frame);
     time->setObjectName(QStringLiteral("timeLabel_%1").arg(s));
     time->setAccessibleDescription(QString::fromUtf8(kFrameCaptions[s]));
@@ -152,7 +189,7 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
       answers_[s][code] = b;
       row->addWidget(b);
     }
-    outer->addWidget(frame);
+    outer->addWidget(mark);
   }
 
   auto* snooze_row = new QHBoxLayout;
@@ -189,6 +226,15 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
 QGroupBox* AlarmPopup::Frame(int slot) const {
   return slot >= kFirstSlot && slot <= kLastSlot ? frames_[slot] : nullptr;
 }
+QFrame* AlarmPopup::Mark(int slot) const {
+  return slot >= kFirstSlot && slot <= kLastSlot ? marks_[slot] : nullptr;
+}
+QLabel* AlarmPopup::MedicinesLabel(int slot) const {
+  return slot >= kFirstSlot && slot <= kLastSlot ? medicine_labels_[slot] : nullptr;
+}
+QScrollArea* AlarmPopup::MedicinesArea(int slot) const {
+  return slot >= kFirstSlot && slot <= kLastSlot ? medicine_areas_[slot] : nullptr;
+}
 QLabel* AlarmPopup::TimeLabel(int slot) const {
   return slot >= kFirstSlot && slot <= kLastSlot ? time_labels_[slot] : nullptr;
 }
@@ -199,8 +245,41 @@ QPushButton* AlarmPopup::AnswerButton(int slot, int code) const {
 QPushButton* AlarmPopup::SnoozeButton(int n) const { return n >= 1 && n <= 4 ? snoozes_[n] : nullptr; }
 
 void AlarmPopup::SetSlotColour(int slot, const QColor& colour) {
-  SetForeground(frames_[slot], colour);
-  SetForeground(time_labels_[slot], colour);
+  // The described colours say what the slot is; how each is drawn keeps
+  // every text readable.
+  QColor text = colour;
+  QColor ground = kBackground;
+  QColor line = kBackground;
+  if (colour == kOverdueRed) {
+    text = kDueText;
+    ground = kDueBackground;
+    line = kDueBorder;
+  } else if (colour == kAheadBlue) {
+    ground = kAheadBackground;
+    line = kAheadBackground;
+  }
+  QFrame* mark = marks_[slot];
+  QPalette p = mark->palette();
+  p.setColor(QPalette::Window, ground);
+  p.setColor(QPalette::WindowText, line);
+  mark->setPalette(p);
+  mark->setAutoFillBackground(ground != kBackground);
+  SetForeground(frames_[slot], text);
+  SetForeground(time_labels_[slot], text);
+  SetForeground(medicine_labels_[slot], Qt::black);
+}
+
+void AlarmPopup::SetMedicines(int slot, const QStringList& lines) {
+  if (slot < kFirstSlot || slot > kLastSlot) return;
+  medicine_labels_[slot]->setText(lines.join(u'\n'));
+  medicine_labels_[slot]->setAccessibleName(lines.join(QStringLiteral("、")));
+  // As tall as the list, up to the bound; beyond that it scrolls.
+  QLabel* label = medicine_labels_[slot];
+  // Measured as drawn: Japanese text takes the taller lines of the CJK
+  // font the label falls back to.
+  const int wanted = label->sizeHint().height() + 4;
+  medicine_areas_[slot]->setFixedHeight(std::min(wanted, Twips(kMedicinesMaxTwips)));
+  medicine_areas_[slot]->setVisible(!lines.isEmpty());
 }
 
 void AlarmPopup::ApplyView(const NextAlarmView& view) {
@@ -212,7 +291,14 @@ void AlarmPopup::ApplyView(const NextAlarmView& view) {
     answers_[s][4]->setVisible(v.stopped_visible);
     time_labels_[s]->setText(v.time_text);
     if (v.caption) frames_[s]->setTitle(*v.caption);
-    if (v.colour) SetSlotColour(s, *v.colour);
+    const bool waiting = v.forgot_visible && v.taken_visible && v.stopped_visible;
+    if (v.colour) {
+      SetSlotColour(s, *v.colour);
+    } else if (!waiting) {
+      // An answered slot keeps its caption, but no longer the look of a
+      // due one.
+      SetSlotColour(s, kCaptionBlack);
+    }
   }
 }
 
@@ -320,6 +406,13 @@ void AlarmPopup::FitInto(const QRect& area) {
   // A fixed size: a window whose size follows its layout is resized by the
   // layout when it is first shown or when buttons come and go, and some
   // window managers restore a minimised window on such a resize.
+  // Layouts inside the frames (a medicines list shown or hidden) tell
+  // their frames through posted events; they are settled first.
+  // Each level passes the change up with an event of its own.
+  for (QWidget* w = medicine_areas_[kFirstSlot]; w != nullptr && w != this; w = w->parentWidget()) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (w->layout() != nullptr) w->layout()->activate();
+  }
   body_->layout()->activate();
   int height = body_->sizeHint().height();
   if (area.isValid()) {

@@ -56,7 +56,7 @@ def notified_at_the_dose_time(desk, binary, folder):
     check(note["summary"] == "服薬の時間です", "summary %r" % note["summary"])
     lines = note["body"].split("\n")
     check(lines[0] == "朝時間 07:00", "the body begins %r" % lines[0])
-    check(lines[1:] == [SAMPLE + "　1"], "the medicines %r" % lines[1:])
+    check(lines[1:] == [SAMPLE + "　1錠"], "the medicines %r" % lines[1:])
     check(note["actions"][:4] == ["taken", "飲んだ", "snooze", "5分後"], "actions %r" % note["actions"])
     check(note["urgency"] == 2 and note["expire_timeout"] == 0,
           "not kept until answered: urgency %r, timeout %r" % (note["urgency"], note["expire_timeout"]))

@@ -7,6 +7,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <cmath>
+
+#include "schedule/dose_reminder.h"
 
 #include "schedule/today_schedule.h"
 #include "support/files.h"
@@ -37,6 +40,56 @@ bool HasColour(const QImage& image, const QColor& colour) {
   return false;
 }
 
+// WCAG 2 relative luminance and contrast ratio.
+double Luminance(const QColor& c) {
+  const auto lin = [](int v) {
+    const double x = v / 255.0;
+    return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * lin(c.red()) + 0.7152 * lin(c.green()) + 0.0722 * lin(c.blue());
+}
+double Contrast(const QColor& a, const QColor& b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast of a text as drawn: the ground is the commonest colour of
+// its area, the text the pixel that stands out most from it (the cores of
+// the glyphs are drawn at full strength).
+double DrawnContrast(const QImage& image, const QRect& area) {
+  QHash<QRgb, int> counts;
+  const QRect r = area.intersected(image.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) ++counts[image.pixel(x, y)];
+  QRgb ground = 0;
+  int most = -1;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+    if (it.value() > most) most = it.value(), ground = it.key();
+  double best = 1.0;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) best = std::max(best, Contrast(QColor(ground), QColor(it.key())));
+  return best;
+}
+
+// Every text the popup shows, with the area it is drawn in (in the popup's
+// coordinates): labels, answer, snooze and minimise buttons (inside their
+// bevel), and the frame captions.
+std::vector<std::pair<QString, QRect>> ShownTexts(QWidget* popup) {
+  std::vector<std::pair<QString, QRect>> texts;
+  const auto place = [popup](QWidget* w, const QRect& r) { return QRect(w->mapTo(popup, r.topLeft()), r.size()); };
+  for (QLabel* l : popup->findChildren<QLabel*>())
+    if (l->isVisibleTo(popup) && !l->text().isEmpty())
+      texts.emplace_back(l->text().section(u'\n', 0, 0), place(l, l->visibleRegion().boundingRect()));
+  for (QPushButton* b : popup->findChildren<QPushButton*>())
+    if (b->isVisibleTo(popup)) texts.emplace_back(b->accessibleName().isEmpty() ? b->text() : b->accessibleName(),
+                                                  place(b, b->rect().adjusted(5, 5, -5, -5)));
+  for (QGroupBox* g : popup->findChildren<QGroupBox*>()) {
+    const int h = QFontMetrics(g->font()).height() + 2;
+    const int w = QFontMetrics(g->font()).horizontalAdvance(g->title()) + 16;
+    texts.emplace_back(g->title(), place(g, QRect(0, 0, std::min(w, g->width()), h)));
+  }
+  return texts;
+}
+
 // Saves a picture of the popup when YAKUTOKI_SNAPSHOT_DIR names a directory.
 QImage Snapshot(QWidget* popup, const QString& name) {
   const QImage image = popup->grab().toImage();
@@ -56,7 +109,7 @@ class AlarmPopupTest : public QObject {
     h.Start();
     QVERIFY(h.Popup()->isWindow());
     QVERIFY(h.PopupMinimised());
-    QCOMPARE(h.Popup()->windowTitle(), QStringLiteral("ヤクトキ"));
+    QCOMPARE(h.Popup()->windowTitle(), QStringLiteral("服薬タイマー — ヤクトキ"));
     QCOMPARE(h.state.today_index, kTodayIndex);
     QCOMPARE(h.line, QStringLiteral("次のアラームは　07:00 です。"));
     QCOMPARE(h.Popup()->Frame(1)->title(), QStringLiteral("朝時間 実績入力待ち"));
@@ -242,7 +295,7 @@ class AlarmPopupTest : public QObject {
     h.clock.Set(At(7, 0, 5));
     h.controller->OnDueCheck();
     QVERIFY(!h.PopupMinimised());
-    QVERIFY(HasColour(h.Popup()->Frame(1)->grab().toImage(), kOverdueRed));
+    QVERIFY(HasColour(h.Popup()->Mark(1)->grab().toImage(), kOverdueRed));
     QCOMPARE(h.line, QStringLiteral("次のアラームは　07:00 です。"));
   }
 
@@ -503,6 +556,85 @@ class AlarmPopupTest : public QObject {
     QCOMPARE(h.files.Day(kToday).StatusMorning, SlotStatus::kTaken);
   }
 
+  // Every text of the popup, as drawn, stands out from what is behind it
+  // by at least 4.5:1, whether its slot is due, ahead or answered.
+  void EveryTextIsReadable_data() {
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<QList<int>>("stored");
+    QTest::addRow("morning due") << QTime(8, 0) << QList<int>{0, 0, 0, 0};
+    QTest::addRow("morning ahead") << QTime(6, 30) << QList<int>{0, 0, 0, 0};
+    QTest::addRow("answered and forgotten") << QTime(20, 0) << QList<int>{3, 0, 2, 0};
+  }
+  void EveryTextIsReadable() {
+    QFETCH(QTime, now);
+    QFETCH(QList<int>, stored);
+    Harness h(QDateTime(kToday, now));
+    h.files.SetStatuses(kToday, stored[0], stored[1], stored[2], stored[3]);
+    h.Start();
+    h.controller->OnClockTick();
+    h.controller->ShowPopupOnRequest();
+    const QImage image = Snapshot(h.Popup(), QStringLiteral("popup_contrast_") + QTest::currentDataTag());
+    double lowest = 100;
+    for (const auto& [text, area] : ShownTexts(h.Popup())) {
+      const double c = DrawnContrast(image, area);
+      lowest = std::min(lowest, c);
+      QVERIFY2(c >= 4.5, qPrintable(QStringLiteral("%1: %2:1").arg(text).arg(c, 0, 'f', 2)));
+    }
+    qInfo("lowest contrast %.2f:1", lowest);
+    // The described colours themselves, on what they are drawn on.
+    QVERIFY(Contrast(AlarmPopup::kDueText, AlarmPopup::kDueBackground) >= 4.5);
+    QVERIFY(Contrast(kAheadBlue, AlarmPopup::kAheadBackground) >= 4.5);
+    QVERIFY(Contrast(Qt::black, AlarmPopup::kBackground) >= 4.5);
+  }
+
+  // Under the due slot's caption, the medicines to take with their units,
+  // as the notification names them; other slots show nothing extra. A long
+  // list scrolls inside the frame, and the popup keeps its width.
+  void DueSlotListsItsMedicines() {
+    Harness h(At(8, 0));
+    std::vector<MedicineRecord> list;
+    const auto add = [&list](const char* name, const char* morning, const char* evening) {
+      MedicineRecord r;
+      r.MedName = QString::fromUtf8(name);
+      r.CountMorning = QString::fromUtf8(morning);
+      r.CountEvening = QString::fromUtf8(evening);
+      r.Status = QStringLiteral("継続");
+      list.push_back(r);
+    };
+    add("ﾑｺｽﾀ錠100mg", "1", "1");
+    add("タケプロンカプセル15", "1", "");
+    add("マグミット錠330mg", "", "2");
+    add("酸化マグネシウム細粒", "２錠", "");
+    h.files.WriteMedicines(list);
+    h.Start();
+    h.controller->OnDueCheck();
+    QVERIFY(!h.PopupMinimised());
+    QVERIFY(h.Popup()->MedicinesArea(1)->isVisibleTo(h.Popup()));
+    QCOMPARE(h.Popup()->MedicinesLabel(1)->text(),
+             QStringLiteral("ﾑｺｽﾀ錠100mg　1錠\nタケプロンカプセル15　1カプセル\n酸化マグネシウム細粒　２錠"));
+    QVERIFY(!h.Popup()->MedicinesArea(3)->isVisibleTo(h.Popup()));
+    QCOMPARE(h.notifier.shown.back().body.section(u'\n', 1), h.Popup()->MedicinesLabel(1)->text());
+    Snapshot(h.Popup(), QStringLiteral("popup_due_medicines"));
+
+    // Twenty medicines: the list scrolls, the window stays as wide.
+    list.clear();
+    for (int i = 1; i <= 20; ++i) add(qPrintable(QStringLiteral("ロキソニン錠60mg 第%1").arg(i)), "1", "");
+    h.files.WriteMedicines(list);
+    h.controller->RefreshNextAlarm();
+    h.Popup()->SetStandardWidth();
+    QApplication::processEvents();
+    QCOMPARE(h.Popup()->MedicinesLabel(1)->text().count(u'\n'), 19);
+    QScrollArea* area = h.Popup()->MedicinesArea(1);
+    QVERIFY(area->height() <= Twips(AlarmPopup::kMedicinesMaxTwips));
+    QVERIFY(area->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(h.Popup()->width(), Twips(AlarmPopup::kWidthTwips));
+    Snapshot(h.Popup(), QStringLiteral("popup_due_many_medicines"));
+
+    // Answered: the list goes.
+    h.controller->Answer(1, SlotStatus::kTaken);
+    QVERIFY(!h.Popup()->MedicinesArea(1)->isVisibleTo(h.Popup()));
+  }
+
   void CloseIsRefusedUntilExit() {
     Harness h(At(8, 0));
     h.Start();
@@ -597,22 +729,22 @@ class AlarmPopupTest : public QObject {
     h.controller->OnClockTick();
     h.controller->OnDueCheck();
     QImage red = Snapshot(h.Popup(), QStringLiteral("popup_waiting_red"));
-    QVERIFY(HasColour(h.Popup()->Frame(1)->grab().toImage(), kOverdueRed));
-    QVERIFY(!HasColour(h.Popup()->Frame(3)->grab().toImage(), kOverdueRed));
+    QVERIFY(HasColour(h.Popup()->Mark(1)->grab().toImage(), kOverdueRed));
+    QVERIFY(!HasColour(h.Popup()->Mark(3)->grab().toImage(), kOverdueRed));
     QVERIFY(HasColour(red, AlarmPopup::kBackground));
 
     h.clock.Set(At(6, 30));
     h.controller->RefreshNextAlarm();
     Snapshot(h.Popup(), QStringLiteral("popup_waiting_blue"));
     QVERIFY(HasColour(h.Popup()->Frame(1)->grab().toImage(), kAheadBlue));
-    QVERIFY(!HasColour(h.Popup()->Frame(1)->grab().toImage(), kOverdueRed));
+    QVERIFY(!HasColour(h.Popup()->Mark(1)->grab().toImage(), kOverdueRed));
 
     h.clock.Set(At(8, 0));
     h.state.chime_on = 1;
     h.controller->Answer(1, StatusOfCode(3));
     h.controller->ShowPopupOnRequest();
     Snapshot(h.Popup(), QStringLiteral("popup_answered"));
-    QVERIFY(!HasColour(h.Popup()->Frame(1)->grab().toImage(), kOverdueRed));
+    QVERIFY(!HasColour(h.Popup()->Mark(1)->grab().toImage(), kOverdueRed));
     QVERIFY(!HasColour(h.Popup()->Frame(1)->grab().toImage(), kAheadBlue));
     QVERIFY(HasColour(h.Popup()->Frame(3)->grab().toImage(), kAheadBlue));
   }

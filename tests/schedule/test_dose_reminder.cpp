@@ -41,7 +41,7 @@ class DoseReminderTest : public QObject {
     QTest::addColumn<QString>("body");
     QTest::addRow("morning, two medicines")
         << 1 << "07:00" << QList<MedicineDue>{{"ロキソニン錠60mg", "1"}, {"ムコスタ錠100mg", "0.5"}}
-        << "朝時間 07:00\nロキソニン錠60mg　1\nムコスタ錠100mg　0.5";
+        << "朝時間 07:00\nロキソニン錠60mg　1錠\nムコスタ錠100mg　0.5錠";
     QTest::addRow("free slot, none readable") << 4 << "22:30" << QList<MedicineDue>{} << "自由設定 22:30";
     QList<MedicineDue> many;
     for (int i = 1; i <= 11; ++i) many.append({QStringLiteral("薬%1").arg(i), QStringLiteral("1")});
@@ -55,6 +55,31 @@ class DoseReminderTest : public QObject {
     QFETCH(QList<MedicineDue>, medicines);
     QFETCH(QString, body);
     QCOMPARE(DoseNotificationBody(slot, time, medicines), body);
+  }
+
+  // A bare count is said with the word of the medicine's form; a count
+  // with a word of its own stays as the user wrote it.
+  void UnitsWithTheirWord_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("units");
+    QTest::addColumn<QString>("said");
+    QTest::addRow("tablet, half-width name") << "ﾑｺｽﾀ錠100mg" << "1" << "1錠";
+    QTest::addRow("capsule, full-width") << "タケプロンカプセル15" << "2" << "2カプセル";
+    QTest::addRow("capsule, half-width") << "ｾﾙﾍﾞｯｸｽｶﾌﾟｾﾙ50mg" << "1" << "1カプセル";
+    QTest::addRow("dry syrup is a powder") << "ムコダインDS50%" << "1" << "1";
+    QTest::addRow("dry syrup in full") << "クラリスドライシロップ10%" << "1" << "1包";
+    QTest::addRow("syrup") << "アスベリンシロップ0.5%" << "5" << "5mL";
+    QTest::addRow("fine granules") << "ビオフェルミン細粒" << "1" << "1包";
+    QTest::addRow("half a tablet") << "ワーファリン錠1mg" << "0.5" << "0.5錠";
+    QTest::addRow("own word kept") << "ワーファリン錠1mg" << "２錠" << "２錠";
+    QTest::addRow("as needed kept") << "ヒルドイドソフト軟膏" << "適量" << "適量";
+    QTest::addRow("form unknown") << "薬1" << "1" << "1";
+  }
+  void UnitsWithTheirWord() {
+    QFETCH(QString, name);
+    QFETCH(QString, units);
+    QFETCH(QString, said);
+    QCOMPARE(UnitsWithWord(name, units), said);
   }
 
   // The medicines a slot's total is summed from, and only those.
