@@ -306,6 +306,7 @@ void Application::LoadSettings() {
   if (FileError e = ChimeSetting(SettingsMode::kRead, paths_.settings_dir, schedule_.chime_on)) ReportStartFailure(e);
   if (FileError e = AlarmToneSetting(SettingsMode::kRead, paths_.settings_dir, schedule_.alarm_tone_on))
     ReportStartFailure(e);
+  if (FileError e = VoiceSetting(SettingsMode::kRead, paths_.settings_dir, schedule_.voice_on)) ReportStartFailure(e);
   record_screen_->ShowChimeSetting();
   // The startup button says whether the program starts with the computer.
   settings_screen_->StartupShortcut(kStartupCheck);

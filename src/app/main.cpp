@@ -15,6 +15,7 @@
 #include "platform/dialogs.h"
 #include "platform/notifier.h"
 #include "platform/shell.h"
+#include "platform/speaker.h"
 #include "platform/tone_player.h"
 #include "platform/tray.h"
 #include "platform/waiter.h"
@@ -63,7 +64,8 @@ int main(int argc, char** argv) {
   AudioTonePlayer tones(waiter);
   SystemTray tray;
   DesktopNotifier notifier;
-  Services services{clock, waiter, dialogs, shell, tones, &tray, &notifier};
+  EspeakSpeaker speaker;
+  Services services{clock, waiter, dialogs, shell, tones, &tray, &notifier, &speaker};
 
   if (!data.problem.isEmpty()) {
     // The user's records are there; starting anywhere else would hide them.

@@ -7,12 +7,14 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/notifier.h"
+#include "platform/speaker.h"
 #include "platform/tone_player.h"
 #include "platform/tray.h"
 #include "platform/waiter.h"
 #include "schedule/alarm_popup.h"
 #include "schedule/dose_reminder.h"
 #include "schedule/dose_schedule.h"
+#include "schedule/dose_speech.h"
 #include "schedule/time_entry_panel.h"
 #include "schedule/today_schedule.h"
 #include "ui/desktop.h"
@@ -39,6 +41,7 @@ AlarmController::AlarmController(const Services& services, const AppPaths& paths
       tones_(services.tones),
       tray_(services.tray),
       notifier_(services.notifier),
+      speaker_(services.speaker),
       data_dir_(paths.data_dir),
       settings_dir_(paths.settings_dir),
       state_(state),
@@ -228,6 +231,10 @@ void AlarmController::AnnounceDose(int slot, const QDate& today) {
                      {Notifier::DefaultActionKey(), Tray::ShowPopupText()}});
   }
   PlayAlarmTone();
+  // Said after the tone has sounded (the tone returns when it has ended);
+  // the speaker works on its own and returns at once.
+  if (state_.voice_on == 1 && speaker_ != nullptr && !waiter_.WaitsEnded() && speaker_->Unavailable().isEmpty())
+    speaker_->Say(DoseAnnouncement(slot, DueMedicines(slot)));
 }
 
 QList<MedicineDue> AlarmController::DueMedicines(int slot) const {
@@ -285,6 +292,18 @@ FileError AlarmController::SetAlarmTone(bool on) {
   const FileError e = AlarmToneSetting(SettingsMode::kWrite, settings_dir_, value);
   if (!e) state_.alarm_tone_on = value;
   return e;
+}
+
+FileError AlarmController::SetVoice(bool on) {
+  qint16 value = on ? 1 : 0;
+  const FileError e = VoiceSetting(SettingsMode::kWrite, settings_dir_, value);
+  if (!e) state_.voice_on = value;
+  return e;
+}
+
+QString AlarmController::VoiceUnavailable() const {
+  if (speaker_ == nullptr) return QStringLiteral("音声合成エンジンがないため、声でお知らせは使えません。");
+  return speaker_->Unavailable();
 }
 
 void AlarmController::RefreshTodayStates() {

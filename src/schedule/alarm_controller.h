@@ -16,6 +16,7 @@
 class AlarmPopup;
 class HolidayTable;
 class Notifier;
+class Speaker;
 class Tray;
 class QWidget;
 
@@ -107,6 +108,11 @@ class AlarmController : public QObject {
   // setting stays as it was, and the failure is returned for the report.
   bool AlarmToneOn() const { return state_.alarm_tone_on != 0; }
   FileError SetAlarmTone(bool on);
+  // The spoken announcement, likewise; and why it cannot be had (empty
+  // when it can).
+  bool VoiceOn() const { return state_.voice_on == 1; }
+  FileError SetVoice(bool on);
+  QString VoiceUnavailable() const;
   // The slot the desktop notification shown speaks of; 0 when none is shown.
   int NotifiedSlot() const { return notified_slot_; }
   // The day a popup still asking at midnight keeps asking for; invalid when
@@ -171,6 +177,7 @@ class AlarmController : public QObject {
   TonePlayer& tones_;
   Tray* tray_;
   Notifier* notifier_;
+  Speaker* speaker_;
   QString data_dir_;
   QString settings_dir_;
   ScheduleState& state_;

@@ -368,6 +368,13 @@ void AlarmPopup::ShowNormal(QWidget* owner, bool activate) {
   setAttribute(Qt::WA_ShowWithoutActivating, !activate);
   winId();  // the native window must exist before it can have an owner
   if (QWindow* handle = windowHandle()) {
+    // What the platform reads when the window is mapped (zero user time on
+    // X11, so the window manager does not hand it the focus); the widget
+    // attribute alone reaches it only when the native window is made.
+    handle->setProperty("_q_showWithoutActivating", !activate);
+    // Window managers give the focus to a window brought back from the
+    // taskbar; coming up by itself it is mapped afresh instead.
+    if (!activate && isVisible() && isMinimized()) hide();
     // A window manager may keep the transients of a minimised or hidden
     // window out of sight with it; an alarm must be seen, so it then stands
     // on its own.

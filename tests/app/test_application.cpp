@@ -55,7 +55,8 @@ struct Fixture {
   explicit Fixture(const QString& dir)
       : clock(QDateTime(QDate(2024, 5, 15), QTime(10, 0))),
         waiter(&clock),
-        app(Services{clock, waiter, dialogs, shell, tones, &tray, &notifier}, AppPaths::Under(dir, dir), autostart) {}
+        app(Services{clock, waiter, dialogs, shell, tones, &tray, &notifier, &speaker}, AppPaths::Under(dir, dir),
+            autostart) {}
   FakeClock clock;
   FakeWaiter waiter;
   FakeDialogs dialogs;
@@ -63,6 +64,7 @@ struct Fixture {
   FakeTonePlayer tones;
   FakeTray tray;
   FakeNotifier notifier;
+  FakeSpeaker speaker;
   FakeAutostart autostart;
   Application app;
 };
@@ -809,6 +811,34 @@ class ApplicationTest : public QObject {
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
     QVERIFY(!f_->app.Options()->ToneBox()->isChecked());
     QCOMPARE(f_->app.Options()->SizeList()->currentData().toInt(), 150);
+  }
+
+  // "声でお知らせ": off by default, kept in a file of its own; without a
+  // Japanese voice it cannot be chosen and says why.
+  void VoiceOption() {
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    QCheckBox* voice = f_->app.Options()->VoiceBox();
+    QVERIFY(voice->isEnabled());
+    QVERIFY(!voice->isChecked());
+    QVERIFY(!f_->app.Options()->VoiceUnavailableLabel()->isVisibleTo(f_->app.Options()));
+    voice->click();
+    QVERIFY(f_->app.Alarms()->VoiceOn());
+    QCOMPARE(ReadAll(f_->app.Paths().settings_dir + QString::fromUtf8("声でお知らせON_OFF.csv")), QByteArray("1\r\n"));
+    const QString dir = qEnvironmentVariable("YAKUTOKI_SNAPSHOT_DIR");
+    if (!dir.isEmpty()) f_->app.Screen(5)->grab().save(dir + QStringLiteral("/settings_voice.png"));
+    f_->app.Exit();
+    f_.reset();
+
+    f_ = std::make_unique<Fixture>(dir_.path());
+    f_->speaker.unavailable = QStringLiteral("音声合成エンジンに日本語の声がないため、声でお知らせは使えません。");
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    voice = f_->app.Options()->VoiceBox();
+    QVERIFY(!voice->isEnabled());
+    QVERIFY(!voice->isChecked());
+    QLabel* why = f_->app.Options()->VoiceUnavailableLabel();
+    QVERIFY(why->isVisibleTo(f_->app.Options()));
+    QCOMPARE(why->text(), f_->speaker.unavailable);
+    QVERIFY(!f_->app.Alarms()->VoiceUnavailable().isEmpty());
   }
 
   void VersionText() {

@@ -799,6 +799,18 @@ def first_run(desk, binary, folder, at, seconds=20):
     exit_program(app, root, "the first run")
 
 
+def reset_morning(folder, date_text):
+    """That day's morning waiting again, as before any answer."""
+    path = os.path.join(folder, "DataCabinet", "Myイベント.dat")
+    with open(path, "r+b") as f:
+        data = f.read()
+        at = data.find(date_text.encode())
+        f.seek(at + 313)
+        f.write(bytes([1, 1, 1, 0]))
+        f.seek(at + 405)
+        f.write(b"\0\0\0\0")
+
+
 def give_morning_dose(folder):
     """The sample medicine taken once in the morning (07:00 is the default time)."""
     with open(os.path.join(folder, "DataCabinet", "おくすりリスト.dat"), "r+b") as f:

@@ -15,7 +15,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import (Desktop, check, exit_program, find, first_run, focused, give_morning_dose,  # noqa: E402
-                     has_colour, press, save_flag, showing, statuses, wait_for)
+                     has_colour, press, reset_morning, save_flag, showing, statuses, wait_for)
 
 TODAY = "2024/05/15"
 
@@ -165,18 +165,6 @@ def typing_elsewhere(desk, binary, folder):
     exit_program(app, root)
 
 
-def morning_waits_again(folder):
-    """The same day again from a clean morning record."""
-    day_file = os.path.join(folder, "DataCabinet", "Myイベント.dat")
-    with open(day_file, "r+b") as f:
-        data = f.read()
-        at = data.find(TODAY.encode())
-        f.seek(at + 313)
-        f.write(bytes([1, 1, 1, 0]))
-        f.seek(at + 405)
-        f.write(b"\0\0\0\0")
-
-
 def failed_write_keeps_waiting(desk, binary, folder):
     app = desk.start_program(binary, folder, at="2024-05-15 07:30:00")
     root = app.accessible()
@@ -230,9 +218,9 @@ def main():
             nothing_due(desk, binary, folder)
             give_morning_dose(folder)
             dose_falls_due(desk, binary, folder)
-            morning_waits_again(folder)
+            reset_morning(folder, TODAY)
             typing_elsewhere(desk, binary, folder)
-            morning_waits_again(folder)
+            reset_morning(folder, TODAY)
             failed_write_keeps_waiting(desk, binary, folder)
             records_past_2037(desk, binary, folder)
     finally:

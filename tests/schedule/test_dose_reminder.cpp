@@ -6,6 +6,7 @@
 
 #include "core/settings_csv.h"
 #include "schedule/dose_reminder.h"
+#include "schedule/dose_speech.h"
 #include "support/files.h"
 #include "support/statuses.h"
 #include "support_alarm_harness.h"
@@ -80,6 +81,75 @@ class DoseReminderTest : public QObject {
     QFETCH(QString, units);
     QFETCH(QString, said);
     QCOMPARE(UnitsWithWord(name, units), said);
+  }
+
+  // The announcement is kana throughout: the voice reads kanji poorly.
+  void SpokenAnnouncement_data() {
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QList<MedicineDue>>("medicines");
+    QTest::addColumn<QString>("said");
+    QTest::addRow("morning, half-width name")
+        << 1 << QList<MedicineDue>{{"ﾑｺｽﾀ錠100mg", "1"}} << "あさの おくすりの じかんです。ムコスタじょうを いちじょう。";
+    QTest::addRow("evening, two medicines")
+        << 3 << QList<MedicineDue>{{"タケプロンカプセル15", "2"}, {"酸化マグネシウム細粒83%", "1"}}
+        << "よるの おくすりの じかんです。タケプロンカプセルを にカプセル。マグネシウムさいりゅうを いちほう。";
+    QTest::addRow("halves and own words")
+        << 2 << QList<MedicineDue>{{"ワーファリン錠1mg", "0.5"}, {"ﾉﾙﾊﾞｽｸ錠", "１．５"}, {"ロキソニン錠60mg", "２錠"}}
+        << "ひるの おくすりの じかんです。ワーファリンじょうを はんじょう。ノルバスクじょうを いちじょうはん。"
+           "ロキソニンじょうを にじょう。";
+    QTest::addRow("free slot, nothing readable") << 4 << QList<MedicineDue>{} << "じゆうせっていの おくすりの じかんです。";
+  }
+  void SpokenAnnouncement() {
+    QFETCH(int, slot);
+    QFETCH(QList<MedicineDue>, medicines);
+    QFETCH(QString, said);
+    QCOMPARE(DoseAnnouncement(slot, medicines), said);
+  }
+
+  // Said after the tone, only when the popup comes up by itself, only when
+  // the user wants it and the voice can be had.
+  void DueDoseIsSaidAfterTheTone_data() {
+    QTest::addColumn<int>("voice");
+    QTest::addColumn<QString>("unavailable");
+    QTest::addColumn<bool>("said");
+    QTest::addRow("voice on") << 1 << "" << true;
+    QTest::addRow("voice off") << 0 << "" << false;
+    QTest::addRow("no Japanese voice") << 1 << "日本語の声がない" << false;
+  }
+  void DueDoseIsSaidAfterTheTone() {
+    QFETCH(int, voice);
+    QFETCH(QString, unavailable);
+    QFETCH(bool, said);
+    Harness h(At(8, 0));
+    h.state.voice_on = qint16(voice);
+    h.speaker.unavailable = unavailable;
+    h.Start();
+    h.controller->ShowPopupOnRequest();
+    QVERIFY(h.speaker.said.isEmpty());  // asked for: the user is there already
+    h.Popup()->Minimise();
+    size_t tones_when_said = 0;
+    h.tones.played.clear();
+    h.speaker.on_say = [&] { tones_when_said = h.tones.played.size(); };
+    h.controller->OnDueCheck();
+    QCOMPARE(h.speaker.said.size(), said ? 1 : 0);
+    if (said) {
+      QCOMPARE(h.speaker.said[0], QStringLiteral("あさの おくすりの じかんです。"));
+      QCOMPARE(tones_when_said, AlarmTones().size());
+    }
+  }
+
+  void VoiceSwitchIsSaved() {
+    Harness h(At(6, 0));
+    h.Start();
+    QVERIFY(!h.controller->VoiceOn());
+    QVERIFY(!h.controller->SetVoice(true));
+    QVERIFY(h.controller->VoiceOn());
+    qint16 stored = 0;
+    QVERIFY(!VoiceSetting(SettingsMode::kRead, h.files.Paths().settings_dir, stored));
+    QCOMPARE(stored, qint16(1));
+    QVERIFY(!h.controller->SetVoice(false));
+    QVERIFY(!VoiceSetting(SettingsMode::kRead, h.files.Paths().settings_dir, stored));
+    QCOMPARE(stored, qint16(0));
   }
 
   // The medicines a slot's total is summed from, and only those.

@@ -14,6 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/notifier.h"
 #include "platform/shell.h"
+#include "platform/speaker.h"
 #include "platform/tone_player.h"
 #include "platform/tray.h"
 #include "platform/waiter.h"
@@ -103,6 +104,19 @@ class FakeShell : public Shell {
   }
   QStringList opened;
   bool answer = true;
+};
+
+// Records what it was asked to say, and when among the tones.
+class FakeSpeaker : public Speaker {
+ public:
+  QString Unavailable() const override { return unavailable; }
+  void Say(const QString& text) override {
+    said.append(text);
+    if (on_say) on_say();
+  }
+  QString unavailable;
+  QStringList said;
+  std::function<void()> on_say;  // runs as each sentence is handed over
 };
 
 class FakeTonePlayer : public TonePlayer {
