@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -372,6 +373,16 @@ void AlarmPopup::ShowNormal(QWidget* owner, bool activate) {
     // X11, so the window manager does not hand it the focus); the widget
     // attribute alone reaches it only when the native window is made.
     handle->setProperty("_q_showWithoutActivating", !activate);
+    // Some window managers hand a new window the focus all the same while
+    // the user types elsewhere. Mapped taking no focus, the window gets none
+    // then; a moment later, once it stands, it takes the focus again as any
+    // window, for a click, Alt+Tab or the taskbar.
+    handle->setFlag(Qt::WindowDoesNotAcceptFocus, !activate);
+    if (!activate) {
+      QTimer::singleShot(kMapSettleMs, this, [this] {
+        if (QWindow* h = windowHandle()) h->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+      });
+    }
     // Window managers give the focus to a window brought back from the
     // taskbar; coming up by itself it is mapped afresh instead.
     if (!activate && isVisible() && isMinimized()) hide();

@@ -40,6 +40,9 @@ class AlarmPopup : public QWidget {
   // Keys are not taken for an answer this long after the popup gained the
   // focus: a key already on its way was meant for another window.
   static constexpr int kKeyGuardMs = 700;
+  // Coming up by itself it takes no focus until the window manager has
+  // placed it.
+  static constexpr int kMapSettleMs = 1500;
 
   explicit AlarmPopup(QWidget* parent = nullptr);
 

@@ -142,8 +142,9 @@ def typing_elsewhere(desk, binary, folder):
         if up_since is not None and time.time() - up_since > 4:
             break
     check(up_since is not None, "the popup did not come up at 07:00")
-    check(desk.run(["xdotool", "getactivewindow"]).strip() == str(other),
-          "the popup took the keyboard from the other program")
+    active = desk.run(["xdotool", "getactivewindow"], check=False).strip()
+    check(active == str(other), "the keyboard went from the other program to %s (%r; popup %d)"
+          % (active, desk.run(["xdotool", "getwindowname", active], check=False).strip(), popup.wid))
     after = open(os.path.join(app.data, "Myイベント.dat"), "rb").read()
     check(after == before, "a key typed elsewhere changed the day file")
     check(statuses(app.day(TODAY))[0] == 1, "the morning dose is no longer waiting")

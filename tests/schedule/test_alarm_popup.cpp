@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 #include <cmath>
 
 #include "schedule/dose_reminder.h"
@@ -502,11 +503,15 @@ class AlarmPopupTest : public QObject {
     QVERIFY(!h.PopupMinimised());
     QVERIFY(h.Popup()->testAttribute(Qt::WA_ShowWithoutActivating));
     QVERIFY(h.Popup()->StaysOnTop());
+    QWindow* handle = h.Popup()->windowHandle();
+    QVERIFY(handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    QTRY_VERIFY_WITH_TIMEOUT(!handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus), 3000);
     QTest::mouseClick(h.Popup()->MinimiseButton(), Qt::LeftButton);
     QVERIFY(!h.Popup()->StaysOnTop());
 
     h.controller->ShowPopupOnRequest();
     QVERIFY(!h.Popup()->testAttribute(Qt::WA_ShowWithoutActivating));
+    QVERIFY(!handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
     QVERIFY(h.Popup()->StaysOnTop());  // the morning dose still waits
   }
 
