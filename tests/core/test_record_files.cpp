@@ -3,7 +3,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,9 +15,31 @@
 #include "core/holidays.h"
 #include "core/medicine_file.h"
 #include "core/sjis.h"
+#include "core/messages.h"
+#include "platform/file_sync.h"
 #include "support/files.h"
+#include "support/ordinary_user.h"
 
 namespace {
+
+// The sizes of the files flushed, and whether the flush fails.
+std::vector<qint64> flushed_sizes;
+int flush_failure = 0;
+int RecordingSync(int fd) {
+  struct stat st {};
+  ::fstat(fd, &st);
+  flushed_sizes.push_back(static_cast<qint64>(st.st_size));
+  return flush_failure;
+}
+struct RecordedFlushes {
+  explicit RecordedFlushes(int failure = 0) {
+    flushed_sizes.clear();
+    flush_failure = failure;
+    former = SetFileSyncFunction(&RecordingSync);
+  }
+  ~RecordedFlushes() { SetFileSyncFunction(former); }
+  FileSyncFunction former;
+};
 
 // A day file of `count` days from `first`, made as start-up makes them.
 void MakeNewDays(DayFile& file, const QDate& first, int count, const HolidayTable& holidays) {
@@ -485,6 +509,96 @@ class RecordFilesTest : public QObject {
       QCOMPARE(r.DayRec, n);
       QCOMPARE(r.DayDate, FormatDate(first.addDays(n - 1), "yyyy/mm/dd"));
     }
+  }
+
+  // An append the disk cannot take (the size limit, the size signal
+  // ignored, in a child process) is an error, and the days written in part
+  // are taken back: the file is exactly as it was.
+  void FailedAppendLeavesTheFileAsItWas() {
+    QTemporaryDir dir;
+    HolidayTable holidays;
+    holidays.Load();
+    DayFile file(dir.path());
+    MakeNewDays(file, QDate(2024, 3, 1), 400, holidays);
+    const QByteArray before = ReadAll(file.Path());
+
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{};
+      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(before.size() + 409 * 10 + 100);
+      setrlimit(RLIMIT_FSIZE, &limit);
+      const FileError e = ExtendDayFile(dir.path(), QDate(2025, 3, 1), holidays);
+      _exit(e.code == kErrorDiskFull && e.cause == FileError::Cause::kFileSizeLimit ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(ReadAll(file.Path()), before);
+  }
+
+  // A record counts as written only once it is on the disk: every write
+  // flushes the file after its bytes are in it, and a flush that fails is
+  // the write's failure, with the record put back as it was (an append
+  // taken off again).
+  void WritesAreFlushedBeforeTheyCount() {
+    QTemporaryDir dir;
+    HolidayTable holidays;
+    holidays.Load();
+    DayFile file(dir.path());
+    MakeNewDays(file, QDate(2024, 3, 1), 3, holidays);
+    QVERIFY(!file.OpenExisting());
+    DayRecord day;
+    QVERIFY(!file.Read(2, &day));
+    day.SetStatus(1, SlotStatus::kTaken);
+    {
+      RecordedFlushes recorded;
+      QVERIFY(!file.Write(2, day));
+      QVERIFY(!file.Write(4, NewDayRecord(QDate(2024, 3, 4), 4, holidays)));
+      QVERIFY(!file.WriteMany(5, {NewDayRecord(QDate(2024, 3, 5), 5, holidays)}));
+      QCOMPARE(flushed_sizes, (std::vector<qint64>{3 * 409, 4 * 409, 5 * 409}));
+    }
+    const QByteArray written = ReadAll(file.Path());
+    {
+      RecordedFlushes failing(EIO);
+      day.SetStatus(2, SlotStatus::kTaken);
+      const FileError rewrite = file.Write(2, day);
+      QCOMPARE(rewrite.code, kErrorDeviceIO);
+      QVERIFY(!DescribeError(rewrite).contains("Input/output"));
+      QVERIFY(file.Write(6, NewDayRecord(QDate(2024, 3, 6), 6, holidays)));
+      QVERIFY(file.WriteMany(6, {NewDayRecord(QDate(2024, 3, 6), 6, holidays)}));
+    }
+    QCOMPARE(file.DayCount(), 5);
+    file.Close();
+    QCOMPARE(ReadAll(file.Path()), written);
+  }
+
+  // A write-protected day file is read as any other; a write to it is
+  // refused as write-protected (not "in use") and changes nothing.
+  void WriteProtectedFileIsReadButNotWritten() {
+    QTemporaryDir dir;
+    HolidayTable holidays;
+    holidays.Load();
+    DayFile file(dir.path());
+    MakeNewDays(file, QDate(2024, 3, 1), 3, holidays);
+    const QByteArray before = ReadAll(file.Path());
+    QVERIFY(QFile::setPermissions(file.Path(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    AsOrdinaryUser user;
+    QVERIFY(!file.OpenDayFile());
+    QVERIFY(file.IsReadOnly());
+    QCOMPARE(file.DayCount(), 3);
+    DayRecord day;
+    QVERIFY(!file.Read(3, &day));
+    QCOMPARE(day.DayDate, QString("2024/03/03"));
+    const FileError refused = file.Write(3, day);
+    QCOMPARE(refused.cause, FileError::Cause::kReadOnly);
+    QVERIFY(DescribeError(refused).contains(QString::fromUtf8("書き込み禁止")));
+    QVERIFY(file.WriteMany(4, {NewDayRecord(QDate(2024, 3, 4), 4, holidays)}));
+    file.Close();
+    QCOMPARE(ReadAll(file.Path()), before);
+    QCOMPARE(::FindDay(dir.path(), QDate(2024, 3, 2)).index, 2);
   }
 
   void DataFolderChoice_data() {
