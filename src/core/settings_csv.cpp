@@ -111,8 +111,12 @@ FileError ReadCsvFile(const QString& path, QList<CsvLine>* lines) {
   QFile file(path);
   errno = 0;
   if (!file.open(QIODevice::ReadOnly)) return FileErrorFromErrno(errno ? errno : ENOENT, path);
-  const QByteArray bytes = file.readAll();
+  // Refused unread when far too large: reading and parsing it would hold the
+  // start (and every refresh that reads it again) for minutes.
+  if (file.size() > kMaxSettingsFileBytes) return TooLargeFile(path, file.size(), kMaxSettingsFileBytes);
+  const QByteArray bytes = file.read(kMaxSettingsFileBytes + 1);
   if (file.error() != QFileDevice::NoError) return FileErrorFromErrno(errno ? errno : EIO, path);
+  if (bytes.size() > kMaxSettingsFileBytes) return TooLargeFile(path, bytes.size(), kMaxSettingsFileBytes);
   *lines = ParseCsv(bytes);
   return {};
 }

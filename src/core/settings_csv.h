@@ -31,7 +31,12 @@ QByteArray FormatCsvLine(const QList<CsvField>& values);
 // garbled bytes give garbled values, which the callers check.
 QList<CsvLine> ParseCsv(QByteArrayView bytes);
 
-// Reads a whole settings file. A missing file is error 53.
+// The largest settings file that is read. The largest the program writes, an
+// event list of thousands of lines, stays far below it.
+inline constexpr qint64 kMaxSettingsFileBytes = 1024 * 1024;
+
+// Reads a whole settings file. A missing file is error 53; one larger than
+// kMaxSettingsFileBytes is refused unread (FileError::Cause::kTooLarge).
 FileError ReadCsvFile(const QString& path, QList<CsvLine>* lines);
 // Replaces the whole file through a temporary file and a rename, so a failure
 // half-way leaves the old file as it was.
