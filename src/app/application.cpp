@@ -37,6 +37,27 @@
 
 namespace {
 constexpr int kVersionMajor = 1;
+
+// Start-up found the daily record file readable but not writable: the days
+// ahead could not be added, or no answer can be recorded at all.
+Notice DayFileNotWritableNotice(const FileError& not_extended, bool read_only) {
+  const QString file = QStringLiteral("記録ファイル「") + QString::fromUtf8(kDayFileName) + u'」';
+  if (not_extended) {
+    const QString advice = AdviceFor(not_extended);
+    return LinesNotice({file + QStringLiteral("に、先の日付を書き足せませんでした。"), DescribeError(not_extended),
+                        QStringLiteral("今日の日付はあるので、アラームはこのまま動きます。"),
+                        read_only ? QStringLiteral("ただし、服薬の記録は保存できません。")
+                                  : QStringLiteral("ただし、記録ファイルの最後の日より先は記録できません。"),
+                        advice.isEmpty() ? QStringLiteral("原因を取り除いてから、ヤクトキを起動し直してください。")
+                                         : advice},
+                       Dialogs::Icon::kWarning);
+  }
+  return LinesNotice({file + QStringLiteral("は書き込み禁止（読み取り専用）になっています。"),
+                      QStringLiteral("アラームはこのまま動きますが、服薬の記録は保存できません。"),
+                      QStringLiteral("読み取り専用を解除してから、ヤクトキを起動し直してください。")},
+                     Dialogs::Icon::kWarning);
+}
+
 constexpr int kVersionMinor = 5;
 // The machine the program is developed on shows its version in the top bar.
 constexpr const char* kDeveloperMachine = "YAKUTOKI-DEV";
@@ -268,9 +289,19 @@ void Application::HoldInputWhileLoading() {
 // The daily record file gets its days when it has none.
 FileError Application::PrepareDayFile() {
   holidays_.Load();
-  if (FileError e = CreateDayFile(paths_, s_.clock.Today(), holidays_)) return e;
+  const QDate today = s_.clock.Today();
+  if (FileError e = CreateDayFile(paths_, today, holidays_)) return e;
   // A file made years ago keeps going: days are added well before it ends.
-  return ExtendDayFile(paths_.data_dir, s_.clock.Today(), holidays_);
+  const FileError extended = ExtendDayFile(paths_.data_dir, today, holidays_);
+  // A file that can be read but not written (a full disk, a write-protected
+  // file) still holds today: the reminders work, so the program starts and
+  // says what it cannot do. Without today there is nothing to remind of.
+  if (extended && FindDay(paths_.data_dir, today).index == 0) return extended;
+  DayFile days(paths_.data_dir);
+  const bool read_only = !days.OpenExisting() && days.IsReadOnly();
+  days.Close();
+  if (extended || read_only) Show(s_.dialogs, DayFileNotWritableNotice(extended, read_only));
+  return {};
 }
 
 // A removal or a yearly transfer cut off by a crash is finished or undone

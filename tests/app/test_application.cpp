@@ -35,7 +35,13 @@
 #include "settings/romaji_panel.h"
 #include "settings/settings_screen.h"
 #include "support/files.h"
+#include "support/ordinary_user.h"
+#include "platform/file_sync.h"
 #include "ui/grid.h"
+
+#include <csignal>
+#include <optional>
+#include <sys/resource.h>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -782,6 +788,133 @@ class ApplicationTest : public QObject {
     QCOMPARE(ReadAll(days).left(bytes.size()), bytes);
     QCOMPARE(FindDay(p.data_dir, QDate(2024, 6, 9)).index, 101);
     QCOMPARE(FindDay(p.data_dir, QDate(2026, 6, 9)).index, 101 + 730);
+  }
+
+  // A day file that can be read but not written still starts the program
+  // when it holds today: the user is told what cannot be recorded, and the
+  // alarm asks as always. Without today there is nothing to remind of.
+  void StartsWhenTheRecordsCannotBeWritten_data() {
+    QTest::addColumn<QString>("fault");  // "protected" (write-protected file) or "full" (size limit)
+    QTest::addColumn<int>("last_day");   // of the file, counted from 2024/03/01 (record 1)
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<QString>("told");
+    const auto u = [](const char* text) { return QString::fromUtf8(text); };
+    QTest::addRow("write-protected, nothing to add") << "protected" << 5479 << true
+                                                     << u("書き込み禁止（読み取り専用）になっています。");
+    QTest::addRow("write-protected, days due") << "protected" << 100 << true << u("先の日付を書き足せませんでした。");
+    QTest::addRow("disk full, days due") << "full" << 100 << true << u("先の日付を書き足せませんでした。");
+    QTest::addRow("disk full, today past the end") << "full" << 70 << false << u("エラーの場所： 起動処理");
+  }
+  void StartsWhenTheRecordsCannotBeWritten() {
+    QFETCH(QString, fault);
+    QFETCH(int, last_day);
+    QFETCH(bool, started);
+    QFETCH(QString, told);
+    FirstRunWithMorningDose();
+    const AppPaths p = f_->app.Paths();
+    f_.reset();
+    const QString days = p.data_dir + QString::fromUtf8("Myイベント.dat");
+    QByteArray bytes = ReadAll(days);
+    bytes.truncate(last_day * 409);
+    QVERIFY(WriteRaw(days, bytes));
+
+    // 2024/05/15 07:30: the morning dose is due, record 76.
+    f_ = std::make_unique<Fixture>(dir_.path());
+    f_->clock.Set(QDateTime(QDate(2024, 5, 15), QTime(7, 30)));
+    rlimit unlimited{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &unlimited) == 0);
+    const auto size_signal = std::signal(SIGXFSZ, SIG_IGN);
+    std::optional<AsOrdinaryUser> user;
+    if (fault == "protected") {
+      QVERIFY(QFile::setPermissions(days, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+      user.emplace();
+    } else {
+      // The day file cannot grow; the small settings files still can.
+      rlimit small = unlimited;
+      small.rlim_cur = static_cast<rlim_t>(bytes.size());
+      QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    }
+    const Application::StartResult result = f_->app.StartUp();
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    std::signal(SIGXFSZ, size_signal);
+
+    QCOMPARE(result, started ? Application::StartResult::kStarted : Application::StartResult::kFailed);
+    QStringList shown;
+    for (const auto& s : f_->dialogs.shown) shown << s.text;
+    QVERIFY2(shown.join('|').contains(told), qPrintable(shown.join('|')));
+    QCOMPARE(ReadAll(days), bytes);
+    if (!started) return;
+    QVERIFY(f_->app.Window()->Button(1)->isEnabled());
+    QCOMPARE(f_->app.Record()->NextAlarmLine(), QString::fromUtf8("次のアラームは　07:00 です。"));
+    f_->app.Alarms()->OnDueCheck();
+    QVERIFY(f_->app.Alarms()->Popup()->isVisible() && !f_->app.Alarms()->Popup()->isMinimized());
+    if (fault == "protected") {
+      // The answer cannot be recorded: said so, and the dose still waits.
+      f_->dialogs.shown.clear();
+      f_->app.Alarms()->Answer(1, SlotStatus::kTaken);
+      QCOMPARE(f_->dialogs.shown.size(), size_t{1});
+      QVERIFY(f_->dialogs.shown[0].text.contains(QString::fromUtf8("書き込み禁止")));
+      QCOMPARE(StatusCode(f_->app.Schedule().today_states[1]), 1);
+      QVERIFY(f_->app.Alarms()->IsDueCheckArmed());
+    }
+    f_->app.Exit();
+  }
+
+  // An answer counts once it is on the disk: a flush that fails (a failing
+  // device) is told, the dose still waits and the record is as it was; the
+  // next answer that reaches the disk is shown as taken.
+  void AnswerCountsOnceItIsOnTheDisk() {
+    StartWithMorningDoseAt(QTime(7, 30));
+    const QString days = f_->app.Paths().data_dir + QString::fromUtf8("Myイベント.dat");
+    const QByteArray before = ReadAll(days);
+    f_->app.Alarms()->OnDueCheck();
+    f_->dialogs.shown.clear();
+    static int flushes = 0;
+    flushes = 0;
+    FileSyncFunction real = SetFileSyncFunction([](int) {
+      ++flushes;
+      return EIO;
+    });
+    f_->app.Alarms()->Answer(1, SlotStatus::kTaken);
+    SetFileSyncFunction(real);
+    QVERIFY(flushes > 0);
+    QCOMPARE(f_->dialogs.shown.size(), size_t{1});
+    QVERIFY(f_->dialogs.shown[0].text.contains(QString::fromUtf8("ディスクのエラー")));
+    QCOMPARE(StatusCode(f_->app.Schedule().today_states[1]), 1);
+    QCOMPARE(ReadAll(days), before);
+
+    flushes = 0;
+    real = SetFileSyncFunction([](int) {
+      ++flushes;
+      return 0;
+    });
+    f_->app.Alarms()->Answer(1, SlotStatus::kTaken);
+    SetFileSyncFunction(real);
+    QCOMPARE(flushes, 1);
+    QCOMPARE(FindDay(f_->app.Paths().data_dir, QDate(2024, 5, 15)).record.StatusMorning, SlotStatus::kTaken);
+    f_->app.Exit();
+  }
+
+  // A save the disk does not take (here its flush fails as on a full disk)
+  // is told as failed, never as done, and the former event list stays.
+  void FailedEventListSaveIsNotReportedAsSaved() {
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    const QString path = f_->app.Paths().settings_dir + QString::fromUtf8("イベント.csv");
+    const QByteArray before = ReadAll(path);
+    QVERIFY(!before.isEmpty());
+    f_->app.Events()->EditorGrid()->SetText(10, 1, QString::fromUtf8("資源ゴミ"));
+    f_->dialogs.shown.clear();
+    f_->dialogs.next_answers = {true};
+    const FileSyncFunction real = SetFileSyncFunction([](int) { return ENOSPC; });
+    f_->app.Events()->SaveEventList();
+    SetFileSyncFunction(real);
+    QCOMPARE(f_->dialogs.shown.size(), size_t{2});  // the question, then the report
+    const QString report = f_->dialogs.shown[1].text;
+    QVERIFY2(report.contains(QString::fromUtf8("ディスクがいっぱいで、「イベント.csv」を書き込めませんでした。")),
+             qPrintable(report));
+    QVERIFY(!report.contains(QString::fromUtf8("保存が完了しました")));
+    QCOMPARE(ReadAll(path), before);
+    f_->app.Exit();
   }
 
   // The two settings of the program's own on the settings screen: the tone
