@@ -261,6 +261,14 @@ class MedicineScreenTest : public QObject {
     QCOMPARE(f.Counts()->Text(1, 1), QString("2"));
     QVERIFY(f.Details()->Picture()->ShowsPlaceholder());
     QVERIFY(f.dialogs.LastText().contains(QStringLiteral("データ一覧表示 : 6304")));
+
+    // One click, one report: onto the row from another, and on the row again.
+    for (int row : {2, 3, 3}) {
+      f.dialogs.shown.clear();
+      ClickGridCell(f.List(), row, 1);
+      QCOMPARE(f.dialogs.shown.size(), size_t(row == 3 ? 1 : 0));
+      QCOMPARE(f.DetailGrid()->Text(kDetailName, 1), QString(row == 3 ? "一番目" : "ゼロ番目"));
+    }
   }
 
   // Editing the comment of A, then choosing B: Yes saves A (its picture too)
