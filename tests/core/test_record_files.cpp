@@ -16,30 +16,11 @@
 #include "core/medicine_file.h"
 #include "core/sjis.h"
 #include "core/messages.h"
-#include "platform/file_sync.h"
 #include "support/files.h"
+#include "support/flushes.h"
 #include "support/ordinary_user.h"
 
 namespace {
-
-// The sizes of the files flushed, and whether the flush fails.
-std::vector<qint64> flushed_sizes;
-int flush_failure = 0;
-int RecordingSync(int fd) {
-  struct stat st {};
-  ::fstat(fd, &st);
-  flushed_sizes.push_back(static_cast<qint64>(st.st_size));
-  return flush_failure;
-}
-struct RecordedFlushes {
-  explicit RecordedFlushes(int failure = 0) {
-    flushed_sizes.clear();
-    flush_failure = failure;
-    former = SetFileSyncFunction(&RecordingSync);
-  }
-  ~RecordedFlushes() { SetFileSyncFunction(former); }
-  FileSyncFunction former;
-};
 
 // A day file of `count` days from `first`, made as start-up makes them.
 void MakeNewDays(DayFile& file, const QDate& first, int count, const HolidayTable& holidays) {
@@ -49,6 +30,20 @@ void MakeNewDays(DayFile& file, const QDate& first, int count, const HolidayTabl
   QVERIFY(!file.WriteMany(1, days));
   file.Close();
 }
+
+// A day file of `count` new days from 2024/03/01 in a folder of its own.
+struct NewDays {
+  explicit NewDays(int count) : file(dir.path()) {
+    holidays.Load();
+    MakeNewDays(file, QDate(2024, 3, 1), count, holidays);
+    bytes = ReadAll(file.Path());
+  }
+  DayRecord Day(int n) const { return NewDayRecord(QDate(2024, 3, 1).addDays(n - 1), n, holidays); }
+  QTemporaryDir dir;
+  HolidayTable holidays;
+  DayFile file;
+  QByteArray bytes;  // as made
+};
 
 }  // namespace
 
@@ -515,28 +510,22 @@ class RecordFilesTest : public QObject {
   // ignored, in a child process) is an error, and the days written in part
   // are taken back: the file is exactly as it was.
   void FailedAppendLeavesTheFileAsItWas() {
-    QTemporaryDir dir;
-    HolidayTable holidays;
-    holidays.Load();
-    DayFile file(dir.path());
-    MakeNewDays(file, QDate(2024, 3, 1), 400, holidays);
-    const QByteArray before = ReadAll(file.Path());
-
+    NewDays days(400);
     const pid_t child = fork();
     QVERIFY(child >= 0);
     if (child == 0) {
       std::signal(SIGXFSZ, SIG_IGN);
       rlimit limit{};
-      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(before.size() + 409 * 10 + 100);
+      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(days.bytes.size() + 409 * 10 + 100);
       setrlimit(RLIMIT_FSIZE, &limit);
-      const FileError e = ExtendDayFile(dir.path(), QDate(2025, 3, 1), holidays);
+      const FileError e = ExtendDayFile(days.dir.path(), QDate(2025, 3, 1), days.holidays);
       _exit(e.code == kErrorDiskFull && e.cause == FileError::Cause::kFileSizeLimit ? 0 : 1);
     }
     int status = 0;
     QCOMPARE(waitpid(child, &status, 0), child);
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
-    QCOMPARE(ReadAll(file.Path()), before);
+    QCOMPARE(ReadAll(days.file.Path()), days.bytes);
   }
 
   // A record counts as written only once it is on the disk: every write
@@ -544,11 +533,8 @@ class RecordFilesTest : public QObject {
   // the write's failure, with the record put back as it was (an append
   // taken off again).
   void WritesAreFlushedBeforeTheyCount() {
-    QTemporaryDir dir;
-    HolidayTable holidays;
-    holidays.Load();
-    DayFile file(dir.path());
-    MakeNewDays(file, QDate(2024, 3, 1), 3, holidays);
+    NewDays days(3);
+    DayFile& file = days.file;
     QVERIFY(!file.OpenExisting());
     DayRecord day;
     QVERIFY(!file.Read(2, &day));
@@ -556,9 +542,9 @@ class RecordFilesTest : public QObject {
     {
       RecordedFlushes recorded;
       QVERIFY(!file.Write(2, day));
-      QVERIFY(!file.Write(4, NewDayRecord(QDate(2024, 3, 4), 4, holidays)));
-      QVERIFY(!file.WriteMany(5, {NewDayRecord(QDate(2024, 3, 5), 5, holidays)}));
-      QCOMPARE(flushed_sizes, (std::vector<qint64>{3 * 409, 4 * 409, 5 * 409}));
+      QVERIFY(!file.Write(4, days.Day(4)));
+      QVERIFY(!file.WriteMany(5, {days.Day(5)}));
+      QCOMPARE(RecordedFlushes::FileSizes(), (std::vector<qint64>{3 * 409, 4 * 409, 5 * 409}));
     }
     const QByteArray written = ReadAll(file.Path());
     {
@@ -567,8 +553,8 @@ class RecordFilesTest : public QObject {
       const FileError rewrite = file.Write(2, day);
       QCOMPARE(rewrite.code, kErrorDeviceIO);
       QVERIFY(!DescribeError(rewrite).contains("Input/output"));
-      QVERIFY(file.Write(6, NewDayRecord(QDate(2024, 3, 6), 6, holidays)));
-      QVERIFY(file.WriteMany(6, {NewDayRecord(QDate(2024, 3, 6), 6, holidays)}));
+      QVERIFY(file.Write(6, days.Day(6)));
+      QVERIFY(file.WriteMany(6, {days.Day(6)}));
     }
     QCOMPARE(file.DayCount(), 5);
     file.Close();
@@ -578,12 +564,8 @@ class RecordFilesTest : public QObject {
   // A write-protected day file is read as any other; a write to it is
   // refused as write-protected (not "in use") and changes nothing.
   void WriteProtectedFileIsReadButNotWritten() {
-    QTemporaryDir dir;
-    HolidayTable holidays;
-    holidays.Load();
-    DayFile file(dir.path());
-    MakeNewDays(file, QDate(2024, 3, 1), 3, holidays);
-    const QByteArray before = ReadAll(file.Path());
+    NewDays days(3);
+    DayFile& file = days.file;
     QVERIFY(QFile::setPermissions(file.Path(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     AsOrdinaryUser user;
     QVERIFY(!file.OpenDayFile());
@@ -595,10 +577,21 @@ class RecordFilesTest : public QObject {
     const FileError refused = file.Write(3, day);
     QCOMPARE(refused.cause, FileError::Cause::kReadOnly);
     QVERIFY(DescribeError(refused).contains(QString::fromUtf8("書き込み禁止")));
-    QVERIFY(file.WriteMany(4, {NewDayRecord(QDate(2024, 3, 4), 4, holidays)}));
+    QVERIFY(file.WriteMany(4, {days.Day(4)}));
     file.Close();
-    QCOMPARE(ReadAll(file.Path()), before);
-    QCOMPARE(::FindDay(dir.path(), QDate(2024, 3, 2)).index, 2);
+    QCOMPARE(ReadAll(file.Path()), days.bytes);
+    QCOMPARE(::FindDay(days.dir.path(), QDate(2024, 3, 2)).index, 2);
+
+    // The medicine list, through the same file access: read, not written.
+    const QString list = days.dir.filePath(QString::fromUtf8("おくすりリスト.dat"));
+    QVERIFY(WriteRaw(list, QByteArray(MedicineRecord::kSize, ' ')));
+    QVERIFY(QFile::setPermissions(list, QFileDevice::ReadOwner));
+    MedicineFile meds(days.dir.path());
+    QVERIFY(!meds.OpenMedicineFile());
+    QCOMPARE(meds.MedicineCount(), 1);
+    MedicineRecord med;
+    QVERIFY(!meds.Read(1, &med));
+    QCOMPARE(meds.Write(1, med).cause, FileError::Cause::kReadOnly);
   }
 
   void DataFolderChoice_data() {

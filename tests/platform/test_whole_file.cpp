@@ -10,38 +10,12 @@
 
 #include <vector>
 
-#include "platform/file_sync.h"
 #include "platform/whole_file.h"
 #include "support/files.h"
+#include "support/flushes.h"
 #include "support/ordinary_user.h"
 
 namespace {
-
-// What the flush saw: a folder, or a file of some size.
-struct Flush {
-  bool folder = false;
-  qint64 size = 0;
-};
-std::vector<Flush> flushes;
-int flush_failure = 0;
-
-int RecordingSync(int fd) {
-  struct stat st {};
-  ::fstat(fd, &st);
-  flushes.push_back({S_ISDIR(st.st_mode), static_cast<qint64>(st.st_size)});
-  return S_ISDIR(st.st_mode) ? 0 : flush_failure;
-}
-
-// Puts the recording flush in place for one test.
-struct RecordedFlushes {
-  explicit RecordedFlushes(int failure = 0) {
-    flushes.clear();
-    flush_failure = failure;
-    former = SetFileSyncFunction(&RecordingSync);
-  }
-  ~RecordedFlushes() { SetFileSyncFunction(former); }
-  FileSyncFunction former;
-};
 
 // The file's folder holds nothing but the file: no temporary file was left.
 bool AloneInItsFolder(const QString& path) {
@@ -122,6 +96,7 @@ class WholeFileTest : public QObject {
     {
       RecordedFlushes recorded;
       QCOMPARE(WriteFileAtomically(path, "new contents\r\n"), 0);
+      const std::vector<Flush>& flushes = RecordedFlushes::Flushes();
       QCOMPARE(flushes.size(), size_t{2});
       QVERIFY(!flushes[0].folder);
       QCOMPARE(flushes[0].size, qint64{14});
