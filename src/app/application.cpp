@@ -423,7 +423,7 @@ void Application::OnMenuButton(int k) {
 void Application::OnSystemButton(int k) {
   switch (k) {
     case 6:
-      OpenDocument(paths_.program_dir + QStringLiteral("【ユーザーマニュアル】ヤクトキ.pdf"));
+      OpenDocument(paths_.shared_dir + QStringLiteral("【ユーザーマニュアル】ヤクトキ.pdf"));
       break;
     case 7:
       main_window_->showMinimized();

@@ -36,7 +36,7 @@ QString ProgramDirectory() {
 int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("yakutoki"));
   const DataFolderChoice data =
-      ChooseDataFolder(ProgramDirectory(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+      ChooseDataFolder(ProgramDirectory(), UserDataBase());
   // The text size the user chose enlarges the whole program; it has to be
   // in place before the application object is made.
   TextScale scale(data.problem.isEmpty() ? SavedTextSize(data.paths.settings_dir) : 100);
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
   }
   // The session starts the program as it is found here, in the home folder.
   XdgAutostart autostart(XdgAutostart::UserAutostartDirectory(), QApplication::applicationFilePath(),
-                         QApplication::applicationDirPath() + QStringLiteral("/yakutoki.png"), QDir::homePath());
+                         data.paths.shared_dir + QStringLiteral("yakutoki.png"), QDir::homePath());
   Application app(services, data.paths, autostart);
   QObject::connect(&app, &Application::Finished, &qt, &QApplication::quit, Qt::QueuedConnection);
   switch (app.StartUp()) {

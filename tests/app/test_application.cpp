@@ -278,7 +278,7 @@ class ApplicationTest : public QObject {
     QCOMPARE(f_->waiter.total_seconds - before, 1.5);
     QVERIFY(!f_->app.Record()->MessageBox()->isVisible());
 
-    const QString manual = f_->app.Paths().program_dir + QString::fromUtf8("【ユーザーマニュアル】ヤクトキ.pdf");
+    const QString manual = f_->app.Paths().shared_dir + QString::fromUtf8("【ユーザーマニュアル】ヤクトキ.pdf");
     QFile file(manual);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();

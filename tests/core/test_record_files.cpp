@@ -602,7 +602,8 @@ class RecordFilesTest : public QObject {
     QTest::addRow("portable") << true << "beside" << "program" << false;
     QTest::addRow("portable but write-protected: stop, never start afresh elsewhere")
         << true << "program,user" << "program" << true;
-    QTest::addRow("new, program folder writable") << false << "program" << "program" << false;
+    QTest::addRow("new, program folder writable: still the user's own folder")
+        << false << "program,user" << "user" << false;
     QTest::addRow("new, installed system-wide") << false << "user" << "user" << false;
     QTest::addRow("nowhere to write") << false << "" << "user" << true;
   }
@@ -629,6 +630,27 @@ class RecordFilesTest : public QObject {
     QCOMPARE(choice.paths.data_dir, (base == "program" ? program : user) + "/DataCabinet/");
     QCOMPARE(!choice.problem.isEmpty(), problem);
     if (problem) QVERIFY(choice.problem.contains("DataCabinet"));
+  }
+
+  // The read-only documents are found beside a built or portable program,
+  // and under share/yakutoki/ for an installed one.
+  void SharedFilesFoundBothWays() {
+    QTemporaryDir dir;
+    const QString build = dir.filePath("build");
+    const QString bin = dir.filePath("usr/bin");
+    const QString share = dir.filePath("usr/share/yakutoki");
+    for (const QString& d : {build, bin, share}) QVERIFY(QDir().mkpath(d));
+    for (const QString& d : {build, share}) {
+      QFile doc(d + QString::fromUtf8("/飲みわすれ防止.rtf"));
+      QVERIFY(doc.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(SharedFilesDir(build), build + "/");
+    QCOMPARE(SharedFilesDir(bin), share + "/");
+    QCOMPARE(AppPaths::Under(bin, dir.path()).shared_dir, share + "/");
+    // A lone copy of the program without its documents still looks beside itself.
+    const QString lone = dir.filePath("lone");
+    QVERIFY(QDir().mkpath(lone));
+    QCOMPARE(SharedFilesDir(lone), lone + "/");
   }
 };
 

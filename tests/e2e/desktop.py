@@ -425,9 +425,15 @@ class Desktop:
     # -- the program
 
     def start_program(self, binary, folder, at=None, extra_env=None):
-        """Copies the program into `folder` (its data lives beside it) and
+        """Copies the program into `folder` (its data lives beside it, in the
+        portable layout) and
         starts it, under faketime when `at` ("yyyy-mm-dd hh:mm:ss") is given."""
         program = os.path.join(folder, "yakutoki")
+        # A DataCabinet/ beside the copy (an empty one is filled at the first
+        # run) keeps the records in the test's folder, never in a home.
+        cabinet = os.path.join(folder, "DataCabinet")
+        if not os.path.lexists(cabinet):
+            os.makedirs(cabinet)
         if not os.path.exists(program) or not _same_file_contents(binary, program):
             shutil.copy2(binary, program)
         env = dict(self.env)
