@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "app/first_run.h"
+#include "core/backup.h"
 #include "core/date_text.h"
 #include "core/day_file.h"
 #include "core/messages.h"
@@ -30,6 +31,7 @@
 #include "schedule/alarm_popup.h"
 #include "schedule/today_schedule.h"
 #include "settings/alarm_options.h"
+#include "settings/backup_panel.h"
 #include "settings/settings_screen.h"
 #include "settings/settings_texts.h"
 #include "ui/main_window.h"
@@ -116,6 +118,7 @@ Application::StartResult Application::StartUp() {
   StartAlarms();
   ShowMainWindow();
   ReleaseInput();
+  KeepDailyBackup();
   return StartResult::kStarted;
 }
 
@@ -164,6 +167,8 @@ void Application::BuildWindows() {
   record_screen_->SetAlarms(alarms_.get());
   alarm_options_ = new AlarmOptions(*alarms_, s_.dialogs, paths_.settings_dir);
   settings_screen_->AddOption(alarm_options_);
+  backup_panel_ = new BackupPanel(s_.clock, s_.dialogs, paths_.data_dir);
+  settings_screen_->AddOption(backup_panel_);
 }
 
 // Who tells whom: every call between two screens goes through here.
@@ -178,6 +183,9 @@ void Application::ConnectScreens() {
   connect(alarms_.get(), &AlarmController::TodayRowChanged, record_screen_, &RecordScreen::UpdateTodayRow);
   // A new day moves the grid's window, today's bold row and the calendar's today.
   connect(alarms_.get(), &AlarmController::NewDay, record_screen_, &RecordScreen::FillDayGrid);
+  // The day's backup: at start-up and at the first tick of a new day.
+  connect(alarms_.get(), &AlarmController::NewDay, this, &Application::KeepDailyBackup);
+  connect(backup_panel_, &BackupPanel::Restored, this, &Application::ReloadRecords);
   connect(record_screen_, &RecordScreen::BackgroundHovered, main_window_.get(),
           [this] { main_window_->HighlightMenuButton(0); });
   connect(event_editor_, &EventEditor::EventListSaved, record_screen_, &RecordScreen::LoadEventList);
@@ -263,6 +271,36 @@ void Application::SaveMedicine() {
   // Deriving today's states put the popup away; its question still stands.
   if (asking) alarms_->ArmDueCheck();
   alarms_->CheckScheduleWithNotice(QStringLiteral("服薬数と時間の整合性チェックをします。"));
+}
+
+// One backup a day of the records. A backup that fails is told once with
+// its reason; it never stands in the way of an answer or the alarm.
+void Application::KeepDailyBackup() {
+  const QDateTime now = s_.clock.Now();
+  if (HasDailyBackup(paths_.data_dir, now.date())) return;
+  const BackupOutcome outcome = WriteBackup(paths_.data_dir, BackupKind::kDaily, now);
+  if (outcome.ok() || backup_failure_told_) return;
+  backup_failure_told_ = true;
+  s_.dialogs.Tell(QStringLiteral("今日の記録のバックアップを作れませんでした。\r") + outcome.problem +
+                      QStringLiteral("\r服薬のお知らせと記録は、このまま続きます。"),
+                  Dialogs::Icon::kWarning);
+}
+
+// A backup was put in place of the records: every screen and the alarm
+// read them again, as at start-up.
+void Application::ReloadRecords() {
+  const bool asking = PopupAsking();
+  if (FileError e = PrepareDayFile()) ReportError(s_.dialogs, QStringLiteral("バックアップから戻す"), e);
+  record_screen_->LoadEventList();
+  event_editor_->LoadEventList();
+  LoadSettings();
+  LoadMedicineList();
+  record_screen_->ShowChimeSetting();
+  alarms_->RefreshTodayStates();
+  alarms_->RefreshNextAlarm();
+  medicine_screen_->ShowStandardTimes();
+  RefillDayGrid();
+  if (asking) alarms_->ArmDueCheck();
 }
 
 // The day grid shows the medicines' slots: it follows every change of them.

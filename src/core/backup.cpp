@@ -364,6 +364,7 @@ BackupOutcome RestoreBackup(const QString& data_dir, const QString& archive, con
     outcome.problem = QStringLiteral("いまの記録のバックアップを作れないので、戻すのをやめました。") + before.problem;
     return outcome;
   }
+  outcome.kept = before.path;
 
   // Everything is written beside the records, then put in place by renames.
   const QString staging = root + QStringLiteral(".restore-new/");
@@ -380,7 +381,7 @@ BackupOutcome RestoreBackup(const QString& data_dir, const QString& archive, con
     const int err = errno ? errno : EIO;
     QDir(staging).removeRecursively();
     QDir(old).removeRecursively();
-    outcome.problem = WriteProblem(err) + QStringLiteral("記録は元のままです。");
+    outcome.problem = WriteProblem(err);
     return outcome;
   }
   SyncPath(staging + kSettingsFolder, true);
@@ -417,7 +418,7 @@ BackupOutcome RestoreBackup(const QString& data_dir, const QString& archive, con
     for (const QString& name : moved_aside) move(old + name, root + name);
     QDir(staging).removeRecursively();
     QDir(old).removeRecursively();
-    outcome.problem = WriteProblem(err) + QStringLiteral("記録は元のままです。");
+    outcome.problem = WriteProblem(err);
     return outcome;
   }
   SyncPath(root, true);

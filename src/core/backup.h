@@ -26,6 +26,7 @@ enum class BackupKind { kDaily, kBeforeChange };
 struct BackupOutcome {
   QString path;     // the archive written (or restored from)
   QString problem;  // a sentence for the user when it failed
+  QString kept;     // a restore: the backup of the records it replaced
   bool ok() const { return problem.isEmpty(); }
 };
 

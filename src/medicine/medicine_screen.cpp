@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/backup.h"
 #include "core/date_text.h"
 #include "core/messages.h"
 #include "core/sjis.h"
@@ -715,6 +716,11 @@ void MedicineListScreen::RemoveMedicine() {
   if (detail_->RecordNumber() == number) {
     detail_->ClearModified();
   } else if (!CheckUnsavedEdits()) {
+    return;
+  }
+  // The way back: the records as they stand, before the removal.
+  if (!BackupBeforeChange(paths_.data_dir, clock_.Now(), dialogs_, QStringLiteral("お薬の削除"))) {
+    ColourRow(row, former);
     return;
   }
   const FileError e = ::RemoveMedicine(paths_.data_dir, paths_.image_dir, number);

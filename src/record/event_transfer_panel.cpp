@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "core/backup.h"
 #include "core/date_text.h"
 #include "core/day_file.h"
 #include "core/holidays.h"
@@ -281,6 +282,8 @@ void EventTransferPanel::TransferEvent() {
 
   bool cut = false;
   if (mode == TransferMode::kYearly) {
+    // Every year's record changes at once: the records are backed up first.
+    if (!BackupBeforeChange(data_dir_, clock_.Now(), dialogs_, QStringLiteral("毎年の転送"))) return;
     YearlyTransfer done;
     const FileError e = TransferYearly(data_dir_, d, event, holidays_, &done);
     if (e) ReportError(dialogs_, kEventTransferPlace, e);

@@ -6,6 +6,8 @@
 
 #include "support/fakes.h"
 #include "app/application.h"
+#include "core/backup.h"
+#include "settings/backup_panel.h"
 #include "core/day_file.h"
 #include "ui/main_window.h"
 #include "core/medicine_file.h"
@@ -915,6 +917,33 @@ class ApplicationTest : public QObject {
     QVERIFY(!report.contains(QString::fromUtf8("保存が完了しました")));
     QCOMPARE(ReadAll(path), before);
     f_->app.Exit();
+  // A backup at start-up and one at the first tick of a new day; a restore
+  // from the settings screen puts the morning's medicine list back, and the
+  // medicine screen shows it at once.
+  void BackupsEveryDayAndARestoreReloads() {
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    const AppPaths p = f_->app.Paths();
+    QVERIFY(HasDailyBackup(p.data_dir, QDate(2024, 5, 15)));
+    f_->clock.Set(QDateTime(QDate(2024, 5, 16), QTime(0, 0, 30)));
+    f_->app.Alarms()->OnClockTick();
+    QVERIFY(HasDailyBackup(p.data_dir, QDate(2024, 5, 16)));
+
+    MedicineListScreen* meds = f_->app.Medicines();
+    const int before = meds->ListGrid()->Rows();
+    meds->TypedNameBox()->setText(QString::fromUtf8("胃薬"));
+    f_->dialogs.next_answers.push_back(true);
+    meds->RegisterTypedName();
+    QCOMPARE(meds->ListGrid()->Rows(), before + 1);
+
+    auto* backups = f_->app.Settings()->findChild<BackupPanel*>();
+    QVERIFY(backups != nullptr);
+    const QList<BackupInfo> list = ListBackups(p.data_dir);
+    QCOMPARE(list.size(), 2);
+    f_->dialogs.next_answers.push_back(true);
+    backups->Restore(list.first());
+    QCOMPARE(meds->ListGrid()->Rows(), before);
+    QVERIFY(f_->dialogs.LastText().contains(QString::fromUtf8("戻しました")));
+    QCOMPARE(ListBackups(p.data_dir).size(), 3);
   }
 
   // The two settings of the program's own on the settings screen: the tone

@@ -73,10 +73,12 @@ class FakeDialogs : public Dialogs {
                  const QString& title) override;
   QString OpenFileName(const QString& caption, const QString& directory,
                        const QString& filter) override;
+  QString ExistingFolder(const QString& caption, const QString& directory) override;
 
   std::deque<bool> next_answers;        // for AskYesNo
   std::deque<QString> next_inputs;      // for InputText
   std::deque<QString> next_file_names;  // for OpenFileName; "" cancels
+  std::deque<QString> next_folders;     // for ExistingFolder; "" cancels
   // Scripts a cancelled input box.
   void CancelNextInput() { next_inputs.push_back(kCancelled); }
   std::vector<Shown> shown;
