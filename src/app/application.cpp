@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <QDir>
 #include <QFileInfo>
 #include <QScreen>
 
@@ -90,8 +91,10 @@ void Application::HideAllScreens() {
 
 Application::StartResult Application::StartUp() {
   // The lock lives inside the data folder, so the folder is made first; a
-  // first run is one that found no data folder.
-  const bool first_run = !QFileInfo(paths_.data_dir).isDir();
+  // first run is one that found no data folder, or an empty one (made
+  // beside the program to choose the portable layout).
+  const bool first_run = !QFileInfo(paths_.data_dir).isDir() ||
+                         QDir(paths_.data_dir).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
   if (first_run) MakeDirectoryPath(paths_.data_dir);
   switch (TakeInstanceLock()) {
     case LockResult::kOurs: break;

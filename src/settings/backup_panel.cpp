@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "ui/fonts.h"
 #include "ui/hover_help.h"
 
 const QString BackupPanel::kRestoreHelp =
@@ -32,6 +33,8 @@ QString Counts(const BackupInfo& info) {
 BackupListDialog::BackupListDialog(const QList<BackupInfo>& backups, Action offered, QWidget* parent)
     : QDialog(parent), backups_(backups) {
   setWindowTitle(QStringLiteral("バックアップ — ヤクトキ"));
+  // Large enough to read at a glance: the list decides what comes back.
+  setFont(Sized(font(), 14));
   auto* layout = new QVBoxLayout(this);
   auto* intro = new QLabel(backups.isEmpty() ? QStringLiteral("バックアップはまだありません。")
                                              : QStringLiteral("バックアップを選んでください（新しい順）。"),
@@ -65,7 +68,7 @@ BackupListDialog::BackupListDialog(const QList<BackupInfo>& backups, Action offe
   connect(restore, &QPushButton::clicked, this, [this] { Choose(Action::kRestore); });
   connect(save, &QPushButton::clicked, this, [this] { Choose(Action::kSave); });
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
-  resize(640, 420);
+  resize(760, 460);
   list_->setFocus();
 }
 

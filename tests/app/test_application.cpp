@@ -144,6 +144,15 @@ class ApplicationTest : public QObject {
     QCOMPARE(f_->waiter.total_seconds, 1.5);
   }
 
+  // An empty DataCabinet/ beside the program (the portable layout chosen by
+  // making the folder) is filled as at a first run.
+  void EmptyDataFolderIsFilledAsAFirstRun() {
+    QVERIFY(QDir().mkpath(f_->app.Paths().data_dir));
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    QCOMPARE(QFileInfo(f_->app.Paths().data_dir + QString::fromUtf8("おくすりリスト.dat")).size(), qint64(2984));
+    QVERIFY(QFileInfo(f_->app.Paths().image_dir + "G0001.jpg").exists());
+  }
+
   void SecondInstanceTouchesNothing() {
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
     QFile::remove(f_->app.Paths().settings_dir + QString::fromUtf8("チャイムON_OFF.csv"));

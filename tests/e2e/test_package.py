@@ -57,7 +57,7 @@ def check_package(deb, root):
     done = run(["appstreamcli", "validate", "--no-net",
                 os.path.join(root, "usr/share/metainfo/jp.yakutoki.Yakutoki.metainfo.xml")])
     check(done.returncode == 0, "appstreamcli validate:\n" + done.stdout)
-    done = run(["lintian", "--no-tag-display-limit", deb], timeout=300)
+    done = run(["lintian", "--tag-display-limit", "0", deb], timeout=300)
     errors = [line for line in done.stdout.splitlines() if line.startswith("E:")]
     check(not errors, "lintian reports errors:\n" + "\n".join(errors))
     for line in done.stdout.splitlines():
@@ -94,7 +94,7 @@ def main():
                   "nothing written beside the installed program")
             wait_for(lambda: glob.glob(os.path.join(data, "バックアップ", "*.zip")), 30,
                      "the day's backup")
-            desk.keep_screenshot("package")
+            desk.keep_screenshot("package.png")
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("ok")
