@@ -926,6 +926,8 @@ class ApplicationTest : public QObject {
     QVERIFY(!report.contains(QString::fromUtf8("保存が完了しました")));
     QCOMPARE(ReadAll(path), before);
     f_->app.Exit();
+  }
+
   // A backup at start-up and one at the first tick of a new day; a restore
   // from the settings screen puts the morning's medicine list back, and the
   // medicine screen shows it at once.
