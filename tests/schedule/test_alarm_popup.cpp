@@ -9,6 +9,9 @@
 #include <QTest>
 #include <QWindow>
 #include <cmath>
+#include <csignal>
+
+#include <sys/resource.h>
 
 #include "schedule/dose_reminder.h"
 
@@ -258,6 +261,34 @@ class AlarmPopupTest : public QObject {
     QCOMPARE(h.files.Day(kToday).StatusMorning, SlotStatus::kTaken);
     // The vanished file was never recreated empty on the way.
     QCOMPARE(h.files.DayFileBytes().size(), 366 * 409);
+  }
+
+  // The day file opens and reads, but the write itself fails (a full disk;
+  // here the process may not write that far into a file): the failure is
+  // reported, the slot still waits, and the file keeps its bytes.
+  void AnswerWhoseWriteFailsAfterTheFileOpenedStillWaits() {
+    Harness h(At(8, 0));
+    h.Start();
+    h.controller->OnDueCheck();
+    const QByteArray before = h.files.DayFileBytes();
+    struct rlimit saved {};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = rlim_t(kTodayIndex - 1) * 409;
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    QTest::mouseClick(h.Popup()->AnswerButton(1, 3), Qt::LeftButton);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+
+    QCOMPARE(h.dialogs.Told().size(), 1);
+    QVERIFY2(h.dialogs.Told()[0].contains(QStringLiteral("エラーの場所： 服薬実績登録")), qPrintable(h.dialogs.Told()[0]));
+    QCOMPARE(h.state.today_states[1], SlotStatus::kWaiting);
+    QCOMPARE(h.Popup()->Frame(1)->title(), QStringLiteral("朝時間 実績入力待ち"));
+    QVERIFY(!h.PopupMinimised());
+    QVERIFY(h.rows.empty());
+    QVERIFY(h.controller->IsDueCheckArmed());
+    QCOMPARE(h.files.DayFileBytes(), before);
   }
 
   // Today's record holds garbage: the damage is told once, with the file and
