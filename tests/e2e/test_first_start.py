@@ -42,6 +42,9 @@ def main():
             wait_for(lambda: exit_button.getState().contains(pyatspi.STATE_ENABLED), 10,
                      "start-up to end")
             check(first.running(), "the program ended by itself")
+            # The day's backup is the last thing a start does.
+            wait_for(lambda: os.path.isfile(os.path.join(data, "バックアップ", "2024-05-15.zip")), 20,
+                     "the first day's backup")
 
             for sub in ("設定Data", "画像Data"):
                 check(os.path.isdir(os.path.join(data, sub)), sub + " missing")
