@@ -1,22 +1,16 @@
 // A libFuzzer target over the medicine picture loader: any bytes as a picture
 // file could hold them, whatever its name says. A file that is no picture is
 // error 481; a picture read is one the screen can show.
-#include <QGuiApplication>
 #include <QImage>
-#include <QImageReader>
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz_gui.h"
 #include "fuzz_support.h"
 #include "medicine/medicine_pictures.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  // The picture formats are plug-ins, found through the application.
-  static QGuiApplication app(*argc, *argv);
-  // A picture header may claim any size; the reader refuses more than this
-  // rather than take all memory.
-  QImageReader::setAllocationLimit(64);
+  fuzz::StartGuiApplication(argc, argv);
   return 0;
 }
 

@@ -1,20 +1,16 @@
 // A libFuzzer target over the QR reading of a picture: any bytes as an image
 // file the user could choose, decoded and searched for codes, the codes then
 // collected as a set would be.
-#include <QGuiApplication>
 #include <QImage>
-#include <QImageReader>
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz_gui.h"
 #include "fuzz_support.h"
 #include "medicine/qr_symbols.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QGuiApplication app(*argc, *argv);
-  // Bounds what a damaged header can make the decoder allocate (megabytes).
-  QImageReader::setAllocationLimit(64);
+  fuzz::StartGuiApplication(argc, argv);
   return 0;
 }
 
