@@ -4,7 +4,8 @@ SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test test-sanitize fuzz bench bootstrap clean
+.PHONY: all build run test test-sanitize fuzz bench bootstrap clean deb install
+PREFIX ?= /usr/local
 
 all: build
 
@@ -17,6 +18,8 @@ $(BUILD_DIR)/build.ninja: CMakeLists.txt
 build: bootstrap $(BUILD_DIR)/build.ninja
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The records live in the user's data folder (~/.local/share/yakutoki/),
+# unless $(BUILD_DIR)/DataCabinet/ exists.
 run: build
 	cd $(BUILD_DIR) && ./yakutoki
 
@@ -38,5 +41,19 @@ fuzz: bootstrap
 bench: build
 	@for b in $(BUILD_DIR)/*_bench; do echo "== $$b"; $$b; done
 
+# The Debian package, yakutoki_<version>_amd64.deb in the build folder.
+deb: build
+	cd $(BUILD_DIR) && cpack -G DEB
+
+# Installs the same layout as the package under $(PREFIX); DESTDIR is honoured.
+install: build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# Removes the build, never the records: a DataCabinet/ in the build folder
+# (a portable layout someone chose) stays.
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+	rm -rf $(SANITIZE_DIR) $(FUZZ_DIR)
+	@if [ -d $(BUILD_DIR) ]; then \
+	  find $(BUILD_DIR) -mindepth 1 -maxdepth 1 ! -name DataCabinet -exec rm -rf {} +; \
+	  rmdir $(BUILD_DIR) 2>/dev/null || echo "$(BUILD_DIR)/DataCabinet/ holds records and was kept."; \
+	fi

@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <QDir>
 #include <QFileInfo>
 #include <QScreen>
 
 #include "app/first_run.h"
+#include "core/backup.h"
 #include "core/date_text.h"
 #include "core/day_file.h"
 #include "core/messages.h"
@@ -30,6 +32,7 @@
 #include "schedule/alarm_popup.h"
 #include "schedule/today_schedule.h"
 #include "settings/alarm_options.h"
+#include "settings/backup_panel.h"
 #include "settings/settings_screen.h"
 #include "settings/settings_texts.h"
 #include "ui/main_window.h"
@@ -37,6 +40,27 @@
 
 namespace {
 constexpr int kVersionMajor = 1;
+
+// Start-up found the daily record file readable but not writable: the days
+// ahead could not be added, or no answer can be recorded at all.
+Notice DayFileNotWritableNotice(const FileError& not_extended, bool read_only) {
+  const QString file = QStringLiteral("記録ファイル「") + QString::fromUtf8(kDayFileName) + u'」';
+  if (not_extended) {
+    const QString advice = AdviceFor(not_extended);
+    return LinesNotice({file + QStringLiteral("に、先の日付を書き足せませんでした。"), DescribeError(not_extended),
+                        QStringLiteral("今日の日付はあるので、アラームはこのまま動きます。"),
+                        read_only ? QStringLiteral("ただし、服薬の記録は保存できません。")
+                                  : QStringLiteral("ただし、記録ファイルの最後の日より先は記録できません。"),
+                        advice.isEmpty() ? QStringLiteral("原因を取り除いてから、ヤクトキを起動し直してください。")
+                                         : advice},
+                       Dialogs::Icon::kWarning);
+  }
+  return LinesNotice({file + QStringLiteral("は書き込み禁止（読み取り専用）になっています。"),
+                      QStringLiteral("アラームはこのまま動きますが、服薬の記録は保存できません。"),
+                      QStringLiteral("読み取り専用を解除してから、ヤクトキを起動し直してください。")},
+                     Dialogs::Icon::kWarning);
+}
+
 constexpr int kVersionMinor = 5;
 // The machine the program is developed on shows its version in the top bar.
 constexpr const char* kDeveloperMachine = "YAKUTOKI-DEV";
@@ -67,8 +91,10 @@ void Application::HideAllScreens() {
 
 Application::StartResult Application::StartUp() {
   // The lock lives inside the data folder, so the folder is made first; a
-  // first run is one that found no data folder.
-  const bool first_run = !QFileInfo(paths_.data_dir).isDir();
+  // first run is one that found no data folder, or an empty one (made
+  // beside the program to choose the portable layout).
+  const bool first_run = !QFileInfo(paths_.data_dir).isDir() ||
+                         QDir(paths_.data_dir).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
   if (first_run) MakeDirectoryPath(paths_.data_dir);
   switch (TakeInstanceLock()) {
     case LockResult::kOurs: break;
@@ -95,6 +121,7 @@ Application::StartResult Application::StartUp() {
   StartAlarms();
   ShowMainWindow();
   ReleaseInput();
+  KeepDailyBackup();
   return StartResult::kStarted;
 }
 
@@ -143,6 +170,8 @@ void Application::BuildWindows() {
   record_screen_->SetAlarms(alarms_.get());
   alarm_options_ = new AlarmOptions(*alarms_, s_.dialogs, paths_.settings_dir);
   settings_screen_->AddOption(alarm_options_);
+  backup_panel_ = new BackupPanel(s_.clock, s_.dialogs, paths_.data_dir);
+  settings_screen_->AddOption(backup_panel_);
 }
 
 // Who tells whom: every call between two screens goes through here.
@@ -157,6 +186,9 @@ void Application::ConnectScreens() {
   connect(alarms_.get(), &AlarmController::TodayRowChanged, record_screen_, &RecordScreen::UpdateTodayRow);
   // A new day moves the grid's window, today's bold row and the calendar's today.
   connect(alarms_.get(), &AlarmController::NewDay, record_screen_, &RecordScreen::FillDayGrid);
+  // The day's backup: at start-up and at the first tick of a new day.
+  connect(alarms_.get(), &AlarmController::NewDay, this, &Application::KeepDailyBackup);
+  connect(backup_panel_, &BackupPanel::Restored, this, &Application::ReloadRecords);
   connect(record_screen_, &RecordScreen::BackgroundHovered, main_window_.get(),
           [this] { main_window_->HighlightMenuButton(0); });
   connect(event_editor_, &EventEditor::EventListSaved, record_screen_, &RecordScreen::LoadEventList);
@@ -244,6 +276,36 @@ void Application::SaveMedicine() {
   alarms_->CheckScheduleWithNotice(QStringLiteral("服薬数と時間の整合性チェックをします。"));
 }
 
+// One backup a day of the records. A backup that fails is told once with
+// its reason; it never stands in the way of an answer or the alarm.
+void Application::KeepDailyBackup() {
+  const QDateTime now = s_.clock.Now();
+  if (HasDailyBackup(paths_.data_dir, now.date())) return;
+  const BackupOutcome outcome = WriteBackup(paths_.data_dir, BackupKind::kDaily, now);
+  if (outcome.ok() || backup_failure_told_) return;
+  backup_failure_told_ = true;
+  s_.dialogs.Tell(QStringLiteral("今日の記録のバックアップを作れませんでした。\r") + outcome.problem +
+                      QStringLiteral("\r服薬のお知らせと記録は、このまま続きます。"),
+                  Dialogs::Icon::kWarning);
+}
+
+// A backup was put in place of the records: every screen and the alarm
+// read them again, as at start-up.
+void Application::ReloadRecords() {
+  const bool asking = PopupAsking();
+  if (FileError e = PrepareDayFile()) ReportError(s_.dialogs, QStringLiteral("バックアップから戻す"), e);
+  record_screen_->LoadEventList();
+  event_editor_->LoadEventList();
+  LoadSettings();
+  LoadMedicineList();
+  record_screen_->ShowChimeSetting();
+  alarms_->RefreshTodayStates();
+  alarms_->RefreshNextAlarm();
+  medicine_screen_->ShowStandardTimes();
+  RefillDayGrid();
+  if (asking) alarms_->ArmDueCheck();
+}
+
 // The day grid shows the medicines' slots: it follows every change of them.
 void Application::RefillDayGrid() { record_screen_->FillDayGrid(); }
 
@@ -268,9 +330,19 @@ void Application::HoldInputWhileLoading() {
 // The daily record file gets its days when it has none.
 FileError Application::PrepareDayFile() {
   holidays_.Load();
-  if (FileError e = CreateDayFile(paths_, s_.clock.Today(), holidays_)) return e;
+  const QDate today = s_.clock.Today();
+  if (FileError e = CreateDayFile(paths_, today, holidays_)) return e;
   // A file made years ago keeps going: days are added well before it ends.
-  return ExtendDayFile(paths_.data_dir, s_.clock.Today(), holidays_);
+  const FileError extended = ExtendDayFile(paths_.data_dir, today, holidays_);
+  // A file that can be read but not written (a full disk, a write-protected
+  // file) still holds today: the reminders work, so the program starts and
+  // says what it cannot do. Without today there is nothing to remind of.
+  if (extended && FindDay(paths_.data_dir, today).index == 0) return extended;
+  DayFile days(paths_.data_dir);
+  const bool read_only = !days.OpenExisting() && days.IsReadOnly();
+  days.Close();
+  if (extended || read_only) Show(s_.dialogs, DayFileNotWritableNotice(extended, read_only));
+  return {};
 }
 
 // A removal or a yearly transfer cut off by a crash is finished or undone
@@ -306,6 +378,7 @@ void Application::LoadSettings() {
   if (FileError e = ChimeSetting(SettingsMode::kRead, paths_.settings_dir, schedule_.chime_on)) ReportStartFailure(e);
   if (FileError e = AlarmToneSetting(SettingsMode::kRead, paths_.settings_dir, schedule_.alarm_tone_on))
     ReportStartFailure(e);
+  if (FileError e = VoiceSetting(SettingsMode::kRead, paths_.settings_dir, schedule_.voice_on)) ReportStartFailure(e);
   record_screen_->ShowChimeSetting();
   // The startup button says whether the program starts with the computer.
   settings_screen_->StartupShortcut(kStartupCheck);
@@ -391,7 +464,7 @@ void Application::OnMenuButton(int k) {
 void Application::OnSystemButton(int k) {
   switch (k) {
     case 6:
-      OpenDocument(paths_.program_dir + QStringLiteral("【ユーザーマニュアル】ヤクトキ.pdf"));
+      OpenDocument(paths_.shared_dir + QStringLiteral("【ユーザーマニュアル】ヤクトキ.pdf"));
       break;
     case 7:
       main_window_->showMinimized();

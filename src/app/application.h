@@ -23,6 +23,7 @@ class RemainingScreen;
 class AlarmController;
 class EventEditor;
 class AlarmOptions;
+class BackupPanel;
 class SettingsScreen;
 class QWidget;
 
@@ -101,6 +102,8 @@ class Application : public QObject {
   void ShowMainWindow();
   void FitMainWindowToScreen();
   void ReleaseInput();
+  void KeepDailyBackup();
+  void ReloadRecords();
 
   // The medicine list screen's two commands, with what follows them.
   void TransferStandardTimes();
@@ -127,6 +130,8 @@ class Application : public QObject {
   WeeklyScreen* weekly_screen_ = nullptr;
   EventEditor* event_editor_ = nullptr;
   AlarmOptions* alarm_options_ = nullptr;
+  BackupPanel* backup_panel_ = nullptr;
+  bool backup_failure_told_ = false;
   RemainingScreen* remaining_screen_ = nullptr;
   SettingsScreen* settings_screen_ = nullptr;
   std::array<QWidget*, 6> screens_{};  // 1 record, 2 medicine list, 3 remaining, 4 weekly, 5 settings

@@ -15,6 +15,7 @@
 #include "platform/dialogs.h"
 #include "platform/notifier.h"
 #include "platform/shell.h"
+#include "platform/speaker.h"
 #include "platform/tone_player.h"
 #include "platform/tray.h"
 #include "platform/waiter.h"
@@ -35,7 +36,7 @@ QString ProgramDirectory() {
 int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("yakutoki"));
   const DataFolderChoice data =
-      ChooseDataFolder(ProgramDirectory(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+      ChooseDataFolder(ProgramDirectory(), UserDataBase());
   // The text size the user chose enlarges the whole program; it has to be
   // in place before the application object is made.
   TextScale scale(data.problem.isEmpty() ? SavedTextSize(data.paths.settings_dir) : 100);
@@ -63,7 +64,8 @@ int main(int argc, char** argv) {
   AudioTonePlayer tones(waiter);
   SystemTray tray;
   DesktopNotifier notifier;
-  Services services{clock, waiter, dialogs, shell, tones, &tray, &notifier};
+  EspeakSpeaker speaker;
+  Services services{clock, waiter, dialogs, shell, tones, &tray, &notifier, &speaker};
 
   if (!data.problem.isEmpty()) {
     // The user's records are there; starting anywhere else would hide them.
@@ -73,7 +75,7 @@ int main(int argc, char** argv) {
   }
   // The session starts the program as it is found here, in the home folder.
   XdgAutostart autostart(XdgAutostart::UserAutostartDirectory(), QApplication::applicationFilePath(),
-                         QApplication::applicationDirPath() + QStringLiteral("/yakutoki.png"), QDir::homePath());
+                         data.paths.shared_dir + QStringLiteral("yakutoki.png"), QDir::homePath());
   Application app(services, data.paths, autostart);
   QObject::connect(&app, &Application::Finished, &qt, &QApplication::quit, Qt::QueuedConnection);
   switch (app.StartUp()) {

@@ -13,9 +13,24 @@ bool MakeDirectoryPath(const QString& path) { return QDir().mkpath(path); }
 
 QString AppPaths::ExportDir() const { return data_dir + QStringLiteral("エクセル出力/"); }
 
+QString SharedFilesDir(const QString& program_dir) {
+  const QString beside = EnsureTrailingSlash(program_dir);
+  // The advice document is the one file every layout carries.
+  if (QFileInfo::exists(beside + QStringLiteral("飲みわすれ防止.rtf"))) return beside;
+  const QString installed = QDir::cleanPath(beside + QStringLiteral("../share/yakutoki"));
+  if (QFileInfo(installed).isDir()) return EnsureTrailingSlash(installed);
+  return beside;
+}
+
+QString UserDataBase() {
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+      .filePath(QStringLiteral("yakutoki"));
+}
+
 AppPaths AppPaths::Under(const QString& program_dir, const QString& base_dir) {
   AppPaths p;
   p.program_dir = EnsureTrailingSlash(program_dir);
+  p.shared_dir = SharedFilesDir(program_dir);
   p.data_dir = EnsureTrailingSlash(base_dir) + QStringLiteral("DataCabinet/");
   p.settings_dir = p.data_dir + QStringLiteral("設定Data/");
   p.image_dir = p.data_dir + QStringLiteral("画像Data/");
@@ -40,7 +55,6 @@ DataFolderChoice ChooseDataFolder(const QString& program_dir, const QString& use
     }
     return choice;
   }
-  if (can_write(program_dir)) return {AppPaths::Under(program_dir, program_dir), {}};
   QDir().mkpath(user_base);
   DataFolderChoice choice{AppPaths::Under(program_dir, user_base), {}};
   const QString user_data = QDir(user_base).filePath(QStringLiteral("DataCabinet"));

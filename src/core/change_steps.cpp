@@ -13,16 +13,9 @@
 FileError WriteIntentFile(const QString& path, const QByteArray& content, ChangeSteps& steps) {
   int err = steps.Next();
   if (err == 0) err = WriteFileAtomically(path, content);
+  // WriteFileAtomically has flushed the file and its folder.
   if (err != 0) return FileErrorFromErrno(err, path);
-  SyncFolder(QFileInfo(path).absolutePath());
   return {};
-}
-
-void SyncFolder(const QString& dir) {
-  const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 FileError RenameFile(const QString& from, const QString& to, ChangeSteps& steps) {

@@ -3,6 +3,7 @@
 // that a start after a crash finds what was under way and finishes or undoes
 // it. These are the pieces such a change is built from.
 #pragma once
+#include "platform/file_sync.h"
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -27,8 +28,8 @@ class ChangeSteps {
 
 // Writes the intent file whole (temporary file, rename), synced.
 FileError WriteIntentFile(const QString& path, const QByteArray& content, ChangeSteps& steps);
-// Makes the renames and deletions inside a folder last across a power cut.
-void SyncFolder(const QString& dir);
+// SyncFolder (platform/file_sync.h) makes the renames and deletions inside a
+// folder last across a power cut.
 // A rename inside one folder, as one change.
 FileError RenameFile(const QString& from, const QString& to, ChangeSteps& steps);
 // Deletes a file, as one change; a file that is not there is no failure.

@@ -90,6 +90,8 @@ class DayFile {
   // Opens the file that must be there: a missing file is an error.
   FileError OpenExisting() { return file_.Open(false); }
   int DayCount() const { return file_.Count(); }
+  // The open file can be read but every write to it is refused.
+  bool IsReadOnly() const { return file_.IsReadOnly(); }
   // Bytes of a record cut short at the end of the file.
   int TrailingBytes() const { return file_.TrailingBytes(); }
   FileError Read(int n, DayRecord* record) const;

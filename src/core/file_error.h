@@ -8,7 +8,18 @@
 struct FileError {
   // What is known to be wrong beyond the code, so the report can say it
   // plainly instead of the code's general text.
-  enum class Cause { kUnknown, kReadOnly, kFolderInPlace, kDamaged };
+  enum class Cause {
+    kUnknown,
+    kReadOnly,        // the file is write-protected
+    kFolderInPlace,   // a folder stands where the file should be
+    kDamaged,         // the contents are not what the program wrote
+    kDiskFull,        // no room left on the disk (or in the user's quota)
+    kFileSizeLimit,   // the file would grow past the size the system allows
+    kNoPermission,    // the folder or the file may not be changed by this user
+    kReadOnlyDisk,    // the whole disk is mounted read-only
+    kTooLarge,        // a settings file far larger than any the program writes
+    kDeviceError,     // the disk itself failed to read or write
+  };
   FileError() = default;
   FileError(int error_code, QString text, Cause known_cause = Cause::kUnknown, QString file = {})
       : code(error_code), description(std::move(text)), cause(known_cause), file_name(std::move(file)) {}
@@ -25,11 +36,15 @@ inline constexpr int kErrorDeviceIO = 57;
 inline constexpr int kErrorDiskFull = 61;
 inline constexpr int kErrorBadFileFormat = 321;
 
-// Maps an errno value from a failed call on `path` onto the classic codes.
-// A missing file inside a missing directory is "path not found" (76), not
-// "file not found" (53). A folder standing where the file should be, and a
-// file that may not be written, are told apart from "in use".
+// Maps an errno value from a failed call on `path` onto the classic codes,
+// with a description in the user's words. A missing file inside a missing
+// directory is "path not found" (76), not "file not found" (53). A folder
+// standing where the file should be, a write-protected file, a permission
+// refused, a full or read-only disk are told apart from "in use".
 FileError FileErrorFromErrno(int err, const QString& path);
+
+// A settings file larger than `limit` bytes, which is refused unread.
+FileError TooLargeFile(const QString& path, qint64 size, qint64 limit);
 
 // A file whose contents are not what the program wrote (garbage, zeros, cut
 // short): `what` says where, in the user's words.

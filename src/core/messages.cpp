@@ -20,7 +20,14 @@ QString BuildMessage(const MessageLines& lines) {
   return text;
 }
 
-MessageLines ErrorReportLines(const QString& place, const FileError& error) {
+namespace {
+
+struct Explanation {
+  QString description;
+  QString advice;
+};
+
+Explanation Explain(const FileError& error) {
   QString description = error.description;
   QString advice;
   switch (error.code) {
@@ -52,9 +59,43 @@ MessageLines ErrorReportLines(const QString& place, const FileError& error) {
       description = name + QStringLiteral("が壊れています。") + error.description;
       advice = QStringLiteral("このデータには書き込みません。控え（バックアップ）から戻してください。");
       break;
+    case FileError::Cause::kDiskFull:
+      description = QStringLiteral("ディスクがいっぱいで、") + name + QStringLiteral("を書き込めませんでした。");
+      advice = QStringLiteral("不要なファイルを削除してディスクに空きを作ってから、もう一度操作してください。");
+      break;
+    case FileError::Cause::kFileSizeLimit:
+      description = name + QStringLiteral("が、このコンピューターで書き込める大きさの上限を超えました。");
+      advice = QStringLiteral("ファイルの大きさの制限を確かめてから、もう一度操作してください。");
+      break;
+    case FileError::Cause::kNoPermission:
+      description = name + QStringLiteral("を変更する権限がありません。");
+      advice = QStringLiteral("ファイルとフォルダーのアクセス許可を確かめてから、もう一度操作してください。");
+      break;
+    case FileError::Cause::kReadOnlyDisk:
+      description = name + QStringLiteral("のあるディスクは、書き込み禁止になっています。");
+      advice = QStringLiteral("書き込めるディスクかどうか確かめてから、もう一度操作してください。");
+      break;
+    case FileError::Cause::kTooLarge:
+      description = name + QStringLiteral("が大きすぎるので、読み込みません：") + error.description;
+      advice = QStringLiteral("このファイルを削除するか控え（バックアップ）から戻してから、ヤクトキを起動し直してください。");
+      break;
+    case FileError::Cause::kDeviceError:
+      description = name + QStringLiteral("を読み書きする途中で、ディスクのエラーが起きました。");
+      advice = QStringLiteral("ディスクがつながっているか確かめてから、もう一度操作してください。");
+      break;
     case FileError::Cause::kUnknown:
       break;
   }
+  return {description, advice};
+}
+
+}  // namespace
+
+QString DescribeError(const FileError& error) { return Explain(error).description; }
+QString AdviceFor(const FileError& error) { return Explain(error).advice; }
+
+MessageLines ErrorReportLines(const QString& place, const FileError& error) {
+  const auto [description, advice] = Explain(error);
   MessageLines lines;
   lines.Set({QStringLiteral("===== Subroutine　Error ===="),
              QStringLiteral("エラーの場所： ") + place,

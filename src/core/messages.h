@@ -25,6 +25,12 @@ QString BuildMessage(const MessageLines& lines);
 
 inline const QString kErrorReportTitle = QStringLiteral("エラー発生表示");
 
+// What went wrong, in the user's words, and what to do about it (may be
+// empty): the "エラー内容" and "エラー処置" of the error report, for
+// messages of their own that explain a failure.
+QString DescribeError(const FileError& error);
+QString AdviceFor(const FileError& error);
+
 // The lines of the error report for a failure at `place`.
 MessageLines ErrorReportLines(const QString& place, const FileError& error);
 // Shows the error report in an information box titled "エラー発生表示".

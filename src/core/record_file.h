@@ -19,7 +19,8 @@ class RecordFile {
   RecordFile& operator=(const RecordFile&) = delete;
 
   // Opens and counts the whole records; a trailing partial record is
-  // ignored. An absent file is created empty, unless `create` is false: a
+  // ignored. A file that may not be written is opened to be read, and
+  // every write to it is refused with the reason. An absent file is created empty, unless `create` is false: a
   // file that vanished while the program runs must be reported, not made
   // anew and empty.
   FileError Open(bool create = true);
@@ -34,9 +35,16 @@ class RecordFile {
   FileError Read(int n, QByteArray* record) const;
   // Records first .. first + count - 1 in one read.
   FileError ReadMany(int first, int count, QByteArray* records) const;
-  // One positioned write of the whole record.
+  // Whether writes to the file will be refused (it could only be opened
+  // to be read).
+  bool IsReadOnly() const { return read_only_errno_ != 0; }
+
+  // One positioned write of the whole record, on the disk when it returns
+  // without error.
   FileError Write(int n, const QByteArray& record);
-  // Appends many records in one write (creating a file of days).
+  // Writes many records in one write (creating a file of days), on the disk
+  // when it returns without error. Records appended only in part are cut
+  // off again.
   FileError WriteAll(const QByteArray& records, int first);
 
  private:
@@ -45,4 +53,5 @@ class RecordFile {
   int fd_ = -1;
   int count_ = 0;
   int trailing_ = 0;
+  int read_only_errno_ = 0;  // why the file could not be opened for writing
 };

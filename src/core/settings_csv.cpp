@@ -111,8 +111,12 @@ FileError ReadCsvFile(const QString& path, QList<CsvLine>* lines) {
   QFile file(path);
   errno = 0;
   if (!file.open(QIODevice::ReadOnly)) return FileErrorFromErrno(errno ? errno : ENOENT, path);
-  const QByteArray bytes = file.readAll();
+  // Refused unread when far too large: reading and parsing it would hold the
+  // start (and every refresh that reads it again) for minutes.
+  if (file.size() > kMaxSettingsFileBytes) return TooLargeFile(path, file.size(), kMaxSettingsFileBytes);
+  const QByteArray bytes = file.read(kMaxSettingsFileBytes + 1);
   if (file.error() != QFileDevice::NoError) return FileErrorFromErrno(errno ? errno : EIO, path);
+  if (bytes.size() > kMaxSettingsFileBytes) return TooLargeFile(path, bytes.size(), kMaxSettingsFileBytes);
   *lines = ParseCsv(bytes);
   return {};
 }
@@ -175,15 +179,29 @@ FileError ReadOnlyValue(const QString& path, qint16 default_value, qint16& value
 
 }  // namespace
 
-FileError AlarmToneSetting(SettingsMode mode, const QString& settings_dir, qint16& tone_on) {
-  const QString path = QDir(settings_dir).filePath(QString::fromUtf8(kAlarmToneFileName));
+namespace {
+
+// A switch kept as 1 or 0 in a file of its own. Only the value that is not
+// the default changes it; anything else reads as the default.
+FileError SwitchSetting(SettingsMode mode, const QString& path, qint16 default_value, qint16& value) {
+  const qint16 other = default_value == 1 ? 0 : 1;
   if (mode == SettingsMode::kWrite) {
-    tone_on = tone_on == 0 ? 0 : 1;
-    return WriteWholeFile(path, FormatCsvLine({qint64{tone_on}}));
+    value = value == other ? other : default_value;
+    return WriteWholeFile(path, FormatCsvLine({qint64{value}}));
   }
-  FileError e = ReadOnlyValue(path, 1, tone_on);
-  tone_on = tone_on == 0 ? 0 : 1;
+  FileError e = ReadOnlyValue(path, default_value, value);
+  value = value == other ? other : default_value;
   return e;
+}
+
+}  // namespace
+
+FileError AlarmToneSetting(SettingsMode mode, const QString& settings_dir, qint16& tone_on) {
+  return SwitchSetting(mode, QDir(settings_dir).filePath(QString::fromUtf8(kAlarmToneFileName)), 1, tone_on);
+}
+
+FileError VoiceSetting(SettingsMode mode, const QString& settings_dir, qint16& voice_on) {
+  return SwitchSetting(mode, QDir(settings_dir).filePath(QString::fromUtf8(kVoiceFileName)), 0, voice_on);
 }
 
 bool IsTextSize(int percent) {

@@ -31,7 +31,12 @@ QByteArray FormatCsvLine(const QList<CsvField>& values);
 // garbled bytes give garbled values, which the callers check.
 QList<CsvLine> ParseCsv(QByteArrayView bytes);
 
-// Reads a whole settings file. A missing file is error 53.
+// The largest settings file that is read. The largest the program writes, an
+// event list of thousands of lines, stays far below it.
+inline constexpr qint64 kMaxSettingsFileBytes = 1024 * 1024;
+
+// Reads a whole settings file. A missing file is error 53; one larger than
+// kMaxSettingsFileBytes is refused unread (FileError::Cause::kTooLarge).
 FileError ReadCsvFile(const QString& path, QList<CsvLine>* lines);
 // Replaces the whole file through a temporary file and a rename, so a failure
 // half-way leaves the old file as it was.
@@ -58,12 +63,17 @@ FileError LastRowSetting(SettingsMode mode, const QString& settings_dir, qint16&
 // start that cannot write, behaves as a fresh installation.
 inline constexpr const char* kAlarmToneFileName = "アラーム音ON_OFF.csv";
 inline constexpr const char* kTextSizeFileName = "文字の大きさ.csv";
+inline constexpr const char* kVoiceFileName = "声でお知らせON_OFF.csv";
 
 // Whether a tone sounds when the alarm popup comes up by itself: 1 on (the
 // default), 0 off. Any other number, and a file that does not begin with a
 // number, reads as on: an alarm that should ring but stays silent is the
 // worse mistake.
 FileError AlarmToneSetting(SettingsMode mode, const QString& settings_dir, qint16& tone_on);
+
+// Whether the due dose is also said aloud: 0 off (the default), 1 on. Only
+// a 1 turns it on: a voice nobody asked for is a surprise.
+FileError VoiceSetting(SettingsMode mode, const QString& settings_dir, qint16& voice_on);
 
 // The sizes the whole program's text and layout can be shown at, in percent.
 inline constexpr std::array<int, 5> kTextSizes{100, 125, 150, 175, 200};

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/backup.h"
 #include "core/date_text.h"
 #include "core/messages.h"
 #include "core/sjis.h"
@@ -160,6 +161,10 @@ MedicineListScreen::MedicineListScreen(const Services& services, const AppPaths&
   connect(detail_, &DetailPanel::SaveRequested, this, &MedicineListScreen::SaveRequested);
   connect(list_grid_, &Grid::CurrentCellChanged, this, &MedicineListScreen::OnListCellChanged);
   connect(list_grid_, &Grid::Clicked, this, &MedicineListScreen::OnListClicked);
+  connect(list_grid_, &Grid::MouseDown, this, [this] {
+    list_pressed_ = true;
+    shown_by_press_ = false;
+  });
 
   setTabOrder(catalogue_, typed_name_);
   setTabOrder(typed_name_, register_typed_);
@@ -426,11 +431,16 @@ void MedicineListScreen::OnListCellChanged() {
   remembered_record_ = static_cast<int>(Val(list_grid_->Text(row, kColOwnRec)));
   ColourRow(old_row, kRowHighlightColour);
   ColourRow(row, kLightCyan);
+  // A press on another row shows it now; the click that ends the press does
+  // not show it (and tell what is wrong with it) a second time.
+  shown_by_press_ = list_pressed_;
   ShowCurrentMedicine();
 }
 
 void MedicineListScreen::OnListClicked() {
-  if (!tracking_ || building_) return;
+  const bool shown = shown_by_press_;
+  list_pressed_ = shown_by_press_ = false;
+  if (!tracking_ || building_ || shown) return;
   ShowCurrentMedicine();
 }
 
@@ -706,6 +716,11 @@ void MedicineListScreen::RemoveMedicine() {
   if (detail_->RecordNumber() == number) {
     detail_->ClearModified();
   } else if (!CheckUnsavedEdits()) {
+    return;
+  }
+  // The way back: the records as they stand, before the removal.
+  if (!BackupBeforeChange(paths_.data_dir, clock_.Now(), dialogs_, QStringLiteral("お薬の削除"))) {
+    ColourRow(row, former);
     return;
   }
   const FileError e = ::RemoveMedicine(paths_.data_dir, paths_.image_dir, number);

@@ -168,6 +168,9 @@ class MedicineListScreen : public QWidget {
   int remembered_col_ = 1;
   int remembered_record_ = 0;
   bool tracking_ = false;
+  // A mouse button went down on the list, and the row it moved to was shown.
+  bool list_pressed_ = false;
+  bool shown_by_press_ = false;
   bool building_ = false;  // the list grid is being rebuilt or moved by the program
   bool site_buttons_built_ = false;
   quint64 transient_serial_ = 0;

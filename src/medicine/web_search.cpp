@@ -1,5 +1,6 @@
 #include "medicine/web_search.h"
 
+#include <QUrl>
 #include <algorithm>
 
 namespace {
@@ -23,7 +24,12 @@ const SearchSite& SiteOf(int k) {
 }
 
 QString SiteAddress(int k, const QString& name, const QString& keyword) {
-  return SiteOf(k).prefix + name + keyword;
+  return SiteOf(k).prefix + QString::fromLatin1(QUrl::toPercentEncoding(name + keyword));
+}
+
+QString ReadableAddress(const QString& address) {
+  const QUrl url(address, QUrl::StrictMode);
+  return url.isValid() ? url.toDisplayString() : address;
 }
 
 bool OpensAsWebAddress(const QString& text) { return text.startsWith(QLatin1String("http"), Qt::CaseSensitive); }

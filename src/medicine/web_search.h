@@ -20,9 +20,14 @@ inline constexpr int kSearchSiteCount = 5;
 // Japanese medical information portal.
 const SearchSite& SiteOf(int k);
 
-// Prefix of site k + name + keyword, joined as they are: the browser encodes
-// what needs encoding.
+// Prefix of site k + name + keyword, the name and keyword percent-encoded as
+// query text: a name such as "50%120mL" or "A&B" reaches the site as typed,
+// never read as an escape or a second query item.
 QString SiteAddress(int k, const QString& name, const QString& keyword);
+// The address as a person reads it: Japanese shown as itself, while every
+// escape that stands for one of the name's own characters ("%25" for "%")
+// stays, so the text still opens the same search when copied.
+QString ReadableAddress(const QString& address);
 
 // "URL起動" opens only addresses that begin exactly with "http".
 bool OpensAsWebAddress(const QString& text);

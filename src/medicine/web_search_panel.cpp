@@ -116,7 +116,7 @@ void WebSearchPanel::ClearOptions() {
 void WebSearchPanel::SearchSite(int k) {
   if (k < 1 || k > kSearchSiteCount) return;
   const QString address = SiteAddress(k, shown_name_ ? shown_name_() : QString(), Keyword());
-  address_->setText(address);
+  address_->setText(ReadableAddress(address));
   address_->setCursorPosition(0);
   OpenAddress(address);
 }

@@ -44,6 +44,10 @@ bool QtDialogs::InputText(const QString& prompt, const QString& initial, QString
   return ok;
 }
 
+QString QtDialogs::ExistingFolder(const QString& caption, const QString& directory) {
+  return QFileDialog::getExistingDirectory(parent_, caption, directory);
+}
+
 QString QtDialogs::OpenFileName(const QString& caption, const QString& directory,
                                 const QString& filter) {
   return QFileDialog::getOpenFileName(parent_, caption, directory, filter);

@@ -22,6 +22,8 @@ class Dialogs {
   // A file to open; empty when cancelled.
   virtual QString OpenFileName(const QString& caption, const QString& directory,
                                const QString& filter) = 0;
+  // A folder to write into (a USB stick, say); empty when cancelled.
+  virtual QString ExistingFolder(const QString& caption, const QString& directory) = 0;
   // The window the dialogs are shown over; none until the main window exists.
   virtual void SetOwnerWindow(QWidget* window) { (void)window; }
   static QString DefaultTitle() { return QStringLiteral("ヤクトキ"); }
@@ -37,6 +39,7 @@ class QtDialogs : public Dialogs {
                  const QString& title) override;
   QString OpenFileName(const QString& caption, const QString& directory,
                        const QString& filter) override;
+  QString ExistingFolder(const QString& caption, const QString& directory) override;
   // CR alone is not a line break for a label; turn it into one.
   static QString DisplayText(const QString& text);
 

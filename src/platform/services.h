@@ -7,6 +7,7 @@ class Shell;
 class TonePlayer;
 class Tray;
 class Notifier;
+class Speaker;
 
 // The services the program talks to the outside world through; real ones in
 // the program, fakes in tests.
@@ -21,4 +22,6 @@ struct Services {
   // alarm popup then works alone.
   Tray* tray = nullptr;
   Notifier* notifier = nullptr;
+  // Says the due dose aloud, when the user wants it; may be missing.
+  Speaker* speaker = nullptr;
 };

@@ -1,10 +1,13 @@
 #include "record/calendar.h"
 
+#include <algorithm>
+
 #include "core/date_text.h"
 
 CalendarYears CalendarYearsOf(const QDate& first, int count) {
-  if (!first.isValid() || count <= 0) return {};
-  return {first.year(), first.addDays(count - 1).year()};
+  const CalendarYears always;
+  if (!first.isValid() || count <= 0) return always;
+  return {std::min(always.first, first.year()), std::max(always.last, first.addDays(count - 1).year())};
 }
 
 std::vector<CalendarDay> CalendarDays(int year, int month, const QDate& today, const HolidayTable& holidays,

@@ -9,14 +9,15 @@
 #include "core/holidays.h"
 
 // The years the year buttons step within and today is shown bold in: the
-// years of the day file, which grows with the calendar. Before the file is
-// known (or when it holds no days) the years the calendar has always had.
+// years the calendar has always had (2021 to 2037), widened to the years of
+// the day file, which grows with the calendar. A file begun in 2023 still
+// lets the calendar show 2021 and 2022.
 struct CalendarYears {
   int first = 2021;
   int last = 2037;
   bool operator==(const CalendarYears&) const = default;
 };
-// The years of a file whose first day is `first` and which holds `count` days.
+// The years for a file whose first day is `first` and which holds `count` days.
 CalendarYears CalendarYearsOf(const QDate& first, int count);
 
 // Cell position p (1..42) of the day grid: rows 1..6 below the header,

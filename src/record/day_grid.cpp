@@ -37,15 +37,15 @@ const ColumnLook kColumns[kDayColumns] = {
 
 DayGrid::DayGrid(const StatusColourTable& colours, QWidget* parent) : Grid(parent), colours_(colours) {}
 
-void DayGrid::LayOut(bool record_entry_view) {
+void DayGrid::LayOut(bool record_entry_view, int data_rows) {
   GridUpdateGuard batch(*this);
   Clear();
   SetCols(kDayColumns);
   SetFixedRows(1);
   SetFixedCols(0);
-  SetRows(kDayGridLaidOutRows);
+  const int last = std::max(0, data_rows);
+  SetRows(last + 1);
   SetEditable(false);
-  const int last = kDayGridLaidOutRows - 1;
   for (int c = 0; c < kDayColumns; ++c) {
     SetText(0, c, QString::fromUtf8(kColumns[c].header));
     SetColAlignment(c, kColumns[c].align);
@@ -56,6 +56,7 @@ void DayGrid::LayOut(bool record_entry_view) {
   ApplyView(record_entry_view);
   SetRowHeightTwips(0, kHeaderHeightTwips);
   for (int r = 1; r <= last; ++r) SetRowHeightTwips(r, kRowHeightTwips);
+  if (last == 0) return;
   SetBackColor(1, kColDate, last, kColWeekday, kDateCellColour);
   SetBackColor(1, kColDiary, last, kColSaveFlag, kTextCellColour);
   SetFontSize(1, kColMorning, last, kColFree, kSlotPoints);

@@ -23,11 +23,11 @@ class DayGrid : public Grid {
  public:
   explicit DayGrid(const StatusColourTable& colours, QWidget* parent = nullptr);
 
-  // Empties the grid and lays out every row it can ever show, with the
-  // headers, widths, alignments and the styling of the columns.
-  void LayOut(bool record_entry_view);
-  // Fills rows 1..data.range.rows from the data (after LayOut) and cuts the
-  // grid to them; today's row is bold with its text cells tinted.
+  // Empties the grid and lays it out with the header and `data_rows` day
+  // rows, with the widths, alignments and the styling of the columns.
+  void LayOut(bool record_entry_view, int data_rows);
+  // Fills rows 1..data.range.rows from the data (after LayOut for as many
+  // rows); today's row is bold with its text cells tinted.
   void FillRows(const DayGridData& data);
   // Widths and shown slot columns of a view. The anniversary and garbage
   // columns share the room the others leave, so their texts are not cut off

@@ -2,6 +2,7 @@
 
 #include "core/date_text.h"
 #include "core/text_rules.h"
+#include "schedule/dose_schedule.h"
 
 QString GridDateText(const QDate& date) { return FormatDate(date, QStringLiteral("yyyy年mm月dd日")); }
 
@@ -36,16 +37,9 @@ QString GridDateTextOf(const QString& day_date) {
 }
 
 PerSlot<bool> DueSlots(const std::vector<MedicineRecord>& medicines) {
-  PerSlot<double> total{};
-  for (const MedicineRecord& m : medicines) {
-    const PerSlot<QString> counts = {QString(), m.CountMorning, m.CountNoon, m.CountEvening, m.CountFree};
-    for (int s = kFirstSlot; s <= kLastSlot; ++s) {
-      const double count = Val(NormaliseText(counts[s]));
-      total[s] = s == kFree ? total[s] + RoundHalfEven(count) : RoundHalfEven(total[s] + count);
-    }
-  }
+  const PerSlot<qint16> totals = SlotTotalsOf(medicines);
   PerSlot<bool> due{};
-  for (int s = kFirstSlot; s <= kLastSlot; ++s) due[s] = total[s] > 0;
+  for (int s = kFirstSlot; s <= kLastSlot; ++s) due[s] = SlotHasDose(totals[s]);
   return due;
 }
 

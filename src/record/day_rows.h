@@ -32,9 +32,6 @@ enum DayColumn {
 constexpr int SlotOfColumn(int col) { return col >= kColMorning && col <= kColFree ? col - kColMorning + 1 : 0; }
 constexpr int ColumnOfSlot(int slot) { return kColMorning + slot - 1; }
 
-// Rows the grid is laid out with before it is cut to the days it shows: more
-// than fifteen years of days, so a fill never grows the grid row by row.
-inline constexpr int kDayGridLaidOutRows = 6401;
 // How far past today the grid reaches.
 inline constexpr int kDaysShownAfterToday = 30;
 
@@ -44,10 +41,11 @@ QString GridDateText(const QDate& date);
 // as it stands.
 QString GridDateTextOf(const QString& day_date);
 
-// Which slots have units in any medicine of the list, stopped ones included.
-// Morning, noon and evening keep a running total rounded (half to even) after
-// each medicine; the free slot adds each medicine's count rounded on its own.
-// A slot is due when its total is above 0: a single 0.5 is not, 0.5 and 1 are.
+// Which slots ask for a dose, by the alarm's own rule (SlotTotalsOf and
+// SlotHasDose): the units of the medicines still taken, a running total
+// rounded half to even after each medicine, due when above 0 (a single 0.5
+// is not, 0.5 and 1 are). A slot only a stopped medicine has is not due, so
+// the grid never shows "待ち" where the popup says there is no dose.
 PerSlot<bool> DueSlots(const std::vector<MedicineRecord>& medicines);
 FileError ReadDueSlots(const QString& data_dir, PerSlot<bool>* due);
 

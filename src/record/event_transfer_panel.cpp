@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "core/backup.h"
 #include "core/date_text.h"
 #include "core/day_file.h"
 #include "core/holidays.h"
@@ -240,10 +241,11 @@ bool EventTransferPanel::WriteRow(int row, const QString& anniversary, const QSt
   return true;
 }
 
-void EventTransferPanel::TellCut(const QString& kind) {
+void EventTransferPanel::TellCut(const QString& kind, bool holiday_kept) {
   const QString what = kind == kGarbageKind ? DayCellName(kColGarbage) : DayCellName(kColAnniversary);
   Show(dialogs_, LinesNotice({what + QStringLiteral("は全角21文字（半角42文字）までです。"),
-                              QStringLiteral("入りきらない部分は保存していません。")},
+                              holiday_kept ? QStringLiteral("祝日名は残し、入力した文字の入りきらない部分を保存していません。")
+                                           : QStringLiteral("入りきらない部分は保存していません。")},
                              Dialogs::Icon::kWarning));
 }
 
@@ -280,12 +282,15 @@ void EventTransferPanel::TransferEvent() {
   }
 
   bool cut = false;
+  bool holiday_kept = false;
   if (mode == TransferMode::kYearly) {
+    // Every year's record changes at once: the records are backed up first.
+    if (!BackupBeforeChange(data_dir_, clock_.Now(), dialogs_, QStringLiteral("毎年の転送"))) return;
     YearlyTransfer done;
     const FileError e = TransferYearly(data_dir_, d, event, holidays_, &done);
     if (e) ReportError(dialogs_, kEventTransferPlace, e);
     Q_EMIT YearlyTransferDone();
-    if (!e && done.cut) TellCut(kind);
+    if (!e && done.cut) TellCut(kind, done.holiday_kept);
     return;
   }
 
@@ -312,7 +317,8 @@ void EventTransferPanel::TransferEvent() {
     if (garbage) {
       garbage_text = event;
     } else {
-      anniversary = SameDayAnniversary(anniversary, event, holidays_.HolidayName(d.year(), d.month(), d.day()));
+      anniversary =
+          SameDayAnniversary(anniversary, event, holidays_.HolidayName(d.year(), d.month(), d.day()), &holiday_kept);
     }
     if (!WriteRow(start, anniversary, garbage_text, &cut)) return;
   } else {
@@ -326,10 +332,10 @@ void EventTransferPanel::TransferEvent() {
         const std::optional<QDate> row_date = ReadDate(days_.Text(r, kColDate), d);
         const QString holiday =
             row_date ? holidays_.HolidayName(row_date->year(), row_date->month(), row_date->day()) : QString();
-        anniversary = RepeatedAnniversary(event, holiday);
+        anniversary = RepeatedAnniversary(event, holiday, &holiday_kept);
       }
       if (!WriteRow(r, anniversary, garbage_text, &cut)) return;
     }
   }
-  if (cut) TellCut(kind);
+  if (cut || holiday_kept) TellCut(kind, holiday_kept);
 }

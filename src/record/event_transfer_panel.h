@@ -68,7 +68,9 @@ class EventTransferPanel : public QWidget {
   // will hold and writes them into the row's record. False on a failure,
   // which has been reported.
   bool WriteRow(int row, const QString& anniversary, const QString& garbage, bool* cut);
-  void TellCut(const QString& kind);
+  // holiday_kept: the cut fell on the user's text so that a holiday's name
+  // stays whole.
+  void TellCut(const QString& kind, bool holiday_kept);
 
   Clock& clock_;
   Waiter& waiter_;

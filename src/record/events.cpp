@@ -139,14 +139,31 @@ bool RepeatsOn(TransferMode mode, const QDate& d, const QString& date_cell, cons
   }
 }
 
-QString SameDayAnniversary(const QString& old_text, const QString& event, const QString& holiday) {
+namespace {
+
+// The user's text, one space and the holiday's name, within the field: a
+// text too long loses its own end, never the holiday's name.
+QString WithHolidayName(const QString& users, const QString& holiday, bool* cut) {
+  const QString tail = u' ' + holiday;
+  if (holiday.isEmpty()) return users + tail;
+  const int room = std::max(0, DayRecord::kAnniversary - SjisLength(tail));
+  if (SjisLength(users) <= room) return users + tail;
+  if (cut) *cut = true;
+  return FitToField(users, room) + tail;
+}
+
+}  // namespace
+
+QString SameDayAnniversary(const QString& old_text, const QString& event, const QString& holiday, bool* cut) {
   if (holiday.isEmpty()) return event;
   QString rest = old_text;
   rest.remove(holiday);
-  return rest + u' ' + event + u' ' + holiday;
+  return WithHolidayName(rest + u' ' + event, holiday, cut);
 }
 
-QString RepeatedAnniversary(const QString& event, const QString& holiday) { return event + u' ' + holiday; }
+QString RepeatedAnniversary(const QString& event, const QString& holiday, bool* cut) {
+  return WithHolidayName(event, holiday, cut);
+}
 
 FileError WriteEventTexts(const QString& data_dir, int rec, const QString& anniversary, const QString& garbage) {
   return UpdateDayRecord(data_dir, rec, [&](DayRecord& r) {
@@ -196,8 +213,11 @@ FileError WriteYearly(const QString& data_dir, const QDate& d, const QString& ev
     if (!day.isValid() || day.month() != d.month() || day.day() != d.day()) continue;
     // Each day gets its own holiday name: a movable holiday on d's date in
     // one year is no holiday, or another one, in the next.
-    const QString text = RepeatedAnniversary(event, holidays.HolidayName(day.year(), day.month(), day.day()));
-    if (SjisLength(text) > DayRecord::kAnniversary) result->cut = true;
+    bool holiday_kept = false;
+    const QString text =
+        RepeatedAnniversary(event, holidays.HolidayName(day.year(), day.month(), day.day()), &holiday_kept);
+    if (holiday_kept) result->holiday_kept = true;
+    if (holiday_kept || SjisLength(text) > DayRecord::kAnniversary) result->cut = true;
     record.Anniversary = text;
     if (const int err = steps.Next()) {
       e = FileErrorFromErrno(err, file.Path());

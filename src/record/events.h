@@ -72,10 +72,13 @@ bool RepeatsOn(TransferMode mode, const QDate& d, const QString& date_cell, cons
 
 // The anniversary text of a same-day transfer: the holiday name, when the day
 // has one, is taken out of the old text and put after the event.
-QString SameDayAnniversary(const QString& old_text, const QString& event, const QString& holiday);
+// When the day has a holiday name, the text fits the anniversary field with
+// that name whole: the user's part before it is cut instead, and *cut says so.
+QString SameDayAnniversary(const QString& old_text, const QString& event, const QString& holiday,
+                           bool* cut = nullptr);
 // The anniversary text of a repeated transfer: the event, one space, the
-// day's holiday name.
-QString RepeatedAnniversary(const QString& event, const QString& holiday);
+// day's holiday name; cut as above.
+QString RepeatedAnniversary(const QString& event, const QString& holiday, bool* cut = nullptr);
 
 // Writes the anniversary and garbage texts into record `rec`, each cut to its
 // 42 bytes; the record keeps its diary, statuses and flag.
@@ -93,6 +96,7 @@ FileError WriteEventTexts(const QString& data_dir, int rec, const QString& anniv
 struct YearlyTransfer {
   int written = 0;
   bool cut = false;  // some day's text did not fit its 42 bytes
+  bool holiday_kept = false;  // and its holiday name was kept by cutting the event
 };
 FileError TransferYearly(const QString& data_dir, const QDate& d, const QString& event, const HolidayTable& holidays,
                          YearlyTransfer* result, const StepHook& hook = {});

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QToolButton>
 
 #include "core/date_text.h"
@@ -218,9 +219,13 @@ void RecordScreen::BuildFrames() {
   connect(days_, &Grid::CurrentCellChanged, this, &RecordScreen::OnCurrentCellChanged);
   connect(days_, &Grid::CellEditCommitted, this, &RecordScreen::OnCellEdited);
   connect(days_, &Grid::Clicked, this, [this](int row, int col) {
-    // The clicked cell's text is ready to be searched for in every year.
-    if (row >= 1 && col >= 0) search_box_->setText(days_->Text(days_->CurrentRow(), days_->CurrentCol()));
+    // A clicked date (or text) is ready to be searched for in every year;
+    // the other cells hold nothing a search looks at ("待ち", a row number).
+    const int current = days_->CurrentCol();
+    const bool searched = current == kColDate || (current >= kColDiary && current <= kColGarbage);
+    if (row >= 1 && col >= 0 && searched) search_box_->setText(days_->Text(days_->CurrentRow(), current));
   });
+  connect(days_, &Grid::TextOutsideGrid, this, &RecordScreen::TellTextOutsideGrid);
   connect(days_, &Grid::KeyDown, this, [this](int key, Qt::KeyboardModifiers) {
     if (StatusCodeOfKey(key) >= 0) EnterSlotStatus(key);
   });
@@ -234,6 +239,17 @@ void RecordScreen::BuildFrames() {
   connect(calendar_, &CalendarPanel::DateClicked, this, &RecordScreen::OnCalendarDate);
   connect(events_, &EventTransferPanel::YearlyTransferDone, this, &RecordScreen::FillDayGrid);
   event_frame_->hide();
+}
+
+void RecordScreen::TellTextOutsideGrid(int row) {
+  // One message for a burst of such writes (a fill writes many cells).
+  if (outside_told_) return;
+  outside_told_ = true;
+  QTimer::singleShot(0, this, [this] { outside_told_ = false; });
+  Show(dialogs_, LinesNotice({QStringLiteral("日付一覧の ") + QString::number(row) +
+                                  QStringLiteral(" 行目は一覧にないため、表示できませんでした。"),
+                              QStringLiteral("ヤクトキを起動し直すと、一覧を作り直します。")},
+                             Dialogs::Icon::kError));
 }
 
 void RecordScreen::SetNextAlarmLine(const QString& text) { next_alarm_->setText(text); }
@@ -279,7 +295,7 @@ void RecordScreen::FillDayGrid() {
   const FileError e = ReadDayGrid(data_dir_, today, &data);
   // The calendar's years are the file's, which grows with the calendar.
   calendar_->SetYears(CalendarYearsOf(data.file_first, data.file_days));
-  days_->LayOut(record_view_);
+  days_->LayOut(record_view_, data.range.rows);
   days_->FillRows(data);
   const int t = data.range.today_row;
   days_->SetTopRow(t >= 3 ? std::max(1, t - 3) : 1);
@@ -439,7 +455,9 @@ int RecordScreen::HolderRec() const { return static_cast<int>(Val(holders_[3]->t
 void RecordScreen::OnCurrentCellChanged() {
   const int row = days_->CurrentRow();
   const int col = days_->CurrentCol();
-  if (col >= 1 && col <= kColGarbage) days_->SetEditable(col >= kColDiary);
+  // Only the diary, anniversary and garbage cells take typing; the row
+  // number, the date, the weekday and the slot cells never do.
+  if (col >= 0 && col <= kColGarbage) days_->SetEditable(col >= kColDiary);
   SetHolders(row, col, days_->RecordOf(row));
 }
 
@@ -494,8 +512,14 @@ void RecordScreen::PressStatusButton(int i) {
     SetButtonColour(b, status_button_colours_[static_cast<size_t>(i)]);
   }
   schedule_.snooze_time = QDateTime();
-  SetNextAlarmLine(QString());
-  if (alarms_) alarms_->ArmDueCheck();
+  // The line says at once what is next (a cleared snooze left it counting
+  // down to nothing).
+  if (alarms_) {
+    alarms_->RefreshNextAlarm();
+    alarms_->ArmDueCheck();
+  } else {
+    SetNextAlarmLine(QString());
+  }
 }
 
 void RecordScreen::OnCellEdited(int row, int col) { SaveDayCells(row, col); }
@@ -573,6 +597,18 @@ void RecordScreen::ShowToday() {
   if (row == 0) return;
   days_->SetRowHidden(row, false);
   days_->ScrollToFourthRow(row);
+  // The keyboard's way to today's dose: the current cell goes to today's
+  // first slot still waiting for an answer (the morning when none waits, the
+  // date where the slots are not shown), and the grid takes the keys, so
+  // F1 to F5 answer for it at once.
+  int col = kColDate;
+  if (record_view_) {
+    col = kColMorning;
+    for (int s = kLastSlot; s >= kFirstSlot; --s)
+      if (schedule_.today_states[s] == SlotStatus::kWaiting) col = ColumnOfSlot(s);
+  }
+  days_->SetCurrentCell(row, col);
+  days_->setFocus(Qt::OtherFocusReason);
 }
 
 void RecordScreen::OnCalendarDate(const QDate& date) {

@@ -121,6 +121,8 @@ class RecordScreen : public QWidget {
   // Shows the notice label for a moment.
   void FlashNotice(const QString& text, double seconds);
   void SetHolders(int row, int col, int rec);
+  // A text meant for a row the day grid does not have: the user is told.
+  void TellTextOutsideGrid(int row);
 
   Clock& clock_;
   Waiter& waiter_;
@@ -166,4 +168,5 @@ class RecordScreen : public QWidget {
 
   bool record_view_ = true;
   bool searching_ = false;
+  bool outside_told_ = false;
 };

@@ -235,6 +235,7 @@ void RemainingScreen::BuildDateFields() {
     box->setFont(Sized(box->font(), 11));
     box->setAlignment(Qt::AlignCenter);
     box->installEventFilter(this);
+    connect(box, &QLineEdit::textChanged, this, &RemainingScreen::OnDateFieldChanged);
     label->setBuddy(box);
     SetHoverHelp(box, FieldHelp(k));
     labels_[static_cast<size_t>(k)] = label;
@@ -507,8 +508,7 @@ void RemainingScreen::WriteBackRow(int row, int col) {
     }
     // Figures calculated from the former values would mislead, on the
     // screen and in a report: they wait for the next calculation.
-    for (int c = kRemZeroDay; c <= kRemWeeks; ++c) table_->SetText(row, c, QString());
-    table_->SetForeColor(row, kRemZeroDay, QColor());
+    ClearFigures(row);
   }
   Q_EMIT MedicinesChanged();
 }
@@ -722,6 +722,9 @@ void RemainingScreen::CalculatePrescription() {
     Show(s_.dialogs, result.refusal);
     return;
   }
+  // The interval first: the figures belong to the fields as they now stand.
+  fields_[kIntervalWeeks]->setText(result.interval);
+  figures_fields_ = Fields();
   {
     GridUpdateGuard batch(*table_);
     for (int r = 1; r <= medicine_rows_; ++r) {
@@ -740,10 +743,28 @@ void RemainingScreen::CalculatePrescription() {
       table_->SetText(r, kRemWeeks, row.weeks);
     }
   }
-  fields_[kIntervalWeeks]->setText(result.interval);
   WaitWithEvents(s_.waiter, 0.5);
   if (s_.waiter.WaitsEnded()) return;
   ShowDateListPanel(false);
+}
+
+void RemainingScreen::ClearFigures(int row) {
+  for (int c = kRemZeroDay; c <= kRemWeeks; ++c) table_->SetText(row, c, QString());
+  table_->SetForeColor(row, kRemZeroDay, QColor());
+}
+
+void RemainingScreen::OnDateFieldChanged() {
+  // Figures are only ever as good as the dates they were worked out from; a
+  // report would print the new dates under the old figures.
+  if (Fields() == figures_fields_) return;
+  GridUpdateGuard batch(*table_);
+  for (int r = 1; r <= medicine_rows_; ++r) ClearFigures(r);
+}
+
+bool RemainingScreen::FiguresMissing() const {
+  for (int r = 1; r <= medicine_rows_; ++r)
+    if (!table_->RowHidden(r) && table_->Text(r, kRemZeroDay).isEmpty()) return true;
+  return false;
 }
 
 // ---------------------------------------------------------------- the hospital filter
@@ -774,6 +795,13 @@ void RemainingScreen::FilterByHospital(const QString& hospital) {
 // ---------------------------------------------------------------- the report
 
 void RemainingScreen::WriteReport() {
+  if (FiguresMissing()) {
+    Show(s_.dialogs, LinesNotice({QStringLiteral("残薬ゼロ日などの計算結果がまだありません。"),
+                                  QStringLiteral("「処方数計算」を押してから、もう一度「帳票出力」を押してください。"),
+                                  QStringLiteral("帳票は出力していません。")},
+                                 Dialogs::Icon::kWarning));
+    return;
+  }
   const QString hospital = ReportHospital(HospitalText());
   const QDateTime now = s_.clock.Now();
   const ExportPath next = NextExportFileName(paths_, hospital, now.date());

@@ -118,6 +118,12 @@ class RemainingScreen : public QWidget {
   void RestoreCell(int row, int col);
   void ColourCell(int row, int col);
   QStringList RowTexts(int row) const;
+  // The calculated columns of one row, or of every row, emptied: figures
+  // worked out from other units or dates wait for the next calculation.
+  void ClearFigures(int row);
+  void OnDateFieldChanged();
+  // Some shown medicine row has no calculated figures.
+  bool FiguresMissing() const;
 
   Services s_;
   AppPaths paths_;
@@ -127,6 +133,8 @@ class RemainingScreen : public QWidget {
   // refused or failed edit.
   std::vector<QStringList> stored_rows_;
   bool filling_ = false;
+  // The date fields the shown figures were calculated with.
+  DateFields figures_fields_{};
   bool panel_placed_ = false;
   quint64 message_serial_ = 0;
 

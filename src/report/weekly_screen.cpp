@@ -178,7 +178,7 @@ WeeklyScreen::WeeklyScreen(const Services& services, AppPaths paths, QWidget* pa
   DrawWeeklyChart(2, kChartWeeks + 1, 4, 0, 110, 10);
 }
 
-QString WeeklyScreen::AdvicePath() const { return paths_.program_dir + kAdviceFileName; }
+QString WeeklyScreen::AdvicePath() const { return paths_.shared_dir + kAdviceFileName; }
 
 void WeeklyScreen::ShowWeeklyScreen() {
   NoDataLabel()->hide();

@@ -7,17 +7,22 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/notifier.h"
+#include "platform/speaker.h"
 #include "platform/tone_player.h"
 #include "platform/tray.h"
 #include "platform/waiter.h"
 #include "schedule/alarm_popup.h"
 #include "schedule/dose_reminder.h"
 #include "schedule/dose_schedule.h"
+#include "schedule/dose_speech.h"
 #include "schedule/time_entry_panel.h"
 #include "schedule/today_schedule.h"
 #include "ui/desktop.h"
 
 namespace {
+
+// Every dose time of a day has come by its last second.
+const QTime kEndOfDay(23, 59, 59);
 
 QDateTime WholeSeconds(const QDateTime& t) {
   QDateTime whole = t;
@@ -36,6 +41,7 @@ AlarmController::AlarmController(const Services& services, const AppPaths& paths
       tones_(services.tones),
       tray_(services.tray),
       notifier_(services.notifier),
+      speaker_(services.speaker),
       data_dir_(paths.data_dir),
       settings_dir_(paths.settings_dir),
       state_(state),
@@ -115,8 +121,8 @@ void AlarmController::DeriveStates(const QDate& today) {
 void AlarmController::OnDueCheck() {
   DisarmDueCheck();
   const QDateTime now = clock_.Now();
-  popup_->SetDateText(PopupDateText(now.date()));
-  if (AnySlotDue(state_, now.time(), now.date())) RaisePopup(owner_);
+  popup_->SetDateText(PopupDateText(held_day_.isValid() ? held_day_ : now.date()));
+  if (AnySlotDue(state_, now.time(), now.date()) || HeldDoseDue()) RaisePopup(owner_);
 }
 
 void AlarmController::OnClockTick() {
@@ -153,10 +159,40 @@ void AlarmController::ArmAtDoseTimes(const QDateTime& now) {
   }
 }
 
+QDate AlarmController::AskedDay() const {
+  if (held_day_.isValid()) return held_day_;
+  return states_date_.isValid() ? states_date_ : clock_.Today();
+}
+
+bool AlarmController::HeldDoseDue() const {
+  return held_day_.isValid() && AnySlotDue(held_, kEndOfDay, held_day_);
+}
+
+void AlarmController::HoldQuestionOver(const QDate& today) {
+  if (held_day_ == today) ReleaseHeldQuestion();
+  if (held_day_.isValid() || !states_date_.isValid()) return;
+  // A popup on the screen asking about a dose of the day that has just
+  // ended keeps asking about that day: an answer given after midnight is
+  // the answer to that question, and the new day's doses are still asked
+  // for when their time comes.
+  if (!popup_->isVisible() || !popup_->IsNormalState()) return;
+  if (!AnySlotDue(state_, kEndOfDay, states_date_)) return;
+  held_ = state_;
+  held_day_ = states_date_;
+}
+
+void AlarmController::ReleaseHeldQuestion() {
+  if (!held_day_.isValid()) return;
+  held_day_ = QDate();
+  popup_->SetDateText(PopupDateText(AskedDay()));
+  RefreshNextAlarm();
+}
+
 void AlarmController::StartNewDay(const QDate& today) {
+  HoldQuestionOver(today);
   // Only the states are derived again: the popup stays where and how the
   // user left it.
-  popup_->SetDateText(PopupDateText(today));
+  popup_->SetDateText(PopupDateText(held_day_.isValid() ? held_day_ : today));
   // A program running for years keeps its day file ahead of the calendar.
   if (holidays_ != nullptr) {
     if (FileError e = ExtendDayFile(data_dir_, today, *holidays_)) ReportError(dialogs_, kTodayStatesPlace, e);
@@ -171,7 +207,10 @@ void AlarmController::RaisePopup(QWidget* owner) {
   // What it shows is as of now: a dose whose time has just come is red, and
   // the next-alarm line says what is next.
   RefreshNextAlarm();
-  popup_->ShowNormal(owner);
+  // Up by itself: the keyboard stays with whatever the user is doing, and
+  // the popup stays above it until the dose is answered or put off.
+  popup_->ShowNormal(owner, false);
+  popup_->SetStaysOnTop(true);
   popup_->SetStandardWidth();
   AskForAttention(popup_);
   // A popup that stood asking already has said so: the notification and
@@ -184,10 +223,7 @@ void AlarmController::RaisePopup(QWidget* owner) {
 void AlarmController::AnnounceDose(int slot, const QDate& today) {
   notified_slot_ = slot;
   if (notifier_ != nullptr) {
-    // The medicines are a courtesy: a list that cannot be read leaves them
-    // out, and the popup's own reads report the file.
-    QList<MedicineDue> due;
-    if (MedicinesDueIn(data_dir_, slot, &due)) due.clear();
+    const QList<MedicineDue> due = DueMedicines(slot);
     const QString body = DoseNotificationBody(slot, FormatSlotTime(state_.standard_times[slot], today), due);
     notifier_->Show(kDoseNotificationTitle, body,
                     {{kTakenActionKey, kTakenActionLabel},
@@ -195,6 +231,16 @@ void AlarmController::AnnounceDose(int slot, const QDate& today) {
                      {Notifier::DefaultActionKey(), Tray::ShowPopupText()}});
   }
   PlayAlarmTone();
+  // Said after the tone has sounded (the tone returns when it has ended);
+  // the speaker works on its own and returns at once.
+  if (state_.voice_on == 1 && speaker_ != nullptr && !waiter_.WaitsEnded() && speaker_->Unavailable().isEmpty())
+    speaker_->Say(DoseAnnouncement(slot, DueMedicines(slot)));
+}
+
+QList<MedicineDue> AlarmController::DueMedicines(int slot) const {
+  QList<MedicineDue> due;
+  if (MedicinesDueIn(data_dir_, slot, &due)) due.clear();
+  return due;
 }
 
 void AlarmController::PlayAlarmTone() {
@@ -248,6 +294,18 @@ FileError AlarmController::SetAlarmTone(bool on) {
   return e;
 }
 
+FileError AlarmController::SetVoice(bool on) {
+  qint16 value = on ? 1 : 0;
+  const FileError e = VoiceSetting(SettingsMode::kWrite, settings_dir_, value);
+  if (!e) state_.voice_on = value;
+  return e;
+}
+
+QString AlarmController::VoiceUnavailable() const {
+  if (speaker_ == nullptr) return QStringLiteral("音声合成エンジンがないため、声でお知らせは使えません。");
+  return speaker_->Unavailable();
+}
+
 void AlarmController::RefreshTodayStates() {
   // The popup's first showing waits for PutPopupOnTaskbar(), once the main
   // window is on the desktop; later refreshes put it to rest.
@@ -270,7 +328,21 @@ void AlarmController::RefreshNextAlarm() {
   const QDateTime now = clock_.Now();
   LoadTimes(now.date());
   const NextAlarmView view = ComputeNextAlarm(state_, now.time(), now.date());
-  popup_->ApplyView(view);
+  NextAlarmView shown = view;
+  if (held_day_.isValid()) {
+    // The question held over midnight names its day in every caption.
+    held_.standard_times = state_.standard_times;
+    shown = ComputeNextAlarm(held_, kEndOfDay, held_day_);
+    const QString day = HeldDayCaption(held_day_);
+    for (int s = kFirstSlot; s <= kLastSlot; ++s)
+      if (shown.slot_views[s].caption) shown.slot_views[s].caption = day + *shown.slot_views[s].caption;
+  }
+  popup_->ApplyView(shown);
+  // Under the due slot's caption, what to take.
+  for (int s = kFirstSlot; s <= kLastSlot; ++s) {
+    const bool due = shown.slot_views[s].colour == kOverdueRed;
+    popup_->SetMedicines(s, due ? DoseMedicineLines(DueMedicines(s)) : QStringList());
+  }
   SetLine(view.line);
   FollowDueDoses(now);
 }
@@ -279,9 +351,10 @@ void AlarmController::Answer(int slot, SlotStatus answer) {
   if (slot < kFirstSlot || slot > kLastSlot) return;
   // Answered in the popup: the notification of this dose goes at once.
   if (slot == notified_slot_) CloseDoseNotification();
-  const SlotStatus before = state_.today_states[slot];
+  ScheduleState& asked = AskedState();
+  const SlotStatus before = asked.today_states[slot];
   PlayChime(answer);
-  state_.today_states[slot] = answer;
+  asked.today_states[slot] = answer;
   RefreshNextAlarm();
   RecordSlotAnswer(slot, before);
 }
@@ -289,13 +362,16 @@ void AlarmController::Answer(int slot, SlotStatus answer) {
 void AlarmController::RecordSlotAnswer(int slot, std::optional<SlotStatus> before) {
   ++answering_;
   DisarmDueCheck();
-  const FileError e = WriteSlotAnswer(data_dir_, slot, state_, clock_.Today());
+  // The answer belongs to the day the popup asked about, not to the day
+  // the clock shows when the button is pressed.
+  ScheduleState& asked = AskedState();
+  const FileError e = WriteSlotAnswer(data_dir_, slot, asked, AskedDay());
   if (e) {
     ReportError(dialogs_, kAnswerPlace, e);
     if (e.cause != FileError::Cause::kDamaged && before) {
       // Not written, so not answered: the slot waits again and the popup
       // stays up for the user to answer once the file can be written.
-      state_.today_states[slot] = *before;
+      asked.today_states[slot] = *before;
       RefreshNextAlarm();
       --answering_;
       if (!waiter_.WaitsEnded()) ArmDueCheck();
@@ -303,14 +379,17 @@ void AlarmController::RecordSlotAnswer(int slot, std::optional<SlotStatus> befor
     }
     // A damaged record is never written over. The answer holds for today
     // in the program, so the user is not asked again and again.
-  } else if (state_.today_index > 0) {
-    Q_EMIT TodayRowChanged(state_.today_index, state_.today_states);
+  } else if (asked.today_index > 0) {
+    Q_EMIT TodayRowChanged(asked.today_index, asked.today_states);
   }
   WaitWithEvents(waiter_, 4);
   --answering_;
   // The user chose to exit during the pause: the popup is closed by now and
   // must not come back.
   if (waiter_.WaitsEnded()) return;
+  // The last dose of the day held over midnight is answered: the popup
+  // turns to today.
+  if (held_day_.isValid() && !HeldDoseDue()) ReleaseHeldQuestion();
   if (popup_->IsNormalState()) popup_->Minimise();
   ArmDueCheck();
   state_.snooze_time = QDateTime();
@@ -336,12 +415,16 @@ void AlarmController::Snooze(int n) {
 }
 
 void AlarmController::MinimisePopup() {
+  // Put away by the user, a question held over midnight is over: its dose
+  // can still be entered on the record screen.
+  ReleaseHeldQuestion();
   popup_->Minimise();
   ArmDueCheck();
 }
 
 bool AlarmController::OnPopupCloseRequested() {
   if (close_allowed_) return true;
+  ReleaseHeldQuestion();
   popup_->Minimise();
   WaitWithEvents(waiter_, 1);
   if (!waiter_.WaitsEnded()) ArmDueCheck();
@@ -353,6 +436,8 @@ void AlarmController::ShowPopupOnRequest() {
   waiter_.ProcessEvents();
   popup_->SetStandardWidth();
   RefreshNextAlarm();
+  const QDateTime now = clock_.Now();
+  popup_->SetStaysOnTop(AnySlotDue(state_, now.time(), now.date()) || HeldDoseDue());
   popup_->show();
 }
 

@@ -9,12 +9,14 @@
 #include "core/app_paths.h"
 #include "core/file_error.h"
 #include "platform/services.h"
+#include "schedule/dose_schedule.h"
 #include "schedule/schedule_state.h"
 #include "schedule/time_entry_panel.h"
 
 class AlarmPopup;
 class HolidayTable;
 class Notifier;
+class Speaker;
 class Tray;
 class QWidget;
 
@@ -106,8 +108,16 @@ class AlarmController : public QObject {
   // setting stays as it was, and the failure is returned for the report.
   bool AlarmToneOn() const { return state_.alarm_tone_on != 0; }
   FileError SetAlarmTone(bool on);
+  // The spoken announcement, likewise; and why it cannot be had (empty
+  // when it can).
+  bool VoiceOn() const { return state_.voice_on == 1; }
+  FileError SetVoice(bool on);
+  QString VoiceUnavailable() const;
   // The slot the desktop notification shown speaks of; 0 when none is shown.
   int NotifiedSlot() const { return notified_slot_; }
+  // The day a popup still asking at midnight keeps asking for; invalid when
+  // the popup asks for the day the states were derived for.
+  QDate HeldDay() const { return held_day_; }
 
   // The medicine list screen's "標準時間の転送", as far as it is the
   // schedule's: confirm, save the time entry's times, let the screens
@@ -139,6 +149,10 @@ class AlarmController : public QObject {
   // The notification and the tone for the due dose of a slot.
   void AnnounceDose(int slot, const QDate& today);
   void PlayAlarmTone();
+  // The medicines due in a slot, as the notification, the popup and the
+  // spoken announcement name them. A list that cannot be read leaves them
+  // out; the popup's own reads report the file.
+  QList<MedicineDue> DueMedicines(int slot) const;
   void CloseDoseNotification();
   void OnNotificationAction(const QString& key);
   // The tray's mark follows whether a dose is due; a notification whose
@@ -149,6 +163,13 @@ class AlarmController : public QObject {
   void DeriveStates(const QDate& today);
   void LoadTimes(const QDate& today);
   void TellTimesFailure(const FileError& e);
+  // The states the popup asks about and their day: those of the day held
+  // over midnight, or today's.
+  ScheduleState& AskedState() { return held_day_.isValid() ? held_ : state_; }
+  QDate AskedDay() const;
+  bool HeldDoseDue() const;
+  void HoldQuestionOver(const QDate& today);
+  void ReleaseHeldQuestion();
 
   Clock& clock_;
   Waiter& waiter_;
@@ -156,6 +177,7 @@ class AlarmController : public QObject {
   TonePlayer& tones_;
   Tray* tray_;
   Notifier* notifier_;
+  Speaker* speaker_;
   QString data_dir_;
   QString settings_dir_;
   ScheduleState& state_;
@@ -168,6 +190,10 @@ class AlarmController : public QObject {
   bool close_allowed_ = false;
   // The day today's states were derived for; a tick on another day starts it.
   QDate states_date_;
+  // A question the popup was asking when the day changed: its day and that
+  // day's states, answered into that day's record.
+  QDate held_day_;
+  ScheduleState held_;
   // The last failure to load the standard times (told once while it lasts).
   FileError times_failure_;
   // The day whose damaged record was reported already.

@@ -1,13 +1,17 @@
 #include "schedule/alarm_popup.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -53,7 +57,8 @@ void SetButtonColour(QPushButton* b, const QColor& colour) {
 
 AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("AlarmPopup"));
-  setWindowTitle(QStringLiteral("ヤクトキ"));
+  // Its own name on the taskbar, apart from the main window's.
+  setWindowTitle(QStringLiteral("服薬タイマー — ヤクトキ"));
   // Announced as an alert when it comes up, not as an anonymous panel. The
   // role is set before anything makes Qt create the window's accessible
   // interface (setting the name does).
@@ -120,12 +125,46 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
   outer->addLayout(when);
 
   for (int s = kFirstSlot; s <= kLastSlot; ++s) {
-    auto* frame = new QGroupBox(QString::fromUtf8(kFrameCaptions[s]), this);
+    // The mark keeps its border's room whether drawn or not, so nothing
+    // moves when a slot falls due.
+    auto* mark = new QFrame(this);
+    mark->setObjectName(QStringLiteral("slotMark_%1").arg(s));
+    mark->setFrameStyle(QFrame::Box | QFrame::Plain);
+    mark->setLineWidth(Twips(kMarkTwips));
+    marks_[s] = mark;
+    auto* mark_layout = new QVBoxLayout(mark);
+    mark_layout->setContentsMargins(0, 0, 0, 0);
+    auto* frame = new QGroupBox(QString::fromUtf8(kFrameCaptions[s]), mark);
+    mark_layout->addWidget(frame);
     frame->setObjectName(QStringLiteral("slotFrame_%1").arg(s));
     frame->setFont(Sized(font(), 11, true));
     frames_[s] = frame;
-    auto* row = new QHBoxLayout(frame);
-    row->setContentsMargins(Twips(90), Twips(45), Twips(90), Twips(60));
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(Twips(90), Twips(45), Twips(90), Twips(60));
+    column->setSpacing(Twips(45));
+    // What to take, under the caption; long lists scroll inside the frame.
+    auto* medicines = new QLabel(frame);
+    medicines->setObjectName(QStringLiteral("medicinesLabel_%1").arg(s));
+    medicines->setFont(Sized(font(), 11));
+    medicines->setWordWrap(true);
+    medicines->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    medicines->setAccessibleDescription(QString::fromUtf8(kFrameCaptions[s]) + QStringLiteral("に飲むおくすり"));
+    medicine_labels_[s] = medicines;
+    auto* area = new QScrollArea(frame);
+    area->setObjectName(QStringLiteral("medicinesArea_%1").arg(s));
+    area->setAccessibleName(QString::fromUtf8(kFrameCaptions[s]) + QStringLiteral("に飲むおくすり"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setMaximumHeight(Twips(kMedicinesMaxTwips));
+    area->viewport()->setAutoFillBackground(false);
+    area->setWidget(medicines);
+    area->hide();
+    medicine_areas_[s] = area;
+    column->addWidget(area);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(row);
     auto* time = new QLabel(QStringLiteral("未設定"), frame);
     time->setObjectName(QStringLiteral("timeLabel_%1").arg(s));
     time->setAccessibleDescription(QString::fromUtf8(kFrameCaptions[s]));
@@ -147,10 +186,11 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
       SetButtonColour(b, status_colours[StatusOfCode(code)]);
       SetHoverHelp(b, AnswerHoverText(s, b->text()));
       connect(b, &QPushButton::clicked, this, [this, s, code] { emit AnswerClicked(s, code); });
+      b->installEventFilter(this);
       answers_[s][code] = b;
       row->addWidget(b);
     }
-    outer->addWidget(frame);
+    outer->addWidget(mark);
   }
 
   auto* snooze_row = new QHBoxLayout;
@@ -163,6 +203,7 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
     SetButtonColour(b, kSnoozeIdle);
     SetHoverHelp(b, QStringLiteral("ポップアップを最少化して ") + b->text() + QStringLiteral(" に再表示します。"));
     connect(b, &QPushButton::clicked, this, [this, n] { emit SnoozeClicked(n); });
+    b->installEventFilter(this);
     snoozes_[n] = b;
     snooze_row->addWidget(b);
   }
@@ -174,6 +215,7 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
   minimise_->setObjectName(QStringLiteral("minimiseButton"));
   SetHoverHelp(minimise_, QStringLiteral("ポップアップメニューを最少化してタスクバーに収納します。"));
   connect(minimise_, &QPushButton::clicked, this, &AlarmPopup::MinimiseClicked);
+  minimise_->installEventFilter(this);
   auto* bottom = new QHBoxLayout;
   bottom->addStretch();
   bottom->addWidget(minimise_);
@@ -185,6 +227,15 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
 QGroupBox* AlarmPopup::Frame(int slot) const {
   return slot >= kFirstSlot && slot <= kLastSlot ? frames_[slot] : nullptr;
 }
+QFrame* AlarmPopup::Mark(int slot) const {
+  return slot >= kFirstSlot && slot <= kLastSlot ? marks_[slot] : nullptr;
+}
+QLabel* AlarmPopup::MedicinesLabel(int slot) const {
+  return slot >= kFirstSlot && slot <= kLastSlot ? medicine_labels_[slot] : nullptr;
+}
+QScrollArea* AlarmPopup::MedicinesArea(int slot) const {
+  return slot >= kFirstSlot && slot <= kLastSlot ? medicine_areas_[slot] : nullptr;
+}
 QLabel* AlarmPopup::TimeLabel(int slot) const {
   return slot >= kFirstSlot && slot <= kLastSlot ? time_labels_[slot] : nullptr;
 }
@@ -195,11 +246,45 @@ QPushButton* AlarmPopup::AnswerButton(int slot, int code) const {
 QPushButton* AlarmPopup::SnoozeButton(int n) const { return n >= 1 && n <= 4 ? snoozes_[n] : nullptr; }
 
 void AlarmPopup::SetSlotColour(int slot, const QColor& colour) {
-  SetForeground(frames_[slot], colour);
-  SetForeground(time_labels_[slot], colour);
+  // The described colours say what the slot is; how each is drawn keeps
+  // every text readable.
+  QColor text = colour;
+  QColor ground = kBackground;
+  QColor line = kBackground;
+  if (colour == kOverdueRed) {
+    text = kDueText;
+    ground = kDueBackground;
+    line = kDueBorder;
+  } else if (colour == kAheadBlue) {
+    ground = kAheadBackground;
+    line = kAheadBackground;
+  }
+  QFrame* mark = marks_[slot];
+  QPalette p = mark->palette();
+  p.setColor(QPalette::Window, ground);
+  p.setColor(QPalette::WindowText, line);
+  mark->setPalette(p);
+  mark->setAutoFillBackground(ground != kBackground);
+  SetForeground(frames_[slot], text);
+  SetForeground(time_labels_[slot], text);
+  SetForeground(medicine_labels_[slot], Qt::black);
+}
+
+void AlarmPopup::SetMedicines(int slot, const QStringList& lines) {
+  if (slot < kFirstSlot || slot > kLastSlot) return;
+  medicine_labels_[slot]->setText(lines.join(u'\n'));
+  medicine_labels_[slot]->setAccessibleName(lines.join(QStringLiteral("、")));
+  // As tall as the list, up to the bound; beyond that it scrolls.
+  QLabel* label = medicine_labels_[slot];
+  // Measured as drawn: Japanese text takes the taller lines of the CJK
+  // font the label falls back to.
+  const int wanted = label->sizeHint().height() + 4;
+  medicine_areas_[slot]->setFixedHeight(std::min(wanted, Twips(kMedicinesMaxTwips)));
+  medicine_areas_[slot]->setVisible(!lines.isEmpty());
 }
 
 void AlarmPopup::ApplyView(const NextAlarmView& view) {
+  next_slot_ = view.next_slot;
   for (int s = kFirstSlot; s <= kLastSlot; ++s) {
     const SlotView& v = view.slot_views[s];
     answers_[s][2]->setVisible(v.forgot_visible);
@@ -207,7 +292,14 @@ void AlarmPopup::ApplyView(const NextAlarmView& view) {
     answers_[s][4]->setVisible(v.stopped_visible);
     time_labels_[s]->setText(v.time_text);
     if (v.caption) frames_[s]->setTitle(*v.caption);
-    if (v.colour) SetSlotColour(s, *v.colour);
+    const bool waiting = v.forgot_visible && v.taken_visible && v.stopped_visible;
+    if (v.colour) {
+      SetSlotColour(s, *v.colour);
+    } else if (!waiting) {
+      // An answered slot keeps its caption, but no longer the look of a
+      // due one.
+      SetSlotColour(s, kCaptionBlack);
+    }
   }
 }
 
@@ -219,11 +311,51 @@ void AlarmPopup::MarkSnooze(int n) {
   if (n >= 1 && n <= 4) SetButtonColour(snoozes_[n], kLightCyan);
 }
 
+QPushButton* AlarmPopup::FirstFocus() const {
+  if (next_slot_ >= kFirstSlot && next_slot_ <= kLastSlot && !answers_[next_slot_][3]->isHidden())
+    return answers_[next_slot_][3];
+  return minimise_;
+}
+
+bool AlarmPopup::KeysAccepted() const {
+  return !focus_gained_.isValid() || focus_gained_.elapsed() >= kKeyGuardMs;
+}
+
+void AlarmPopup::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+  // Activated by the user (a click, the taskbar, Alt+Tab): the focus starts
+  // on the answer the popup asks for, never on 忘れた or 中止.
+  focus_gained_.start();
+  FirstFocus()->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+bool AlarmPopup::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && !KeysAccepted()) {
+    // Tab still moves the focus; nothing else answers yet.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Tab && key != Qt::Key_Backtab) return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void AlarmPopup::SetStaysOnTop(bool on) {
+  winId();
+  if (QWindow* handle = windowHandle()) handle->setFlag(Qt::WindowStaysOnTopHint, on);
+}
+
+bool AlarmPopup::StaysOnTop() const {
+  const QWindow* handle = windowHandle();
+  return handle != nullptr && handle->flags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
 bool AlarmPopup::IsNormalState() const {
   return !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
 void AlarmPopup::Minimise() {
+  SetStaysOnTop(false);
   // A hidden popup (the user is on another screen) stays hidden; it comes
   // back minimised when the main window shows it again.
   if (isVisible()) {
@@ -233,9 +365,27 @@ void AlarmPopup::Minimise() {
   }
 }
 
-void AlarmPopup::ShowNormal(QWidget* owner) {
+void AlarmPopup::ShowNormal(QWidget* owner, bool activate) {
+  setAttribute(Qt::WA_ShowWithoutActivating, !activate);
   winId();  // the native window must exist before it can have an owner
   if (QWindow* handle = windowHandle()) {
+    // What the platform reads when the window is mapped (zero user time on
+    // X11, so the window manager does not hand it the focus); the widget
+    // attribute alone reaches it only when the native window is made.
+    handle->setProperty("_q_showWithoutActivating", !activate);
+    // Some window managers hand a new window the focus all the same while
+    // the user types elsewhere. Mapped taking no focus, the window gets none
+    // then; a moment later, once it stands, it takes the focus again as any
+    // window, for a click, Alt+Tab or the taskbar.
+    handle->setFlag(Qt::WindowDoesNotAcceptFocus, !activate);
+    if (!activate) {
+      QTimer::singleShot(kMapSettleMs, this, [this] {
+        if (QWindow* h = windowHandle()) h->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+      });
+    }
+    // Window managers give the focus to a window brought back from the
+    // taskbar; coming up by itself it is mapped afresh instead.
+    if (!activate && isVisible() && isMinimized()) hide();
     // A window manager may keep the transients of a minimised or hidden
     // window out of sight with it; an alarm must be seen, so it then stands
     // on its own.
@@ -253,7 +403,7 @@ void AlarmPopup::ShowNormal(QWidget* owner) {
   setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
   show();
   raise();
-  activateWindow();
+  if (activate) activateWindow();
 }
 
 void AlarmPopup::ShowMinimisedAtStart() {
@@ -274,6 +424,13 @@ void AlarmPopup::FitInto(const QRect& area) {
   // A fixed size: a window whose size follows its layout is resized by the
   // layout when it is first shown or when buttons come and go, and some
   // window managers restore a minimised window on such a resize.
+  // Layouts inside the frames (a medicines list shown or hidden) tell
+  // their frames through posted events; they are settled first.
+  // Each level passes the change up with an event of its own.
+  for (QWidget* w = medicine_areas_[kFirstSlot]; w != nullptr && w != this; w = w->parentWidget()) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (w->layout() != nullptr) w->layout()->activate();
+  }
   body_->layout()->activate();
   int height = body_->sizeHint().height();
   if (area.isValid()) {

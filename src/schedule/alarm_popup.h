@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
@@ -7,6 +8,7 @@
 #include "schedule/schedule_state.h"
 #include "schedule/today_schedule.h"
 
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -23,11 +25,31 @@ class AlarmPopup : public QWidget {
  public:
   static inline const QColor kBackground{132, 193, 193};
   static inline const QColor kSnoozeIdle{240, 240, 240};
+  // The due slot reads at a glance on any screen: a light frame with a
+  // thick red border, its caption and time in a deep red that stands out
+  // on it (pure red on a light ground, or on the teal, is too faint to
+  // read). The next slot, while still ahead, is blue on a light ground.
+  static inline const QColor kDueBackground{255, 255, 224};
+  static inline const QColor kDueBorder{255, 0, 0};
+  static inline const QColor kDueText{176, 0, 0};
+  static inline const QColor kAheadBackground{235, 245, 255};
+  static constexpr int kMarkTwips = 60;  // the due border's width
+  // The medicines list of the due slot scrolls beyond this height.
+  static constexpr int kMedicinesMaxTwips = 1800;
   static constexpr int kWidthTwips = 5000;
+  // Keys are not taken for an answer this long after the popup gained the
+  // focus: a key already on its way was meant for another window.
+  static constexpr int kKeyGuardMs = 700;
+  // Coming up by itself it takes no focus until the window manager has
+  // placed it.
+  static constexpr int kMapSettleMs = 1500;
 
   explicit AlarmPopup(QWidget* parent = nullptr);
 
   void ApplyView(const NextAlarmView& view);
+  // The medicines to take in a slot, one a line, shown under its caption;
+  // none shows nothing.
+  void SetMedicines(int slot, const QStringList& lines);
   void SetDateText(const QString& text);
   void SetClockText(const QString& text);
   // Marks the pressed snooze button until the next snooze press.
@@ -37,8 +59,18 @@ class AlarmPopup : public QWidget {
   bool IsNormalState() const;
   void Minimise();
   // Shows the popup in the normal state. With an owner it stays above that
-  // window; without one it stands alone.
-  void ShowNormal(QWidget* owner);
+  // window; without one it stands alone. Coming up by itself (activate
+  // false) it leaves the keyboard where it is; asked for by the user it
+  // takes the focus.
+  void ShowNormal(QWidget* owner, bool activate = true);
+  // Above every other window, while a dose waits for its answer.
+  void SetStaysOnTop(bool on);
+  bool StaysOnTop() const;
+  // Whether a key would be taken now (the guard after gaining focus is over).
+  bool KeysAccepted() const;
+  // The answer button the focus starts on when the user activates the
+  // popup: the next (due) slot's 飲んだ, or 最小化 when nothing waits.
+  QPushButton* FirstFocus() const;
   // The first showing at start-up: laid out, centred, minimised.
   void ShowMinimisedAtStart();
   // The standard width, and the height of its contents as far as the
@@ -54,6 +86,10 @@ class AlarmPopup : public QWidget {
   static QString BackgroundHoverText(int y_pixels);
 
   QGroupBox* Frame(int slot) const;
+  // The band around a slot's frame that marks it due (or next).
+  QFrame* Mark(int slot) const;
+  QLabel* MedicinesLabel(int slot) const;
+  QScrollArea* MedicinesArea(int slot) const;
   QLabel* TimeLabel(int slot) const;
   QPushButton* AnswerButton(int slot, int code) const;
   QPushButton* SnoozeButton(int n) const;
@@ -70,6 +106,8 @@ class AlarmPopup : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -83,13 +121,18 @@ class AlarmPopup : public QWidget {
   QLabel* title_ = nullptr;
   QLabel* date_ = nullptr;
   QLabel* clock_ = nullptr;
+  PerSlot<QFrame*> marks_{};
   PerSlot<QGroupBox*> frames_{};
+  PerSlot<QScrollArea*> medicine_areas_{};
+  PerSlot<QLabel*> medicine_labels_{};
   PerSlot<QLabel*> time_labels_{};
   PerSlot<std::array<QPushButton*, 5>> answers_{};  // [slot][code], codes 2..4
   std::array<QPushButton*, 5> snoozes_{};           // [1..4]
   QPushButton* minimise_ = nullptr;
   std::function<bool()> close_handler_;
   bool shown_once_ = false;
+  int next_slot_ = 0;
+  QElapsedTimer focus_gained_;
   bool dragging_ = false;
   QPoint drag_offset_;
 };

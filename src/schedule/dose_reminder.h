@@ -27,10 +27,21 @@ inline constexpr int kMostMedicinesNamed = 8;
 // It is the slot the popup shows in red.
 int FirstDueSlot(const ScheduleState& state, const QTime& now, const QDate& today);
 
+// The word a count of the medicine is said in, from its dosage form in the
+// name ("錠", "カプセル", "包", ...); empty when the name does not tell.
+QString UnitWord(const QString& name);
+// A count with its word: "1" of a tablet is "1錠"; a count that carries a
+// word of its own ("２錠", "適量") stays as written.
+QString UnitsWithWord(const QString& name, const QString& units);
+// One medicine as the notification and the popup list it:
+//   ロキソニン錠60mg　1錠
+QString DoseMedicineLine(const MedicineDue& medicine);
+QStringList DoseMedicineLines(const QList<MedicineDue>& medicines);
+
 // The notification's text: the slot and its time on the first line, then
 // the medicines due, one a line with their units.
 //   朝時間 07:00
-//   ロキソニン錠60mg　1
+//   ロキソニン錠60mg　1錠
 QString DoseNotificationBody(int slot, const QString& time, const QList<MedicineDue>& medicines);
 
 // The tone that calls the user when the popup comes up by itself: a soft

@@ -30,6 +30,8 @@ qint16 ToInt16(double value) {
   return static_cast<qint16>(std::clamp(value, -32768.0, 32767.0));
 }
 
+bool IsTaken(const MedicineRecord& r) { return r.Status.trimmed() == QStringLiteral("継続"); }
+
 // Hands every medicine still taken ("継続") to `take`, in the list's order.
 FileError ForEachMedicineTaken(const QString& data_dir, const std::function<void(const MedicineRecord&)>& take) {
   MedicineFile file(data_dir);
@@ -41,7 +43,7 @@ FileError ForEachMedicineTaken(const QString& data_dir, const std::function<void
       file.Close();
       return e;
     }
-    if (r.Status.trimmed() == QStringLiteral("継続")) take(r);
+    if (IsTaken(r)) take(r);
   }
   file.Close();
   return {};
@@ -76,14 +78,23 @@ QString CheckSlotName(int slot) {
   return {};
 }
 
-FileError ComputeSlotTotals(const QString& data_dir, ScheduleState& state) {
-  for (int s = kFirstSlot; s <= kLastSlot; ++s) state.slot_totals[s] = 0;
-  return ForEachMedicineTaken(data_dir, [&state](const MedicineRecord& r) {
+PerSlot<qint16> SlotTotalsOf(const std::vector<MedicineRecord>& medicines) {
+  PerSlot<qint16> totals{};
+  for (const MedicineRecord& r : medicines) {
+    if (!IsTaken(r)) continue;
     for (int s = kFirstSlot; s <= kLastSlot; ++s) {
-      const double sum = state.slot_totals[s] + Val(NormaliseText(CountOf(r, s)));
-      state.slot_totals[s] = ToInt16(RoundHalfEven(sum));
+      const double sum = totals[s] + Val(NormaliseText(CountOf(r, s)));
+      totals[s] = ToInt16(RoundHalfEven(sum));
     }
-  });
+  }
+  return totals;
+}
+
+FileError ComputeSlotTotals(const QString& data_dir, ScheduleState& state) {
+  std::vector<MedicineRecord> taken;
+  const FileError e = ForEachMedicineTaken(data_dir, [&taken](const MedicineRecord& r) { taken.push_back(r); });
+  state.slot_totals = SlotTotalsOf(taken);
+  return e;
 }
 
 FileError MedicinesDueIn(const QString& data_dir, int slot, QList<MedicineDue>* due) {

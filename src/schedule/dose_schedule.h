@@ -5,8 +5,10 @@
 #include <QString>
 #include <QTime>
 #include <optional>
+#include <vector>
 
 #include "core/file_error.h"
+#include "core/medicine_file.h"
 #include "core/messages.h"
 #include "schedule/schedule_state.h"
 
@@ -33,7 +35,12 @@ QString CheckSlotName(int slot);
 // Sums the units of every medicine still taken ("継続") per slot. Each
 // addition is rounded half to even to a whole number, so two halves give 0
 // and a single 1.5 gives 2. Totals beyond the 16-bit range stop at its ends.
-// On a failure the totals hold what was summed up to it.
+PerSlot<qint16> SlotTotalsOf(const std::vector<MedicineRecord>& medicines);
+// Whether a slot asks for a dose at all: the one rule the alarm popup and
+// the day grid both follow, so they never disagree about a slot.
+constexpr bool SlotHasDose(qint16 total) { return total > 0; }
+// SlotTotalsOf the medicine list file into the state. On a failure the
+// totals hold what was summed up to it.
 FileError ComputeSlotTotals(const QString& data_dir, ScheduleState& state);
 
 // A medicine taken in a slot, as the alarm names it: its name and its units

@@ -27,4 +27,6 @@ struct ScheduleState {
   qint16 chime_on = 0;
   // The tone when the popup comes up by itself: 0 off, anything else on.
   qint16 alarm_tone_on = 1;
+  // The spoken announcement after the tone: 1 on, anything else off.
+  qint16 voice_on = 0;
 };

@@ -43,7 +43,7 @@ TodayStatesFailures DeriveTodayStates(const QString& data_dir, const QString& se
 
   if (FileError e = ComputeSlotTotals(data_dir, state); e && !failures.records) failures.records = e;
   for (int s = kFirstSlot; s <= kLastSlot; ++s) {
-    if (state.slot_totals[s] == 0) state.today_states[s] = SlotStatus::kNone;
+    if (!SlotHasDose(state.slot_totals[s])) state.today_states[s] = SlotStatus::kNone;
     if (!ReadSlotTime(state.standard_times[s], today)) state.today_states[s] = SlotStatus::kNone;
   }
   return failures;
@@ -58,7 +58,7 @@ NextAlarmView ComputeNextAlarm(const ScheduleState& state, const QTime& now, con
     v.forgot_visible = code == SlotStatus::kWaiting || code == SlotStatus::kForgotten;
     v.taken_visible = code == SlotStatus::kWaiting || code == SlotStatus::kTaken;
     v.stopped_visible = code == SlotStatus::kWaiting || code == SlotStatus::kStopped;
-    if (state.slot_totals[s] != 0 && code == SlotStatus::kWaiting) {
+    if (SlotHasDose(state.slot_totals[s]) && code == SlotStatus::kWaiting) {
       ++view.pending;
       if (first_pending == 0) first_pending = s;
     }
@@ -70,6 +70,7 @@ NextAlarmView ComputeNextAlarm(const ScheduleState& state, const QTime& now, con
       v.colour = kCaptionBlack;
     }
   }
+  view.next_slot = first_pending;
   if (view.pending == 0) {
     view.line = kNothingPendingLine;
     return view;
@@ -183,3 +184,5 @@ QString SnoozeCountdownLine(const QDateTime& snooze_time, qint64 seconds_past) {
 QString PopupDateText(const QDate& date) { return FormatDate(date, QStringLiteral("yyyy年mm月dd日")); }
 
 QString PopupClockText(const QTime& time) { return FormatTime(time, QStringLiteral("hh:mm:ss")); }
+
+QString HeldDayCaption(const QDate& date) { return FormatDate(date, QStringLiteral("mm月dd日")) + u' '; }

@@ -57,6 +57,7 @@ struct NextAlarmView {
   PerSlot<SlotView> slot_views;
   QString line;
   int pending = 0;  // slots with units still waiting
+  int next_slot = 0;  // the first of them (the next alarm); 0 when none
 };
 NextAlarmView ComputeNextAlarm(const ScheduleState& state, const QTime& now, const QDate& today);
 
@@ -92,4 +93,7 @@ qint64 SecondsPastSnooze(const QDateTime& snooze_time, const QDateTime& now);
 QString SnoozeCountdownLine(const QDateTime& snooze_time, qint64 seconds_past);
 
 QString PopupDateText(const QDate& date);  // "yyyy年mm月dd日"
+// What a frame caption of a question held over midnight begins with
+// ("05月15日 "), so the day asked about is plain.
+QString HeldDayCaption(const QDate& date);
 QString PopupClockText(const QTime& time);  // "hh:mm:ss"

@@ -16,6 +16,8 @@
 
 const QString AlarmOptions::kToneHelp =
     QStringLiteral("服薬の時間にポップアップが出るとき、音でお知らせします。");
+const QString AlarmOptions::kVoiceHelp =
+    QStringLiteral("服薬の時間にポップアップが出るとき、音のあとに、飲むおくすりを声でお知らせします。");
 const QString AlarmOptions::kSizeHelp =
     QStringLiteral("画面の文字の大きさを選びます。次にこのアプリを起動したときから変わります。");
 
@@ -32,6 +34,14 @@ AlarmOptions::AlarmOptions(AlarmController& alarms, Dialogs& dialogs, QString se
   tone_->setObjectName(QStringLiteral("AlarmToneOption"));
   SetHoverHelp(tone_, kToneHelp);
 
+  voice_ = new QCheckBox(QStringLiteral("声でお知らせ"), this);
+  voice_->setObjectName(QStringLiteral("VoiceOption"));
+  SetHoverHelp(voice_, kVoiceHelp);
+  voice_unavailable_ = new QLabel(this);
+  voice_unavailable_->setObjectName(QStringLiteral("VoiceUnavailable"));
+  voice_unavailable_->setWordWrap(true);
+  voice_unavailable_->hide();
+
   auto* size_label = new QLabel(QStringLiteral("文字の大きさ"), this);
   size_ = new QComboBox(this);
   size_->setObjectName(QStringLiteral("TextSizeOption"));
@@ -45,11 +55,14 @@ AlarmOptions::AlarmOptions(AlarmController& alarms, Dialogs& dialogs, QString se
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(tone_);
+  layout->addWidget(voice_);
+  layout->addWidget(voice_unavailable_);
   layout->addSpacing(12);
   layout->addWidget(size_label);
   layout->addWidget(size_);
 
   connect(tone_, &QCheckBox::toggled, this, &AlarmOptions::OnToneToggled);
+  connect(voice_, &QCheckBox::toggled, this, &AlarmOptions::OnVoiceToggled);
   connect(size_, &QComboBox::activated, this, &AlarmOptions::OnSizeChosen);
   Refresh();
 }
@@ -57,7 +70,15 @@ AlarmOptions::AlarmOptions(AlarmController& alarms, Dialogs& dialogs, QString se
 void AlarmOptions::Refresh() {
   const QSignalBlocker quiet_tone(tone_);
   const QSignalBlocker quiet_size(size_);
+  const QSignalBlocker quiet_voice(voice_);
   tone_->setChecked(alarms_.AlarmToneOn());
+  // No engine or no Japanese voice: the option cannot be had, and says why.
+  const QString unavailable = alarms_.VoiceUnavailable();
+  voice_->setEnabled(unavailable.isEmpty());
+  voice_->setChecked(unavailable.isEmpty() && alarms_.VoiceOn());
+  voice_unavailable_->setText(unavailable);
+  voice_unavailable_->setVisible(!unavailable.isEmpty());
+  voice_->setAccessibleDescription(unavailable);
   saved_size_ = SavedTextSize(settings_dir_);
   size_->setCurrentIndex(std::max(0, size_->findData(saved_size_)));
 }
@@ -68,6 +89,14 @@ void AlarmOptions::OnToneToggled(bool on) {
     // What the box shows is what is in force.
     const QSignalBlocker quiet(tone_);
     tone_->setChecked(alarms_.AlarmToneOn());
+  }
+}
+
+void AlarmOptions::OnVoiceToggled(bool on) {
+  if (FileError e = alarms_.SetVoice(on)) {
+    ReportError(dialogs_, kOptionsPlace, e);
+    const QSignalBlocker quiet(voice_);
+    voice_->setChecked(alarms_.VoiceOn());
   }
 }
 

@@ -9,9 +9,11 @@ class AlarmController;
 class Dialogs;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 
-// Object names: "AlarmToneOption" (the check box), "TextSizeOption" (the
-// list of sizes).
+// Object names: "AlarmToneOption" (the check box), "VoiceOption" (the
+// spoken announcement's check box) with "VoiceUnavailable" (why it cannot be
+// had, shown only then), "TextSizeOption" (the list of sizes).
 class AlarmOptions : public QWidget {
   Q_OBJECT
 
@@ -22,19 +24,25 @@ class AlarmOptions : public QWidget {
   void Refresh();
 
   QCheckBox* ToneBox() const { return tone_; }
+  QCheckBox* VoiceBox() const { return voice_; }
+  QLabel* VoiceUnavailableLabel() const { return voice_unavailable_; }
   QComboBox* SizeList() const { return size_; }
 
   static const QString kToneHelp;
   static const QString kSizeHelp;
+  static const QString kVoiceHelp;
 
  private:
   void OnToneToggled(bool on);
   void OnSizeChosen(int index);
+  void OnVoiceToggled(bool on);
 
   AlarmController& alarms_;
   Dialogs& dialogs_;
   QString settings_dir_;
   QCheckBox* tone_;
+  QCheckBox* voice_;
+  QLabel* voice_unavailable_;
   QComboBox* size_;
   int saved_size_ = 100;
 };

@@ -124,7 +124,6 @@ void SetAccessibleRole(QWidget* widget, QAccessible::Role role) {
 
 void AskForAttention(QWidget* window) {
   window->raise();
-  window->activateWindow();
   QApplication::alert(window);
   QAccessibleEvent alert(window, QAccessible::Alert);
   QAccessible::updateAccessibility(&alert);

@@ -37,8 +37,9 @@ class KeyboardActivation : public QObject {
 void SetAccessibleRole(QWidget* widget, QAccessible::Role role);
 
 // Brings a window that came up by itself to the user's notice: raised,
-// activated, flagged for attention on the taskbar (desktops that keep new
-// windows behind others still show that), and announced to screen readers.
+// flagged for attention on the taskbar (urgency, demands-attention) and
+// announced to screen readers. It is not activated: the user may be typing
+// into another program, and a key meant for that must not land here.
 void AskForAttention(QWidget* window);
 
 // A style whose keyboard focus mark is a clear 2-pixel frame, not the

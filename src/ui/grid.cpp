@@ -456,6 +456,7 @@ Grid::Grid(QWidget* parent) : QWidget(parent), corner_(nullptr) {
     reset_seen_ = true;
   });
   connect(model_, &GridModel::CellEdited, this, &Grid::CellEditCommitted);
+  connect(model_, &GridModel::TextOutsideTable, this, &Grid::TextOutsideGrid);
 }
 
 // The view and its headers call back into the grid while they are torn down,
@@ -633,6 +634,7 @@ void Grid::ClampCurrent() {
 QString Grid::Text(int row, int col) const { return model_->Text(row, col); }
 const QString& Grid::CellText(int row, int col) const { return model_->CellText(row, col); }
 void Grid::SetText(int row, int col, const QString& text) { model_->SetText(row, col, text); }
+int Grid::TextsOutsideGrid() const { return model_->TextsOutsideTable(); }
 void Grid::SetBackColor(int row1, int col1, int row2, int col2, const QColor& colour) {
   model_->SetBackColor(row1, col1, row2, col2, colour);
 }

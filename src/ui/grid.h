@@ -59,7 +59,10 @@ class Grid : public QWidget {
   // The text where the cell keeps it, for loops over many cells that only
   // read; valid until the table changes.
   const QString& CellText(int row, int col) const;
+  // A text for a cell the grid does not have is not stored; it raises
+  // TextOutsideGrid so the screen can say so.
   void SetText(int row, int col, const QString& text);
+  int TextsOutsideGrid() const;
   // An invalid colour gives the cell its default look back.
   void SetBackColor(int row1, int col1, int row2, int col2, const QColor& colour);
   void SetBackColor(int row, int col, const QColor& colour) { SetBackColor(row, col, row, col, colour); }
@@ -147,6 +150,7 @@ class Grid : public QWidget {
   void BeforeCurrentCellChange(int old_row, int old_col, int new_row, int new_col);
   void CurrentCellChanged();
   void CellEditCommitted(int row, int col);
+  void TextOutsideGrid(int row, int col);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -127,7 +127,11 @@ const QString& GridModel::CellText(int row, int col) const {
 }
 
 void GridModel::SetText(int row, int col, const QString& text) {
-  if (!IsCell(row, col)) return;
+  if (!IsCell(row, col)) {
+    ++texts_outside_table_;
+    emit TextOutsideTable(row, col);
+    return;
+  }
   At(row, col).text = text;
   Mark(kContent);
 }

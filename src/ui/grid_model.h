@@ -95,13 +95,17 @@ class GridModel : public QAbstractTableModel {
   bool IsCell(int row, int col) const { return row >= 0 && row < rows_ && col >= 0 && col < cols_; }
   bool IsFixed(int row, int col) const { return row < FixedRowsInTable() || col < FixedColsInTable(); }
 
-  // Cells. Out-of-range coordinates read as empty defaults and are ignored on
-  // write. Ranges may be given in either order and are cut to the table.
+  // Cells. Out-of-range coordinates read as empty defaults. A text written
+  // outside the table is not stored: it is counted and signalled
+  // (TextOutsideTable), never lost unseen. Ranges may be given in either
+  // order and are cut to the table.
   QString Text(int row, int col) const;
   // The text where the cell keeps it, for loops over many cells that only
   // read; valid until the table changes. Outside the table: an empty text.
   const QString& CellText(int row, int col) const;
   void SetText(int row, int col, const QString& text);
+  // Texts written outside the table since the model was made.
+  int TextsOutsideTable() const { return texts_outside_table_; }
   void SetBackColor(int row1, int col1, int row2, int col2, const QColor& colour);
   void SetForeColor(int row1, int col1, int row2, int col2, const QColor& colour);
   void SetFontSize(int row1, int col1, int row2, int col2, int point_size);
@@ -173,6 +177,8 @@ class GridModel : public QAbstractTableModel {
   void ChangesPending();
   // The user committed an edit of this cell (data coordinates).
   void CellEdited(int row, int col);
+  // A text was written to a cell the table does not have; it was not stored.
+  void TextOutsideTable(int row, int col);
 
  private:
   struct Range {
@@ -204,6 +210,7 @@ class GridModel : public QAbstractTableModel {
   bool editable_ = false;
   QFont base_font_;
   unsigned pending_ = kNothing;
+  int texts_outside_table_ = 0;
 
   // View mapping, rebuilt on every reset.
   std::vector<int> visible_rows_;  // view row -> data row

@@ -6,6 +6,8 @@
 
 #include "support/fakes.h"
 #include "app/application.h"
+#include "core/backup.h"
+#include "settings/backup_panel.h"
 #include "core/day_file.h"
 #include "ui/main_window.h"
 #include "core/medicine_file.h"
@@ -35,7 +37,13 @@
 #include "settings/romaji_panel.h"
 #include "settings/settings_screen.h"
 #include "support/files.h"
+#include "support/ordinary_user.h"
+#include "platform/file_sync.h"
 #include "ui/grid.h"
+
+#include <csignal>
+#include <optional>
+#include <sys/resource.h>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -55,7 +63,8 @@ struct Fixture {
   explicit Fixture(const QString& dir)
       : clock(QDateTime(QDate(2024, 5, 15), QTime(10, 0))),
         waiter(&clock),
-        app(Services{clock, waiter, dialogs, shell, tones, &tray, &notifier}, AppPaths::Under(dir, dir), autostart) {}
+        app(Services{clock, waiter, dialogs, shell, tones, &tray, &notifier, &speaker}, AppPaths::Under(dir, dir),
+            autostart) {}
   FakeClock clock;
   FakeWaiter waiter;
   FakeDialogs dialogs;
@@ -63,6 +72,7 @@ struct Fixture {
   FakeTonePlayer tones;
   FakeTray tray;
   FakeNotifier notifier;
+  FakeSpeaker speaker;
   FakeAutostart autostart;
   Application app;
 };
@@ -132,6 +142,15 @@ class ApplicationTest : public QObject {
     QCOMPARE(f_->app.Record()->NextAlarmLine(), QString::fromUtf8("服薬の予定がないのでアラームはありません。"));
     QVERIFY(!w->VersionLabel()->isVisible());
     QCOMPARE(f_->waiter.total_seconds, 1.5);
+  }
+
+  // An empty DataCabinet/ beside the program (the portable layout chosen by
+  // making the folder) is filled as at a first run.
+  void EmptyDataFolderIsFilledAsAFirstRun() {
+    QVERIFY(QDir().mkpath(f_->app.Paths().data_dir));
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    QCOMPARE(QFileInfo(f_->app.Paths().data_dir + QString::fromUtf8("おくすりリスト.dat")).size(), qint64(2984));
+    QVERIFY(QFileInfo(f_->app.Paths().image_dir + "G0001.jpg").exists());
   }
 
   void SecondInstanceTouchesNothing() {
@@ -270,7 +289,7 @@ class ApplicationTest : public QObject {
     QCOMPARE(f_->waiter.total_seconds - before, 1.5);
     QVERIFY(!f_->app.Record()->MessageBox()->isVisible());
 
-    const QString manual = f_->app.Paths().program_dir + QString::fromUtf8("【ユーザーマニュアル】ヤクトキ.pdf");
+    const QString manual = f_->app.Paths().shared_dir + QString::fromUtf8("【ユーザーマニュアル】ヤクトキ.pdf");
     QFile file(manual);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
@@ -782,6 +801,162 @@ class ApplicationTest : public QObject {
     QCOMPARE(FindDay(p.data_dir, QDate(2026, 6, 9)).index, 101 + 730);
   }
 
+  // A day file that can be read but not written still starts the program
+  // when it holds today: the user is told what cannot be recorded, and the
+  // alarm asks as always. Without today there is nothing to remind of.
+  void StartsWhenTheRecordsCannotBeWritten_data() {
+    QTest::addColumn<QString>("fault");  // "protected" (write-protected file) or "full" (size limit)
+    QTest::addColumn<int>("last_day");   // of the file, counted from 2024/03/01 (record 1)
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<QString>("told");
+    const auto u = [](const char* text) { return QString::fromUtf8(text); };
+    QTest::addRow("write-protected, nothing to add") << "protected" << 5479 << true
+                                                     << u("書き込み禁止（読み取り専用）になっています。");
+    QTest::addRow("write-protected, days due") << "protected" << 100 << true << u("先の日付を書き足せませんでした。");
+    QTest::addRow("disk full, days due") << "full" << 100 << true << u("先の日付を書き足せませんでした。");
+    QTest::addRow("disk full, today past the end") << "full" << 70 << false << u("エラーの場所： 起動処理");
+  }
+  void StartsWhenTheRecordsCannotBeWritten() {
+    QFETCH(QString, fault);
+    QFETCH(int, last_day);
+    QFETCH(bool, started);
+    QFETCH(QString, told);
+    FirstRunWithMorningDose();
+    const AppPaths p = f_->app.Paths();
+    f_.reset();
+    const QString days = p.data_dir + QString::fromUtf8("Myイベント.dat");
+    QByteArray bytes = ReadAll(days);
+    bytes.truncate(last_day * 409);
+    QVERIFY(WriteRaw(days, bytes));
+
+    // 2024/05/15 07:30: the morning dose is due, record 76.
+    f_ = std::make_unique<Fixture>(dir_.path());
+    f_->clock.Set(QDateTime(QDate(2024, 5, 15), QTime(7, 30)));
+    rlimit unlimited{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &unlimited) == 0);
+    const auto size_signal = std::signal(SIGXFSZ, SIG_IGN);
+    std::optional<AsOrdinaryUser> user;
+    if (fault == "protected") {
+      QVERIFY(QFile::setPermissions(days, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+      user.emplace();
+    } else {
+      // The day file cannot grow; the small settings files still can.
+      rlimit small = unlimited;
+      small.rlim_cur = static_cast<rlim_t>(bytes.size());
+      QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    }
+    const Application::StartResult result = f_->app.StartUp();
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    std::signal(SIGXFSZ, size_signal);
+
+    QCOMPARE(result, started ? Application::StartResult::kStarted : Application::StartResult::kFailed);
+    QStringList shown;
+    for (const auto& s : f_->dialogs.shown) shown << s.text;
+    QVERIFY2(shown.join('|').contains(told), qPrintable(shown.join('|')));
+    QCOMPARE(ReadAll(days), bytes);
+    if (!started) return;
+    QVERIFY(f_->app.Window()->Button(1)->isEnabled());
+    QCOMPARE(f_->app.Record()->NextAlarmLine(), QString::fromUtf8("次のアラームは　07:00 です。"));
+    f_->app.Alarms()->OnDueCheck();
+    QVERIFY(f_->app.Alarms()->Popup()->isVisible() && !f_->app.Alarms()->Popup()->isMinimized());
+    if (fault == "protected") {
+      // The answer cannot be recorded: said so, and the dose still waits.
+      f_->dialogs.shown.clear();
+      f_->app.Alarms()->Answer(1, SlotStatus::kTaken);
+      QCOMPARE(f_->dialogs.shown.size(), size_t{1});
+      QVERIFY(f_->dialogs.shown[0].text.contains(QString::fromUtf8("書き込み禁止")));
+      QCOMPARE(StatusCode(f_->app.Schedule().today_states[1]), 1);
+      QVERIFY(f_->app.Alarms()->IsDueCheckArmed());
+    }
+    f_->app.Exit();
+  }
+
+  // An answer counts once it is on the disk: a flush that fails (a failing
+  // device) is told, the dose still waits and the record is as it was; the
+  // next answer that reaches the disk is shown as taken.
+  void AnswerCountsOnceItIsOnTheDisk() {
+    StartWithMorningDoseAt(QTime(7, 30));
+    const QString days = f_->app.Paths().data_dir + QString::fromUtf8("Myイベント.dat");
+    const QByteArray before = ReadAll(days);
+    f_->app.Alarms()->OnDueCheck();
+    f_->dialogs.shown.clear();
+    static int flushes = 0;
+    flushes = 0;
+    FileSyncFunction real = SetFileSyncFunction([](int) {
+      ++flushes;
+      return EIO;
+    });
+    f_->app.Alarms()->Answer(1, SlotStatus::kTaken);
+    SetFileSyncFunction(real);
+    QVERIFY(flushes > 0);
+    QCOMPARE(f_->dialogs.shown.size(), size_t{1});
+    QVERIFY(f_->dialogs.shown[0].text.contains(QString::fromUtf8("ディスクのエラー")));
+    QCOMPARE(StatusCode(f_->app.Schedule().today_states[1]), 1);
+    QCOMPARE(ReadAll(days), before);
+
+    flushes = 0;
+    real = SetFileSyncFunction([](int) {
+      ++flushes;
+      return 0;
+    });
+    f_->app.Alarms()->Answer(1, SlotStatus::kTaken);
+    SetFileSyncFunction(real);
+    QCOMPARE(flushes, 1);
+    QCOMPARE(FindDay(f_->app.Paths().data_dir, QDate(2024, 5, 15)).record.StatusMorning, SlotStatus::kTaken);
+    f_->app.Exit();
+  }
+
+  // A save the disk does not take (here its flush fails as on a full disk)
+  // is told as failed, never as done, and the former event list stays.
+  void FailedEventListSaveIsNotReportedAsSaved() {
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    const QString path = f_->app.Paths().settings_dir + QString::fromUtf8("イベント.csv");
+    const QByteArray before = ReadAll(path);
+    QVERIFY(!before.isEmpty());
+    f_->app.Events()->EditorGrid()->SetText(10, 1, QString::fromUtf8("資源ゴミ"));
+    f_->dialogs.shown.clear();
+    f_->dialogs.next_answers = {true};
+    const FileSyncFunction real = SetFileSyncFunction([](int) { return ENOSPC; });
+    f_->app.Events()->SaveEventList();
+    SetFileSyncFunction(real);
+    QCOMPARE(f_->dialogs.shown.size(), size_t{2});  // the question, then the report
+    const QString report = f_->dialogs.shown[1].text;
+    QVERIFY2(report.contains(QString::fromUtf8("ディスクがいっぱいで、「イベント.csv」を書き込めませんでした。")),
+             qPrintable(report));
+    QVERIFY(!report.contains(QString::fromUtf8("保存が完了しました")));
+    QCOMPARE(ReadAll(path), before);
+    f_->app.Exit();
+  }
+
+  // A backup at start-up and one at the first tick of a new day; a restore
+  // from the settings screen puts the morning's medicine list back, and the
+  // medicine screen shows it at once.
+  void BackupsEveryDayAndARestoreReloads() {
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    const AppPaths p = f_->app.Paths();
+    QVERIFY(HasDailyBackup(p.data_dir, QDate(2024, 5, 15)));
+    f_->clock.Set(QDateTime(QDate(2024, 5, 16), QTime(0, 0, 30)));
+    f_->app.Alarms()->OnClockTick();
+    QVERIFY(HasDailyBackup(p.data_dir, QDate(2024, 5, 16)));
+
+    MedicineListScreen* meds = f_->app.Medicines();
+    const int before = meds->ListGrid()->Rows();
+    meds->TypedNameBox()->setText(QString::fromUtf8("胃薬"));
+    f_->dialogs.next_answers.push_back(true);
+    meds->RegisterTypedName();
+    QCOMPARE(meds->ListGrid()->Rows(), before + 1);
+
+    auto* backups = f_->app.Settings()->findChild<BackupPanel*>();
+    QVERIFY(backups != nullptr);
+    const QList<BackupInfo> list = ListBackups(p.data_dir);
+    QCOMPARE(list.size(), 2);
+    f_->dialogs.next_answers.push_back(true);
+    backups->Restore(list.first());
+    QCOMPARE(meds->ListGrid()->Rows(), before);
+    QVERIFY(f_->dialogs.LastText().contains(QString::fromUtf8("戻しました")));
+    QCOMPARE(ListBackups(p.data_dir).size(), 3);
+  }
+
   // The two settings of the program's own on the settings screen: the tone
   // follows at once and is kept; the text size is kept for the next start,
   // and the user is told so.
@@ -809,6 +984,34 @@ class ApplicationTest : public QObject {
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
     QVERIFY(!f_->app.Options()->ToneBox()->isChecked());
     QCOMPARE(f_->app.Options()->SizeList()->currentData().toInt(), 150);
+  }
+
+  // "声でお知らせ": off by default, kept in a file of its own; without a
+  // Japanese voice it cannot be chosen and says why.
+  void VoiceOption() {
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    QCheckBox* voice = f_->app.Options()->VoiceBox();
+    QVERIFY(voice->isEnabled());
+    QVERIFY(!voice->isChecked());
+    QVERIFY(!f_->app.Options()->VoiceUnavailableLabel()->isVisibleTo(f_->app.Options()));
+    voice->click();
+    QVERIFY(f_->app.Alarms()->VoiceOn());
+    QCOMPARE(ReadAll(f_->app.Paths().settings_dir + QString::fromUtf8("声でお知らせON_OFF.csv")), QByteArray("1\r\n"));
+    const QString dir = qEnvironmentVariable("YAKUTOKI_SNAPSHOT_DIR");
+    if (!dir.isEmpty()) f_->app.Screen(5)->grab().save(dir + QStringLiteral("/settings_voice.png"));
+    f_->app.Exit();
+    f_.reset();
+
+    f_ = std::make_unique<Fixture>(dir_.path());
+    f_->speaker.unavailable = QStringLiteral("音声合成エンジンに日本語の声がないため、声でお知らせは使えません。");
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    voice = f_->app.Options()->VoiceBox();
+    QVERIFY(!voice->isEnabled());
+    QVERIFY(!voice->isChecked());
+    QLabel* why = f_->app.Options()->VoiceUnavailableLabel();
+    QVERIFY(why->isVisibleTo(f_->app.Options()));
+    QCOMPARE(why->text(), f_->speaker.unavailable);
+    QVERIFY(!f_->app.Alarms()->VoiceUnavailable().isEmpty());
   }
 
   void VersionText() {

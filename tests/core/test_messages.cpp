@@ -5,7 +5,10 @@
 #include <QTest>
 #include <cerrno>
 
+#include <cstring>
+
 #include "support/fakes.h"
+#include "support/ordinary_user.h"
 #include "core/messages.h"
 #include "platform/dialogs.h"
 
@@ -45,8 +48,8 @@ class MessagesTest : public QObject {
     QTest::addRow("75") << 75 << "x" << QString::fromUtf8("パス名が無効です。")
                         << QString::fromUtf8("ファイルを開いている場合は閉じてから実行して下さい。");
     QTest::addRow("76") << 76 << "x" << QString::fromUtf8("指定のディレクトリは見当たりません。") << "";
-    QTest::addRow("other keeps the platform text") << 61 << "No space left on device"
-                                                   << "No space left on device" << "";
+    QTest::addRow("other keeps its own text") << 57 << QString::fromUtf8("JPEG形式に変換できませんでした。")
+                                              << QString::fromUtf8("JPEG形式に変換できませんでした。") << "";
   }
   void ErrorReport() {
     QFETCH(int, code);
@@ -87,6 +90,69 @@ class MessagesTest : public QObject {
     const FileError e = FileErrorFromErrno(err, path);
     QCOMPARE(e.code, code);
     QVERIFY(!e.description.isEmpty());
+  }
+
+  // What the system reported, as the error report tells it: in Japanese,
+  // naming the file, with what to do; never the system's English text, and
+  // "in use" only for a file that is in use.
+  void ErrnoInTheUsersWords_data() {
+    QTest::addColumn<int>("err");
+    QTest::addColumn<QString>("file");  // "file", "protected", "folder" or "missing"
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("says");
+    QTest::addColumn<QString>("advises");  // empty: no advice expected
+    const auto u = [](const char* text) { return QString::fromUtf8(text); };
+    QTest::addRow("disk full") << ENOSPC << "file" << 61 << u("ディスクがいっぱいで、「a.csv」を書き込めませんでした。")
+                               << u("空きを作って");
+    QTest::addRow("quota") << EDQUOT << "file" << 61 << u("ディスクがいっぱいで") << u("空きを作って");
+    QTest::addRow("size limit") << EFBIG << "file" << 61 << u("「a.csv」が、このコンピューターで書き込める大きさの上限")
+                                << u("制限を確かめて");
+    QTest::addRow("delete refused by the folder") << EACCES << "file" << 70 << u("「a.csv」を変更する権限がありません。")
+                                                  << u("アクセス許可");
+    QTest::addRow("write-protected file") << EACCES << "protected" << 70
+                                          << u("「a.csv」は書き込み禁止（読み取り専用）") << u("読み取り専用を解除");
+    QTest::addRow("read-only disk") << EROFS << "file" << 75 << u("ディスクは、書き込み禁止") << u("書き込めるディスク");
+    QTest::addRow("in use") << EBUSY << "file" << 70 << u("ファイルが使われています。") << u("ファイルを終了させて");
+    QTest::addRow("device error") << EIO << "file" << 57 << u("「a.csv」を読み書きする途中で、ディスクのエラー")
+                                  << u("つながっているか");
+    QTest::addRow("missing") << ENOENT << "missing" << 53 << u("指定のファイルが見つかりません。") << "";
+    QTest::addRow("folder in place") << EISDIR << "folder" << 75 << u("「a.csv」の場所に、同じ名前のフォルダー")
+                                     << u("名前を変えるか");
+    QTest::addRow("anything else") << EMLINK << "file" << 57 << u("システムのエラー番号 %1").arg(EMLINK) << "";
+  }
+  void ErrnoInTheUsersWords() {
+    QFETCH(int, err);
+    QFETCH(QString, file);
+    QFETCH(int, code);
+    QFETCH(QString, says);
+    QFETCH(QString, advises);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.csv");
+    if (file == "folder") {
+      QVERIFY(QDir().mkdir(path));
+    } else if (file != "missing") {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.close();
+      if (file == "protected") QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+    }
+    FileError e;
+    {
+      AsOrdinaryUser user;
+      e = FileErrorFromErrno(err, path);
+    }
+    QCOMPARE(e.code, code);
+    const QStringList lines = BuildMessage(ErrorReportLines("x", e)).split("\r  \r");
+    const QString description = lines.value(3);
+    const QString advice = lines.value(4);
+    QVERIFY2(description.contains(says), qPrintable(description));
+    QVERIFY2(!description.contains(QString::fromLocal8Bit(std::strerror(err))), qPrintable(description));
+    if (err != EBUSY) QVERIFY2(!description.contains(QString::fromUtf8("使われて")), qPrintable(description));
+    if (advises.isEmpty()) {
+      QCOMPARE(advice, QString::fromUtf8("　エラー処置： "));
+    } else {
+      QVERIFY2(advice.contains(advises), qPrintable(advice));
+    }
   }
 
   // What is wrong is said plainly: a folder where a file should be is not

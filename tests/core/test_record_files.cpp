@@ -3,7 +3,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +15,10 @@
 #include "core/holidays.h"
 #include "core/medicine_file.h"
 #include "core/sjis.h"
+#include "core/messages.h"
 #include "support/files.h"
+#include "support/flushes.h"
+#include "support/ordinary_user.h"
 
 namespace {
 
@@ -25,6 +30,20 @@ void MakeNewDays(DayFile& file, const QDate& first, int count, const HolidayTabl
   QVERIFY(!file.WriteMany(1, days));
   file.Close();
 }
+
+// A day file of `count` new days from 2024/03/01 in a folder of its own.
+struct NewDays {
+  explicit NewDays(int count) : file(dir.path()) {
+    holidays.Load();
+    MakeNewDays(file, QDate(2024, 3, 1), count, holidays);
+    bytes = ReadAll(file.Path());
+  }
+  DayRecord Day(int n) const { return NewDayRecord(QDate(2024, 3, 1).addDays(n - 1), n, holidays); }
+  QTemporaryDir dir;
+  HolidayTable holidays;
+  DayFile file;
+  QByteArray bytes;  // as made
+};
 
 }  // namespace
 
@@ -487,6 +506,94 @@ class RecordFilesTest : public QObject {
     }
   }
 
+  // An append the disk cannot take (the size limit, the size signal
+  // ignored, in a child process) is an error, and the days written in part
+  // are taken back: the file is exactly as it was.
+  void FailedAppendLeavesTheFileAsItWas() {
+    NewDays days(400);
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{};
+      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(days.bytes.size() + 409 * 10 + 100);
+      setrlimit(RLIMIT_FSIZE, &limit);
+      const FileError e = ExtendDayFile(days.dir.path(), QDate(2025, 3, 1), days.holidays);
+      _exit(e.code == kErrorDiskFull && e.cause == FileError::Cause::kFileSizeLimit ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(ReadAll(days.file.Path()), days.bytes);
+  }
+
+  // A record counts as written only once it is on the disk: every write
+  // flushes the file after its bytes are in it, and a flush that fails is
+  // the write's failure, with the record put back as it was (an append
+  // taken off again).
+  void WritesAreFlushedBeforeTheyCount() {
+    NewDays days(3);
+    DayFile& file = days.file;
+    QVERIFY(!file.OpenExisting());
+    DayRecord day;
+    QVERIFY(!file.Read(2, &day));
+    day.SetStatus(1, SlotStatus::kTaken);
+    {
+      RecordedFlushes recorded;
+      QVERIFY(!file.Write(2, day));
+      QVERIFY(!file.Write(4, days.Day(4)));
+      QVERIFY(!file.WriteMany(5, {days.Day(5)}));
+      QCOMPARE(RecordedFlushes::FileSizes(), (std::vector<qint64>{3 * 409, 4 * 409, 5 * 409}));
+    }
+    const QByteArray written = ReadAll(file.Path());
+    {
+      RecordedFlushes failing(EIO);
+      day.SetStatus(2, SlotStatus::kTaken);
+      const FileError rewrite = file.Write(2, day);
+      QCOMPARE(rewrite.code, kErrorDeviceIO);
+      QVERIFY(!DescribeError(rewrite).contains("Input/output"));
+      QVERIFY(file.Write(6, days.Day(6)));
+      QVERIFY(file.WriteMany(6, {days.Day(6)}));
+    }
+    QCOMPARE(file.DayCount(), 5);
+    file.Close();
+    QCOMPARE(ReadAll(file.Path()), written);
+  }
+
+  // A write-protected day file is read as any other; a write to it is
+  // refused as write-protected (not "in use") and changes nothing.
+  void WriteProtectedFileIsReadButNotWritten() {
+    NewDays days(3);
+    DayFile& file = days.file;
+    QVERIFY(QFile::setPermissions(file.Path(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    AsOrdinaryUser user;
+    QVERIFY(!file.OpenDayFile());
+    QVERIFY(file.IsReadOnly());
+    QCOMPARE(file.DayCount(), 3);
+    DayRecord day;
+    QVERIFY(!file.Read(3, &day));
+    QCOMPARE(day.DayDate, QString("2024/03/03"));
+    const FileError refused = file.Write(3, day);
+    QCOMPARE(refused.cause, FileError::Cause::kReadOnly);
+    QVERIFY(DescribeError(refused).contains(QString::fromUtf8("書き込み禁止")));
+    QVERIFY(file.WriteMany(4, {days.Day(4)}));
+    file.Close();
+    QCOMPARE(ReadAll(file.Path()), days.bytes);
+    QCOMPARE(::FindDay(days.dir.path(), QDate(2024, 3, 2)).index, 2);
+
+    // The medicine list, through the same file access: read, not written.
+    const QString list = days.dir.filePath(QString::fromUtf8("おくすりリスト.dat"));
+    QVERIFY(WriteRaw(list, QByteArray(MedicineRecord::kSize, ' ')));
+    QVERIFY(QFile::setPermissions(list, QFileDevice::ReadOwner));
+    MedicineFile meds(days.dir.path());
+    QVERIFY(!meds.OpenMedicineFile());
+    QCOMPARE(meds.MedicineCount(), 1);
+    MedicineRecord med;
+    QVERIFY(!meds.Read(1, &med));
+    QCOMPARE(meds.Write(1, med).cause, FileError::Cause::kReadOnly);
+  }
+
   void DataFolderChoice_data() {
     QTest::addColumn<bool>("besideExists");
     QTest::addColumn<QString>("writable");  // which folders the probe lets us write
@@ -495,7 +602,8 @@ class RecordFilesTest : public QObject {
     QTest::addRow("portable") << true << "beside" << "program" << false;
     QTest::addRow("portable but write-protected: stop, never start afresh elsewhere")
         << true << "program,user" << "program" << true;
-    QTest::addRow("new, program folder writable") << false << "program" << "program" << false;
+    QTest::addRow("new, program folder writable: still the user's own folder")
+        << false << "program,user" << "user" << false;
     QTest::addRow("new, installed system-wide") << false << "user" << "user" << false;
     QTest::addRow("nowhere to write") << false << "" << "user" << true;
   }
@@ -522,6 +630,27 @@ class RecordFilesTest : public QObject {
     QCOMPARE(choice.paths.data_dir, (base == "program" ? program : user) + "/DataCabinet/");
     QCOMPARE(!choice.problem.isEmpty(), problem);
     if (problem) QVERIFY(choice.problem.contains("DataCabinet"));
+  }
+
+  // The read-only documents are found beside a built or portable program,
+  // and under share/yakutoki/ for an installed one.
+  void SharedFilesFoundBothWays() {
+    QTemporaryDir dir;
+    const QString build = dir.filePath("build");
+    const QString bin = dir.filePath("usr/bin");
+    const QString share = dir.filePath("usr/share/yakutoki");
+    for (const QString& d : {build, bin, share}) QVERIFY(QDir().mkpath(d));
+    for (const QString& d : {build, share}) {
+      QFile doc(d + QString::fromUtf8("/飲みわすれ防止.rtf"));
+      QVERIFY(doc.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(SharedFilesDir(build), build + "/");
+    QCOMPARE(SharedFilesDir(bin), share + "/");
+    QCOMPARE(AppPaths::Under(bin, dir.path()).shared_dir, share + "/");
+    // A lone copy of the program without its documents still looks beside itself.
+    const QString lone = dir.filePath("lone");
+    QVERIFY(QDir().mkpath(lone));
+    QCOMPARE(SharedFilesDir(lone), lone + "/");
   }
 };
 

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/messages.h"
 #include "core/settings_csv.h"
 #include "core/sjis.h"
 #include "support/files.h"
@@ -181,6 +182,40 @@ class SettingsCsvTest : public QObject {
     qint16 size = 175;
     QVERIFY(TextSizeSetting(SettingsMode::kRead, dir.path(), size));
     QCOMPARE(size, qint16{100});
+  }
+
+  // A settings file larger than any the program writes is refused unread,
+  // with a message that names it; one at the bound is still read. The large
+  // files are sparse: nothing is really written.
+  void OversizedFileIsRefusedUnread_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("read");
+    QTest::addRow("at the bound") << kMaxSettingsFileBytes << true;
+    QTest::addRow("one byte past") << kMaxSettingsFileBytes + 1 << false;
+    QTest::addRow("100 MB") << qint64{100} * 1024 * 1024 << false;
+  }
+  void OversizedFileIsRefusedUnread() {
+    QFETCH(qint64, size);
+    QFETCH(bool, read);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromUtf8("イベント.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write("\"1\",\"2\"\r\n") > 0);
+    QVERIFY(file.resize(size));
+    file.close();
+    QList<CsvLine> lines;
+    const FileError e = ReadCsvFile(path, &lines);
+    if (read) {
+      QVERIFY(!e);
+      QCOMPARE(lines.first().first().text, QString("1"));
+      return;
+    }
+    QCOMPARE(e.cause, FileError::Cause::kTooLarge);
+    QVERIFY(lines.isEmpty());
+    const QString text = BuildMessage(ErrorReportLines(QString::fromUtf8("イベント読込"), e));
+    QVERIFY2(text.contains(QString::fromUtf8("「イベント.csv」が大きすぎるので、読み込みません")), qPrintable(text));
+    QVERIFY2(text.contains(QString::fromUtf8("削除するか")), qPrintable(text));
   }
 
   void DisplayYear_data() {

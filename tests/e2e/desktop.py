@@ -429,9 +429,15 @@ class Desktop:
     # -- the program
 
     def start_program(self, binary, folder, at=None, extra_env=None):
-        """Copies the program into `folder` (its data lives beside it) and
+        """Copies the program into `folder` (its data lives beside it, in the
+        portable layout) and
         starts it, under faketime when `at` ("yyyy-mm-dd hh:mm:ss") is given."""
         program = os.path.join(folder, "yakutoki")
+        # A DataCabinet/ beside the copy (an empty one is filled at the first
+        # run) keeps the records in the test's folder, never in a home.
+        cabinet = os.path.join(folder, "DataCabinet")
+        if not os.path.lexists(cabinet):
+            os.makedirs(cabinet)
         if not os.path.exists(program) or not _same_file_contents(binary, program):
             shutil.copy2(binary, program)
         env = dict(self.env)
@@ -801,6 +807,18 @@ def first_run(desk, binary, folder, at, seconds=20):
     """A first start, which makes the data folder; then exit."""
     app, root = start_ready(desk, binary, folder, at, seconds)
     exit_program(app, root, "the first run")
+
+
+def reset_morning(folder, date_text):
+    """That day's morning waiting again, as before any answer."""
+    path = os.path.join(folder, "DataCabinet", "Myイベント.dat")
+    with open(path, "r+b") as f:
+        data = f.read()
+        at = data.find(date_text.encode())
+        f.seek(at + 313)
+        f.write(bytes([1, 1, 1, 0]))
+        f.seek(at + 405)
+        f.write(b"\0\0\0\0")
 
 
 def give_morning_dose(folder):

@@ -2,18 +2,20 @@
 """The alarm on a real desktop (Xvfb + openbox + the accessibility bus):
 a start with nothing due leaves the popup resting on the taskbar, a dose
 that falls due while nobody touches the program comes up by itself in red
-and is answered with the keyboard alone, a close box is refused, a failed
-write leaves the slot waiting, the records go on in 2038, and the exit
-button ends the program."""
+and is answered with the keyboard alone, a dose that falls due while the
+user types into another program takes no key from it, a close box is
+refused, a failed write leaves the slot waiting, the records go on in 2038,
+and the exit button ends the program."""
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import (Desktop, check, exit_program, find, first_run, focused, give_morning_dose,  # noqa: E402
-                     has_colour, press, save_flag, showing, statuses, wait_for)
+                     has_colour, press, reset_morning, save_flag, showing, statuses, wait_for)
 
 TODAY = "2024/05/15"
 
@@ -79,6 +81,7 @@ def dose_falls_due(desk, binary, folder):
     node = focused(alert)
     check(node is not None and node.name == "朝時間 飲んだ",
           "Tab never reached 朝時間 飲んだ (focus on %r)" % (node.name if node else None))
+    time.sleep(1)  # keys right after the popup gained the focus answer nothing
     desk.key("Return")
     wait_for(lambda: statuses(app.day(TODAY))[0] == 3, 10, "the answer in the file")
     record = app.day(TODAY)
@@ -87,6 +90,79 @@ def dose_falls_due(desk, binary, folder):
     # It rests again 4 seconds later.
     wait_for(lambda: popup.state() == "Iconic", 10, "the popup resting after the answer")
     find(root, "服薬の予定がないのでアラームはありません。", "label")
+    exit_program(app, root)
+
+
+# Another program, typed into: a window with a text box that saves what it
+# receives, so the test sees where the keys went.
+TYPING_TARGET = r"""
+import sys, tkinter
+root = tkinter.Tk()
+root.title("typing-target")
+root.geometry("1366x700+0+0")
+text = tkinter.Text(root)
+text.pack(fill="both", expand=True)
+text.focus_set()
+def save():
+    with open(sys.argv[1], "w") as f:
+        f.write(text.get("1.0", "end"))
+    root.after(200, save)
+root.after(200, save)
+root.mainloop()
+"""
+
+
+def typing_elsewhere(desk, binary, folder):
+    """07:00 comes while the user types into another program: the popup
+    comes up above it without the keyboard, no key answers anything, the
+    window manager is asked for attention; activated, the popup's focus is
+    on the due slot's 飲んだ."""
+    app = desk.start_program(binary, folder, at="2024-05-15 06:59:35")
+    root = app.accessible()
+    find(root, "終了", "push button", seconds=30)
+    popup = app.popup_window()
+    typed = os.path.join(desk.tmp, "typed.txt")
+    desk._spawn(["/usr/bin/python3", "-c", TYPING_TARGET, typed], stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL)
+    other = int(desk.run(["xdotool", "search", "--sync", "--name", "typing-target"], timeout=30).split()[0])
+    desk.run(["xdotool", "windowactivate", "--sync", str(other)], check=False)
+    wait_for(lambda: desk.run(["xdotool", "getactivewindow"]).strip() == str(other), 10,
+             "the other program active")
+    before = open(os.path.join(app.data, "Myイベント.dat"), "rb").read()
+
+    # Typing on, spaces and returns among the letters, until the popup is up
+    # and a few seconds after.
+    deadline = time.time() + 60
+    up_since = None
+    while time.time() < deadline:
+        desk.run(["xdotool", "type", "--delay", "40", "ab c "], check=False)
+        desk.key("space", "Return")
+        if up_since is None and popup.state() == "Normal":
+            up_since = time.time()
+        if up_since is not None and time.time() - up_since > 4:
+            break
+    check(up_since is not None, "the popup did not come up at 07:00")
+    active = desk.run(["xdotool", "getactivewindow"], check=False).strip()
+    check(active == str(other), "the keyboard went from the other program to %s (%r; popup %d)"
+          % (active, desk.run(["xdotool", "getwindowname", active], check=False).strip(), popup.wid))
+    after = open(os.path.join(app.data, "Myイベント.dat"), "rb").read()
+    check(after == before, "a key typed elsewhere changed the day file")
+    check(statuses(app.day(TODAY))[0] == 1, "the morning dose is no longer waiting")
+    with open(typed) as f:
+        check("ab c" in f.read(), "the keys did not reach the other program")
+    check(popup.urgent(), "the popup did not ask the window manager for attention")
+    state = desk.run(["xprop", "-id", str(popup.wid), "_NET_WM_STATE"])
+    check("_NET_WM_STATE_ABOVE" in state, "the waiting popup is not kept above: %s" % state.strip())
+
+    # The user comes to it: the focus is on the due slot's 飲んだ, and a key
+    # a moment later answers.
+    desk.run(["xdotool", "windowactivate", "--sync", str(popup.wid)], check=False)
+    alert = find(root, "服薬タイマー", "alert")
+    wait_for(lambda: (focused(alert) is not None and focused(alert).name == "朝時間 飲んだ"), 10,
+             "the focus on 朝時間 飲んだ")
+    time.sleep(1)
+    desk.key("space")
+    wait_for(lambda: statuses(app.day(TODAY))[0] == 3, 10, "the answer in the file")
     exit_program(app, root)
 
 
@@ -143,15 +219,9 @@ def main():
             nothing_due(desk, binary, folder)
             give_morning_dose(folder)
             dose_falls_due(desk, binary, folder)
-            # The same day again from a clean morning record.
-            day_file = os.path.join(folder, "DataCabinet", "Myイベント.dat")
-            with open(day_file, "r+b") as f:
-                data = f.read()
-                at = data.find(TODAY.encode())
-                f.seek(at + 313)
-                f.write(bytes([1, 1, 1, 0]))
-                f.seek(at + 405)
-                f.write(b"\0\0\0\0")
+            reset_morning(folder, TODAY)
+            typing_elsewhere(desk, binary, folder)
+            reset_morning(folder, TODAY)
             failed_write_keeps_waiting(desk, binary, folder)
             records_past_2037(desk, binary, folder)
     finally:

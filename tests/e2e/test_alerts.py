@@ -14,7 +14,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import (Desktop, check, enabled, exit_program, find, first_run, focused,  # noqa: E402
-                     give_morning_dose, press, save_flag, statuses, wait_for)
+                     give_morning_dose, press, reset_morning, save_flag, statuses, wait_for)
 
 TODAY = "2024/05/15"
 SAMPLE = "ﾉﾙﾊﾞｽｸ錠"  # the first run's sample medicine
@@ -25,18 +25,6 @@ def keep_shot(path, name):
     folder = os.environ.get("YAKUTOKI_SHOTS")
     if folder:
         shutil.copy(path, os.path.join(folder, name))
-
-
-def reset_morning(folder):
-    """Today's morning waiting again, as before any answer."""
-    path = os.path.join(folder, "DataCabinet", "Myイベント.dat")
-    with open(path, "r+b") as f:
-        data = f.read()
-        at = data.find(TODAY.encode())
-        f.seek(at + 313)
-        f.write(bytes([1, 1, 1, 0]))
-        f.seek(at + 405)
-        f.write(b"\0\0\0\0")
 
 
 def notified_at_the_dose_time(desk, binary, folder):
@@ -56,7 +44,7 @@ def notified_at_the_dose_time(desk, binary, folder):
     check(note["summary"] == "服薬の時間です", "summary %r" % note["summary"])
     lines = note["body"].split("\n")
     check(lines[0] == "朝時間 07:00", "the body begins %r" % lines[0])
-    check(lines[1:] == [SAMPLE + "　1"], "the medicines %r" % lines[1:])
+    check(lines[1:] == [SAMPLE + "　1錠"], "the medicines %r" % lines[1:])
     check(note["actions"][:4] == ["taken", "飲んだ", "snooze", "5分後"], "actions %r" % note["actions"])
     check(note["urgency"] == 2 and note["expire_timeout"] == 0,
           "not kept until answered: urgency %r, timeout %r" % (note["urgency"], note["expire_timeout"]))
@@ -172,9 +160,9 @@ def main():
             first_run(desk, binary, folder, "2024-05-15 05:00:00")
             give_morning_dose(folder)
             notified_at_the_dose_time(desk, binary, folder)
-            reset_morning(folder)
+            reset_morning(folder, TODAY)
             popup_at_100 = popup_answer_closes_the_notification(desk, binary, folder)
-            reset_morning(folder)
+            reset_morning(folder, TODAY)
             large_text(desk, binary, folder, popup_at_100)
     finally:
         shutil.rmtree(work, ignore_errors=True)

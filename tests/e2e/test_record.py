@@ -3,7 +3,7 @@
 bus), with a data folder that has been lived in for more than a year:
 answered days, diaries, birthdays and garbage days. Yesterday's morning,
 chosen with the arrow keys, is recorded as forgotten with F3; today's
-morning as taken with F4, and the alarm popup and the next-alarm line
+morning, reached with 本日, as taken with F4, and the alarm popup and the next-alarm line
 follow; a diary line typed into today's row is in the file as Shift_JIS
 once Enter is pressed; a search for "3/15" leaves only the March 15ths."""
 import datetime
@@ -12,6 +12,7 @@ import shutil
 import struct
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import (ANNIVERSARY, DAY, DIARY, GARBAGE, Desktop, cell, cell_texts, check,  # noqa: E402
@@ -145,7 +146,13 @@ def record_today_taken(desk, app, root, days, work):
     check(line.name == "次のアラームは　07:00 です。", "the next-alarm line before: %r" % line.name)
     popup_frame(root, "朝時間 実績入力待ち")
     row = day_row(days, TODAY)
-    desk.key("Down", "F4")
+    # 本日 from anywhere: the current cell goes to today's first waiting
+    # slot, the morning, and F4 answers it.
+    desk.click(desk.scroll_to(days, 2, 1))
+    press(find(root, "本日", "push button", showing=True))
+    time.sleep(1.5)  # the press is handled after the bus call returns
+    desk.keep_screenshot("record_today_button.png")
+    desk.key("F4")
     wait_for(lambda: cell(days, row, 3).name == "飲んだ", 5, "today's morning to read 飲んだ")
     share = cell_colour_share(desk, cell(days, row, 3), TAKEN_RGB, work)
     check(share > 0.5, "only %.0f%% of the taken cell is in its colour" % (share * 100))

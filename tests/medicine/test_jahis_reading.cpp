@@ -369,6 +369,10 @@ class JahisReadingTest : public QObject {
                                                       << QStringList{"3", "2", "1", ""} << false;
     QTest::addRow("uneven doses in the text") << "朝2錠 夕1錠" << 1 << 3.0 << QStringList{} << regular
                                               << QStringList{"2", "", "1", ""} << false;
+    // 夜 names the evening as 夕 does, never the free slot.
+    QTest::addRow("night by slot") << "夜:1" << 1 << 1.0 << QStringList{} << regular << QStringList{"", "", "1", ""} << false;
+    QTest::addRow("morning and night by slot") << "朝1錠夜1錠" << 1 << 2.0 << QStringList{} << regular
+                                               << QStringList{"1", "", "1", ""} << false;
     QTest::addRow("cannot be divided evenly") << "１日３回毎食後" << 1 << 1.0 << QStringList{} << regular << none << true;
     QTest::addRow("no amount written") << "毎食後" << 1 << -1.0 << QStringList{} << regular << none << true;
     QTest::addRow("as-needed form") << "疼痛時" << 3 << 1.0 << QStringList{} << as_needed << none << true;

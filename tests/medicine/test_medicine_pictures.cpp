@@ -10,6 +10,8 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
+#include <QUrlQuery>
 #include <csignal>
 
 #include "medicine/medicine_pictures.h"
@@ -184,23 +186,45 @@ class MedicinePicturesTest : public QObject {
     QCOMPARE(ReadRememberedFolder(settings, &folder), RememberedFolder::kUnreadable);
   }
 
+  // The address handed to the shell is read the way the shell reads it
+  // (tolerantly); decoded, it is the prefix, the name and the keyword
+  // exactly, whatever the name holds. The address line shows it readably.
   void SiteAddresses_data() {
     QTest::addColumn<int>("site");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("keyword");
-    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("shown");
     QTest::addRow("with a keyword") << 1 << "ﾚｷｯﾌﾟ錠" << "くすりのしおり"
                                     << "https://www.google.com/search?q=ﾚｷｯﾌﾟ錠くすりのしおり";
     QTest::addRow("without") << 3 << "ﾚｷｯﾌﾟ錠" << "" << "https://search.yahoo.co.jp/search?p=ﾚｷｯﾌﾟ錠";
     QTest::addRow("no medicine shown") << 4 << "" << ""
                                        << "https://www.kegg.jp/medicus-bin/search_drug?search_keyword=";
+    QTest::addRow("percent and hex digits") << 1 << "ｸﾞﾘｾﾘﾝ浣腸｢ﾔﾏｾﾞﾝ｣ 50%120mL" << "副作用"
+                                            << "https://www.google.com/search?q=ｸﾞﾘｾﾘﾝ浣腸｢ﾔﾏｾﾞﾝ｣ 50%25120mL副作用";
+    QTest::addRow("percent then 12") << 2 << "ｱｽﾞﾉｰﾙうがい液 0.1%12mL" << ""
+                                     << "https://www.bing.com/search?q=ｱｽﾞﾉｰﾙうがい液 0.1%2512mL";
+    QTest::addRow("percent, no hex") << 5 << "A%zzB" << "" << "https://www.qlife.jp/meds/search/?k=A%25zzB";
+    QTest::addRow("query characters") << 1 << "A&B=C+D#E?" << "" << "https://www.google.com/search?q=A%26B%3DC%2BD%23E%3F";
+    QTest::addRow("spaces, full-width") << 1 << "ロキソニン　錠 60mg" << "効能"
+                                        << "https://www.google.com/search?q=ロキソニン　錠 60mg効能";
   }
   void SiteAddresses() {
     QFETCH(int, site);
     QFETCH(QString, name);
     QFETCH(QString, keyword);
-    QFETCH(QString, address);
-    QCOMPARE(SiteAddress(site, name, keyword), address);
+    QFETCH(QString, shown);
+    const QString address = SiteAddress(site, name, keyword);
+    const QUrl url(address, QUrl::TolerantMode);
+    QVERIFY(url.isValid());
+    const QString prefix = SiteOf(site).prefix;
+    QCOMPARE(url.toString(QUrl::RemoveQuery) + u'?', prefix.section(u'?', 0, 0) + u'?');
+    QVERIFY(!url.hasFragment());
+    // One query item, the site's key, whose value is the name and keyword.
+    QCOMPARE(url.query(QUrl::FullyDecoded), prefix.section(u'?', 1) + name + keyword);
+    const QUrlQuery query(url);
+    QCOMPARE(query.queryItems().size(), 1);
+    QCOMPARE(query.queryItemValue(prefix.section(u'?', 1).chopped(1), QUrl::FullyDecoded), name + keyword);
+    QCOMPARE(ReadableAddress(address), shown);
   }
 
   // Every prefix is https://, a host, the path and query key of its kind.

@@ -16,11 +16,13 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QUrl>
 
 #include <memory>
 
 #include "core/medicine_file.h"
 #include "core/sjis.h"
+#include "medicine/web_search.h"
 #include "medicine/catalogue.h"
 #include "medicine/catalogue_panel.h"
 #include "medicine/detail_panel.h"
@@ -261,6 +263,14 @@ class MedicineScreenTest : public QObject {
     QCOMPARE(f.Counts()->Text(1, 1), QString("2"));
     QVERIFY(f.Details()->Picture()->ShowsPlaceholder());
     QVERIFY(f.dialogs.LastText().contains(QStringLiteral("データ一覧表示 : 6304")));
+
+    // One click, one report: onto the row from another, and on the row again.
+    for (int row : {2, 3, 3}) {
+      f.dialogs.shown.clear();
+      ClickGridCell(f.List(), row, 1);
+      QCOMPARE(f.dialogs.shown.size(), size_t(row == 3 ? 1 : 0));
+      QCOMPARE(f.DetailGrid()->Text(kDetailName, 1), QString(row == 3 ? "一番目" : "ゼロ番目"));
+    }
   }
 
   // Editing the comment of A, then choosing B: Yes saves A (its picture too)
@@ -727,13 +737,15 @@ class MedicineScreenTest : public QObject {
     QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));
     QTest::mouseClick(web->SiteButton(1), Qt::LeftButton);
     const QString with_keyword = QStringLiteral("https://www.google.com/search?q=ﾚｷｯﾌﾟ錠くすりのしおり");
-    QCOMPARE(f.shell.opened, QStringList{with_keyword});
+    QCOMPARE(f.shell.opened.size(), 1);
+    QCOMPARE(f.shell.opened.first(), SiteAddress(1, QStringLiteral("ﾚｷｯﾌﾟ錠"), QStringLiteral("くすりのしおり")));
+    // The line shows the address readably.
     QCOMPARE(web->AddressLine()->text(), with_keyword);
 
     QTest::mouseClick(f.Find<QPushButton>("Command4"), Qt::LeftButton);
     for (int i = 1; i <= 4; ++i) QVERIFY(!web->Option(i)->isChecked());
     QTest::mouseClick(web->SiteButton(5), Qt::LeftButton);
-    QCOMPARE(f.shell.opened.last(), QString("https://www.qlife.jp/meds/search/?k=ﾚｷｯﾌﾟ錠"));
+    QCOMPARE(f.shell.opened.last(), SiteAddress(5, QStringLiteral("ﾚｷｯﾌﾟ錠"), QString()));
     QVERIFY(f.waiter.asked.empty());  // the browser is not waited for
   }
 

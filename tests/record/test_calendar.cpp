@@ -109,15 +109,34 @@ class CalendarTest : public QObject {
     QCOMPARE(SteppedYear(button, shown, 2026), after);
   }
 
-  // The years follow the day file: a file grown past 2037 lets ">" reach its
-  // last year, and today is bold there.
+  // The years are 2021 to 2037 widened to the day file's: a file grown past
+  // 2037 lets ">" reach its last year, and today is bold there; a file begun
+  // later than 2021 still lets "<" go back to 2021.
+  void YearsFollowTheFile_data() {
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addRow("begun 2024, grown to 2040") << QDate(2024, 3, 1) << 6000 << 2021 << 2040;
+    QTest::addRow("begun 2023, within") << QDate(2023, 3, 1) << 3000 << 2021 << 2037;
+    QTest::addRow("begun before 2021") << QDate(2019, 12, 30) << 400 << 2019 << 2037;
+    QTest::addRow("no file") << QDate() << 0 << 2021 << 2037;
+  }
   void YearsFollowTheFile() {
+    QFETCH(QDate, first);
+    QFETCH(int, count);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    const CalendarYears years = CalendarYearsOf(first, count);
+    QCOMPARE(years, (CalendarYears{from, to}));
+    QCOMPARE(SteppedYear(kPreviousYearButton, from + 1, 2038, years), from);
+    QCOMPARE(SteppedYear(kPreviousYearButton, from, 2038, years), from);
+    QCOMPARE(SteppedYear(kNextYearButton, to - 1, 2038, years), to);
+    QCOMPARE(SteppedYear(kNextYearButton, to, 2038, years), to);
+  }
+
+  void TodayIsBoldInAFileGrownPast2037() {
     const CalendarYears years = CalendarYearsOf(QDate(2024, 3, 1), 6000);  // to 2040/08/22
-    QCOMPARE(years, (CalendarYears{2024, 2040}));
-    QCOMPARE(SteppedYear(kNextYearButton, 2037, 2038, years), 2038);
-    QCOMPARE(SteppedYear(kNextYearButton, 2040, 2038, years), 2040);
-    QCOMPARE(SteppedYear(kPreviousYearButton, 2024, 2038, years), 2024);
-    QCOMPARE(CalendarYearsOf(QDate(), 0), CalendarYears{});
     HolidayTable holidays;
     holidays.Load();
     bool bold = false;

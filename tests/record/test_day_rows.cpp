@@ -36,8 +36,11 @@ class DayRowsTest : public QObject {
         << QList<QStringList>{{"0.5", "", "", "0.5"}} << QList<bool>{false, false, false, false};
     QTest::addRow("a half and a whole are")
         << QList<QStringList>{{"0.5", "", "", "0.5"}, {"1", "", "", "1"}} << QList<bool>{true, false, false, true};
-    QTest::addRow("stopped medicines count too")
-        << QList<QStringList>{{"", "2", "", "", "中止"}} << QList<bool>{false, true, false, false};
+    // The alarm's rule: a stopped medicine asks for no dose.
+    QTest::addRow("a stopped medicine's slot is not due")
+        << QList<QStringList>{{"", "2", "", "", "中止"}} << QList<bool>{false, false, false, false};
+    QTest::addRow("stopped beside one taken")
+        << QList<QStringList>{{"1", "2", "", "", "中止"}, {"1", "", "", ""}} << QList<bool>{true, false, false, false};
     QTest::addRow("words and full-width digits")
         << QList<QStringList>{{"適量", "１錠", "2錠", ""}} << QList<bool>{false, true, true, false};
     QTest::addRow("one and a half rounds up")

@@ -349,6 +349,20 @@ class EventPanelsTest : public QObject {
     QVERIFY(f_->dialogs.Told().first().startsWith("記念日は全角21文字（半角42文字）までです。"));
   }
 
+  // On a holiday the text is cut, not the holiday's name, and the message
+  // says which part was kept.
+  void LongContentOnAHolidayKeepsItsName() {
+    SelectEvent(1);
+    events()->AnniversaryField()->setText("おじいちゃんとおばあちゃんの金婚式のお祝いの日");
+    ClickDay(2022, 5, 3);
+    events()->TransferButton()->click();
+    const QString stored = "おじいちゃんとおばあちゃんの金 憲法記念日";
+    QCOMPARE(f_->Day(QDate(2022, 5, 3)).Anniversary.trimmed(), stored);
+    QCOMPARE(days()->Text(Row(QDate(2022, 5, 3)), kColAnniversary).trimmed(), stored);
+    QCOMPARE(f_->dialogs.Told().size(), 1);
+    QVERIFY2(f_->dialogs.Told().first().contains("祝日名は残し"), qPrintable(f_->dialogs.Told().first()));
+  }
+
   void TransfersThatCannotRun_data() {
     QTest::addColumn<bool>("pick_date");
     QTest::addColumn<int>("event_row");

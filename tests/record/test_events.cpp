@@ -135,6 +135,37 @@ class EventsTest : public QObject {
     QCOMPARE(RepeatedAnniversary("誕生日", ""), QString("誕生日 "));
   }
 
+  // A text too long for the field with the holiday's name loses its own
+  // end: the name stays whole, and the caller hears of the cut.
+  void LongTextsKeepTheHolidayName_data() {
+    QTest::addColumn<bool>("same_day");
+    QTest::addColumn<QString>("old_text");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("cut");
+    const QString grandpa = QStringLiteral("おじいちゃん八十八歳米寿のお誕生日のお祝い");  // 21 characters
+    QTest::addRow("same day, empty before") << true << "憲法記念日" << grandpa
+                                            << " おじいちゃん八十八歳米寿のお誕 憲法記念日" << true;
+    QTest::addRow("repeated") << false << "" << grandpa << "おじいちゃん八十八歳米寿のお誕 憲法記念日" << true;
+    QTest::addRow("fits exactly") << false << "" << QString(15, u'祝') + "a" << QString(15, u'祝') + "a 憲法記念日"
+                                  << false;
+    QTest::addRow("one byte over") << false << "" << QString(15, u'祝') + "ab"
+                                   << QString(15, u'祝') + "a 憲法記念日" << true;
+  }
+  void LongTextsKeepTheHolidayName() {
+    QFETCH(bool, same_day);
+    QFETCH(QString, old_text);
+    QFETCH(QString, event);
+    QFETCH(QString, stored);
+    QFETCH(bool, cut);
+    bool was_cut = false;
+    const QString text = same_day ? SameDayAnniversary(old_text, event, "憲法記念日", &was_cut)
+                                  : RepeatedAnniversary(event, "憲法記念日", &was_cut);
+    QCOMPARE(text, stored);
+    QVERIFY(SjisLength(text) <= DayRecord::kAnniversary);
+    QCOMPARE(was_cut, cut);
+  }
+
   void EventTextsWrittenIntoARecord() {
     DataFixture f;
     f.MakeDays(QDate(2022, 1, 1), 5);
@@ -193,9 +224,11 @@ class EventsTest : public QObject {
     QVERIFY(!TransferYearly(f.data_dir, QDate(2022, 1, 1), QString(20, u'祝'), holidays, &done));
     QCOMPARE(done.written, 2);
     QVERIFY(done.cut);
+    QVERIFY(done.holiday_kept);
+    // The holiday's name stays; the event gives up its end.
     const int rec = 366;  // 2023/01/01
-    QCOMPARE(f.DayFileBytes().mid((rec - 1) * DayRecord::kSize + 317, 42), FixedField(QString(20, u'祝') + " 元日", 42));
-    QCOMPARE(f.Day(QDate(2023, 1, 1)).Anniversary, QString(20, u'祝'));
+    QCOMPARE(f.DayFileBytes().mid((rec - 1) * DayRecord::kSize + 317, 42), FixedField(QString(18, u'祝') + " 元日", 42));
+    QCOMPARE(f.Day(QDate(2023, 1, 1)).Anniversary, QString(18, u'祝') + " 元日");
   }
 
   // The process is killed before each change of a yearly transfer in turn

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,7 +83,11 @@ class RecordScreenTest : public QObject {
     f_ = std::make_unique<ScreenFixture>(QDateTime(kToday, QTime(10, 0)));
     f_->Start();
   }
-  void cleanup() { f_.reset(); }
+  void cleanup() {
+    // Every text the screen wrote found its cell.
+    QCOMPARE(days()->TextsOutsideGrid(), 0);
+    f_.reset();
+  }
 
   void FillLaysOutTheGrid() {
     QCOMPARE(days()->Rows(), 167);  // January 1 to 30 days after today
@@ -171,9 +176,10 @@ class RecordScreenTest : public QObject {
     QVERIFY(!notice->isVisible());
     QCOMPARE(f_->files.DayFileBytes(), before);
     QCOMPARE(days()->Text(kTodayRow + 1, kColEvening), QString("待ち"));
-    // The button's own steps still ran: snooze gone, line emptied, due check armed.
+    // The button's own steps still ran: snooze gone, the line says at once
+    // what is next instead of the countdown, due check armed.
     QVERIFY(!f_->state.snooze_time.isValid());
-    QCOMPARE(screen()->NextAlarmLine(), QString());
+    QCOMPARE(screen()->NextAlarmLine(), QString("次のアラームは　07:00 です。"));
     QVERIFY(f_->alarms->IsDueCheckArmed());
     QCOMPARE(f_->waiter.asked, (std::vector<double>{0.5, 0.5}));
   }
@@ -334,13 +340,61 @@ class RecordScreenTest : public QObject {
     QCOMPARE(f_->dialogs.shown.back().icon, Dialogs::Icon::kWarning);
   }
 
+  // A click puts a date or a text into the search box, to be looked up in
+  // every year; a row number or a slot status would find nothing useful.
+  void ClickedCellGoesToTheSearchBox_data() {
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("box");
+    QTest::addRow("date") << int(kColDate) << "2024年05月15日";
+    QTest::addRow("anniversary") << int(kColAnniversary) << "憲法記念日";
+    QTest::addRow("row number") << int(kColNo) << "";
+    QTest::addRow("weekday") << int(kColWeekday) << "";
+    QTest::addRow("slot") << int(kColMorning) << "";
+  }
   void ClickedCellGoesToTheSearchBox() {
-    const QRect cell = days()->CellRect(kTodayRow, kColDate);
+    QFETCH(int, col);
+    QFETCH(QString, box);
+    const int row = col == kColAnniversary ? f_->Row(QDate(2024, 5, 3)) : kTodayRow;
+    days()->SetTopRow(row);
+    const QRect cell = days()->CellRect(row, col);
     QVERIFY(!cell.isEmpty());
     QWidget* target = days()->childAt(cell.center());
     const QPoint at = target->mapFrom(days(), cell.center());
     QTest::mouseClick(target, Qt::LeftButton, {}, at);
-    QCOMPARE(screen()->SearchBox()->text(), QString("2024年05月15日"));
+    QCOMPARE(days()->CurrentCol(), col);
+    QCOMPARE(screen()->SearchBox()->text(), box);
+  }
+
+  // Home from the diary lands on the row number, which takes no typing.
+  void RowNumbersCannotBeEdited() {
+    days()->SetCurrentCell(10, kColDiary);
+    View(days())->setFocus();
+    QVERIFY(days()->Editable());
+    QTest::keyClick(View(days()), Qt::Key_Home);
+    QCOMPARE(days()->CurrentCol(), int(kColNo));
+    QVERIFY(!days()->Editable());
+    QTest::keyClicks(View(days()), "99");
+    QTest::keyClick(View(days()), Qt::Key_Return);
+    QApplication::processEvents();
+    QCOMPARE(days()->Text(10, kColNo), QString("10"));
+    for (QLineEdit* e : days()->findChildren<QLineEdit*>()) QVERIFY(!e->isVisible());
+  }
+
+  // "本日" is the keyboard's way to today's dose as well: the current cell
+  // goes to today's first waiting slot, and F4 answers it there.
+  void TodayButtonThenF4AnswersTodaysFirstWaitingSlot() {
+    days()->SetCurrentCell(3, kColDiary);
+    QTest::mouseClick(screen()->findChild<QPushButton*>("Command14"), Qt::LeftButton);
+    QCOMPARE(days()->CurrentRow(), kTodayRow);
+    QCOMPARE(days()->CurrentCol(), int(kColMorning));
+    QCOMPARE(screen()->HolderRec(), kTodayRow);
+    QVERIFY(!days()->Editable());
+    QTest::keyClick(View(days()), Qt::Key_F4);
+    QCOMPARE(f_->Day(kToday).StatusMorning, SlotStatus::kTaken);
+    QCOMPARE(days()->Text(kTodayRow, kColMorning), QString("飲んだ"));
+    // With the morning answered, the evening is next.
+    screen()->ShowToday();
+    QCOMPARE(days()->CurrentCol(), int(kColEvening));
   }
 
   void Search() {
@@ -545,6 +599,69 @@ class RecordScreenRangeTest : public QObject {
     f.screen->TransferMaxims(MaximMode::kAdd);
     QCOMPARE(f.dialogs.Told().last(), QString("転送が完了しました。\r  \r"));
     QVERIFY(f.dialogs.unscripted.isEmpty());
+  }
+
+  // Files grow ahead of the calendar: a long-kept file needs more rows than
+  // any fixed layout would give it, and every one of them is shown and used.
+  void LongFilesShowEveryDay_data() {
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QDate>("today");
+    QTest::newRow("past 6,400 rows in 2040") << QDate(2023, 3, 1) << 6700 << QDate(2040, 9, 20);
+    QTest::newRow("fifty years") << QDate(2022, 1, 1) << 18262 << QDate(2071, 11, 20);
+  }
+  void LongFilesShowEveryDay() {
+    QFETCH(QDate, first);
+    QFETCH(int, days);
+    QFETCH(QDate, today);
+    ScreenFixture f(QDateTime(today, QTime(10, 0)), first, days);
+    f.Start();
+    const QDate last = std::min(today.addDays(30), first.addDays(days - 1));
+    const int rows = static_cast<int>(first.daysTo(last)) + 1;
+    QCOMPARE(f.Days()->DataRows(), rows);
+    QCOMPARE(f.Days()->Text(rows, kColDate), GridDateText(last));
+    QCOMPARE(f.Days()->RecordOf(rows), rows);
+    QCOMPARE(f.screen->RangeLabel()->text(), GridDateText(first) + "～" + GridDateText(last));
+    const int t = f.Row(today);
+    QCOMPARE(t, static_cast<int>(first.daysTo(today)) + 1);
+    QVERIFY(f.Days()->Bold(t, kColDate));
+    QCOMPARE(f.Days()->TopRow(), t - 3);
+    f.Days()->SetCurrentCell(t, kColMorning);
+    QTest::keyClick(f.Days()->focusProxy(), Qt::Key_F4);
+    QCOMPARE(f.Days()->Text(t, kColMorning), QString("飲んだ"));
+    QCOMPARE(f.Day(today).StatusMorning, SlotStatus::kTaken);
+    QCOMPARE(f.Day(today).SaveFlag, 1);
+    QVERIFY2(f.dialogs.Told().isEmpty(), qPrintable(f.dialogs.Told().join('|')));
+    QCOMPARE(f.Days()->TextsOutsideGrid(), 0);
+  }
+
+  // A slot only a stopped medicine has asks for no dose, on the grid and in
+  // the popup alike; the morning waits in both.
+  void StoppedMedicineSlotIsNoDoseInGridAndPopup() {
+    ScreenFixture f(QDateTime(QDate(2024, 5, 15), QTime(10, 0)));
+    f.files.AddMedicine("", "1", "", "", "中止");
+    f.files.WriteTimes("\"07:00\"\r\n\"12:00\"\r\n\"19:00\"\r\n\"\"\r\n");
+    f.Start();
+    const int t = f.Row(QDate(2024, 5, 15));
+    QCOMPARE(f.Days()->Text(t, kColNoon), QString("なし"));
+    QCOMPARE(f.Days()->Text(t + 1, kColNoon), QString("なし"));
+    QCOMPARE(f.state.today_states[kNoon], SlotStatus::kNone);
+    QCOMPARE(f.alarms->Popup()->Frame(kNoon)->title(), QString("昼時間 服薬はありません"));
+    QCOMPARE(f.Days()->Text(t, kColMorning), QString("待ち"));
+    QCOMPARE(f.state.today_states[kMorning], SlotStatus::kWaiting);
+    QCOMPARE(f.alarms->Popup()->Frame(kMorning)->title(), QString("朝時間 実績入力待ち"));
+  }
+
+  // A write to a row the grid does not have is told, once, not dropped
+  // unseen.
+  void WritesOutsideTheGridAreTold() {
+    ScreenFixture f(QDateTime(QDate(2024, 5, 15), QTime(10, 0)), QDate(2024, 1, 1), 100);
+    f.Start();
+    f.Days()->ShowStatus(500, kMorning, SlotStatus::kTaken);
+    f.Days()->ShowStatus(501, kMorning, SlotStatus::kTaken);
+    QCOMPARE(f.Days()->TextsOutsideGrid(), 2);
+    QCOMPARE(f.dialogs.Told().size(), 1);
+    QVERIFY2(f.dialogs.Told().first().contains("500 行目"), qPrintable(f.dialogs.Told().first()));
   }
 };
 

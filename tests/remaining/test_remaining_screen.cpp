@@ -590,6 +590,41 @@ class RemainingScreenTest : public QObject {
     QCOMPARE(SheetText(sheet, 3, 0), QStringLiteral("ファイル名：全病院2024_05_15_001.xls"));
   }
 
+  // Figures worked out from other dates never reach a report: a change of
+  // any date field empties them, and the report waits, saying why, until
+  // the next calculation.
+  void DateChangeEmptiesTheFiguresAndTheReportWaits_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addRow("check day") << 1 << "2024/05/02";
+    QTest::addRow("next visit") << 2 << "2024/05/16";
+    QTest::addRow("visit after next") << 3 << "2024/06/19";
+    QTest::addRow("weeks") << 4 << "5.0";
+  }
+  void DateChangeEmptiesTheFiguresAndTheReportWaits() {
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    Fixture f(kThree);
+    f.clock.Set(QDateTime(QDate(2024, 5, 15), QTime(9, 30)));
+    f.Open();
+    f.SetDates("2024/05/01", "2024/05/15", "2024/06/12");
+    QTest::mouseClick(f.screen->CalculateButton(), Qt::LeftButton);
+    QVERIFY(!f.Table()->Text(1, 10).isEmpty());
+    f.Field(field)->setText(text);
+    for (int r = 1; r <= 3; ++r) QCOMPARE(f.Row(r, 10, 14), QStringList(5, QString()));
+    QTest::mouseClick(f.screen->ReportButton(), Qt::LeftButton);
+    QCOMPARE(f.dialogs.Told().size(), 1);
+    QVERIFY2(f.dialogs.Told().first().contains(QStringLiteral("「処方数計算」を押してから")),
+             qPrintable(f.dialogs.Told().first()));
+    QVERIFY(f.shell.opened.isEmpty());
+    QVERIFY(QDir(f.paths.ExportDir()).entryList({"*.xls"}).isEmpty());
+    // Calculated again, the figures and the report are back.
+    QTest::mouseClick(f.screen->CalculateButton(), Qt::LeftButton);
+    QVERIFY(!f.Table()->Text(1, 10).isEmpty());
+    QTest::mouseClick(f.screen->ReportButton(), Qt::LeftButton);
+    QCOMPARE(f.shell.opened.size(), 1);
+  }
+
   // A hospital's report holds the header and that hospital's medicines still
   // taken, and is named and headed for it.
   void ReportOfOneHospital() {
@@ -599,6 +634,7 @@ class RemainingScreenTest : public QObject {
     QComboBox* selector = f.screen->HospitalSelector();
     selector->setCurrentIndex(1);
     Q_EMIT selector->activated(1);
+    QTest::mouseClick(f.screen->CalculateButton(), Qt::LeftButton);
     QTest::mouseClick(f.screen->ReportButton(), Qt::LeftButton);
     const QString path = f.paths.ExportDir() + QStringLiteral("双葉クリニック2024_05_15_001.xls");
     QCOMPARE(f.shell.opened, QStringList{path});
@@ -621,6 +657,8 @@ class RemainingScreenTest : public QObject {
     QString folder = f.paths.ExportDir();
     folder.chop(1);
     QVERIFY(WriteRaw(folder, "not a folder"));
+    QTest::mouseClick(f.screen->CalculateButton(), Qt::LeftButton);
+    f.dialogs.shown.clear();
     QTest::mouseClick(f.screen->ReportButton(), Qt::LeftButton);
     QCOMPARE(f.dialogs.shown.size(), size_t(1));
     QCOMPARE(f.dialogs.shown[0].title, QStringLiteral("エラー発生表示"));

@@ -98,13 +98,18 @@ class SpreadsheetExportTest : public QObject {
     QCOMPARE(SheetText(sheet, 1, 0), QStringLiteral("薬1"));
   }
 
-  // All 999 names of the day taken: no name, a message, and no file touched.
+  // With _001 to _998 taken the last name, _999, is still given out; with
+  // all 999 names of the day taken: no name, a message, and no file touched.
   void AllNumbersTaken() {
     QTemporaryDir dir;
     const AppPaths paths = AppPaths::Under(dir.path(), dir.path());
     QVERIFY(!MakeExportDirectory(paths));
-    for (int n = 1; n <= kLastExportNumber; ++n)
+    for (int n = 1; n < kLastExportNumber; ++n)
       QVERIFY(WriteRaw(paths.ExportDir() + ExportFileName(QStringLiteral("全病院"), kToday, n), QByteArray::number(n)));
+    const ExportPath last = NextExportFileName(paths, QStringLiteral("全病院"), kToday);
+    QVERIFY(last.ok());
+    QCOMPARE(last.path, paths.ExportDir() + QStringLiteral("全病院2024_05_15_999.xls"));
+    QVERIFY(WriteRaw(last.path, QByteArray::number(kLastExportNumber)));
     const ExportPath next = NextExportFileName(paths, QStringLiteral("全病院"), kToday);
     QVERIFY(!next.ok());
     QVERIFY(!next.error);

@@ -7,7 +7,7 @@ Harness::Harness(const QDateTime& now, int day_count) : clock(now) {
 }
 
 void Harness::Start(TimeEntryPanel* panel) {
-  const Services services{clock, waiter, dialogs, shell, tones, &tray, &notifier};
+  const Services services{clock, waiter, dialogs, shell, tones, &tray, &notifier, &speaker};
   controller = std::make_unique<AlarmController>(services, files.Paths(), state);
   QObject::connect(controller.get(), &AlarmController::NextAlarmLineChanged, [this](const QString& t) { line = t; });
   QObject::connect(controller.get(), &AlarmController::StatusMessage,

@@ -31,6 +31,7 @@ struct Harness {
   FakeShell shell;
   FakeTray tray;
   FakeNotifier notifier;
+  FakeSpeaker speaker;
   ScheduleState state;
   QString line;
   std::vector<std::pair<QString, double>> status_messages;

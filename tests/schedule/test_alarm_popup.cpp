@@ -7,6 +7,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
+#include <cmath>
+#include <csignal>
+
+#include <sys/resource.h>
+
+#include "schedule/dose_reminder.h"
 
 #include "schedule/today_schedule.h"
 #include "support/files.h"
@@ -37,6 +44,56 @@ bool HasColour(const QImage& image, const QColor& colour) {
   return false;
 }
 
+// WCAG 2 relative luminance and contrast ratio.
+double Luminance(const QColor& c) {
+  const auto lin = [](int v) {
+    const double x = v / 255.0;
+    return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * lin(c.red()) + 0.7152 * lin(c.green()) + 0.0722 * lin(c.blue());
+}
+double Contrast(const QColor& a, const QColor& b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast of a text as drawn: the ground is the commonest colour of
+// its area, the text the pixel that stands out most from it (the cores of
+// the glyphs are drawn at full strength).
+double DrawnContrast(const QImage& image, const QRect& area) {
+  QHash<QRgb, int> counts;
+  const QRect r = area.intersected(image.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) ++counts[image.pixel(x, y)];
+  QRgb ground = 0;
+  int most = -1;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+    if (it.value() > most) most = it.value(), ground = it.key();
+  double best = 1.0;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) best = std::max(best, Contrast(QColor(ground), QColor(it.key())));
+  return best;
+}
+
+// Every text the popup shows, with the area it is drawn in (in the popup's
+// coordinates): labels, answer, snooze and minimise buttons (inside their
+// bevel), and the frame captions.
+std::vector<std::pair<QString, QRect>> ShownTexts(QWidget* popup) {
+  std::vector<std::pair<QString, QRect>> texts;
+  const auto place = [popup](QWidget* w, const QRect& r) { return QRect(w->mapTo(popup, r.topLeft()), r.size()); };
+  for (QLabel* l : popup->findChildren<QLabel*>())
+    if (l->isVisibleTo(popup) && !l->text().isEmpty())
+      texts.emplace_back(l->text().section(u'\n', 0, 0), place(l, l->visibleRegion().boundingRect()));
+  for (QPushButton* b : popup->findChildren<QPushButton*>())
+    if (b->isVisibleTo(popup)) texts.emplace_back(b->accessibleName().isEmpty() ? b->text() : b->accessibleName(),
+                                                  place(b, b->rect().adjusted(5, 5, -5, -5)));
+  for (QGroupBox* g : popup->findChildren<QGroupBox*>()) {
+    const int h = QFontMetrics(g->font()).height() + 2;
+    const int w = QFontMetrics(g->font()).horizontalAdvance(g->title()) + 16;
+    texts.emplace_back(g->title(), place(g, QRect(0, 0, std::min(w, g->width()), h)));
+  }
+  return texts;
+}
+
 // Saves a picture of the popup when YAKUTOKI_SNAPSHOT_DIR names a directory.
 QImage Snapshot(QWidget* popup, const QString& name) {
   const QImage image = popup->grab().toImage();
@@ -56,7 +113,7 @@ class AlarmPopupTest : public QObject {
     h.Start();
     QVERIFY(h.Popup()->isWindow());
     QVERIFY(h.PopupMinimised());
-    QCOMPARE(h.Popup()->windowTitle(), QStringLiteral("ヤクトキ"));
+    QCOMPARE(h.Popup()->windowTitle(), QStringLiteral("服薬タイマー — ヤクトキ"));
     QCOMPARE(h.state.today_index, kTodayIndex);
     QCOMPARE(h.line, QStringLiteral("次のアラームは　07:00 です。"));
     QCOMPARE(h.Popup()->Frame(1)->title(), QStringLiteral("朝時間 実績入力待ち"));
@@ -206,6 +263,34 @@ class AlarmPopupTest : public QObject {
     QCOMPARE(h.files.DayFileBytes().size(), 366 * 409);
   }
 
+  // The day file opens and reads, but the write itself fails (a full disk;
+  // here the process may not write that far into a file): the failure is
+  // reported, the slot still waits, and the file keeps its bytes.
+  void AnswerWhoseWriteFailsAfterTheFileOpenedStillWaits() {
+    Harness h(At(8, 0));
+    h.Start();
+    h.controller->OnDueCheck();
+    const QByteArray before = h.files.DayFileBytes();
+    struct rlimit saved {};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = rlim_t(kTodayIndex - 1) * 409;
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    QTest::mouseClick(h.Popup()->AnswerButton(1, 3), Qt::LeftButton);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+
+    QCOMPARE(h.dialogs.Told().size(), 1);
+    QVERIFY2(h.dialogs.Told()[0].contains(QStringLiteral("エラーの場所： 服薬実績登録")), qPrintable(h.dialogs.Told()[0]));
+    QCOMPARE(h.state.today_states[1], SlotStatus::kWaiting);
+    QCOMPARE(h.Popup()->Frame(1)->title(), QStringLiteral("朝時間 実績入力待ち"));
+    QVERIFY(!h.PopupMinimised());
+    QVERIFY(h.rows.empty());
+    QVERIFY(h.controller->IsDueCheckArmed());
+    QCOMPARE(h.files.DayFileBytes(), before);
+  }
+
   // Today's record holds garbage: the damage is told once, with the file and
   // the day; the doses are still asked for; nothing is written over it.
   void DamagedTodayIsReportedOnceAndStillAlarms() {
@@ -242,7 +327,7 @@ class AlarmPopupTest : public QObject {
     h.clock.Set(At(7, 0, 5));
     h.controller->OnDueCheck();
     QVERIFY(!h.PopupMinimised());
-    QVERIFY(HasColour(h.Popup()->Frame(1)->grab().toImage(), kOverdueRed));
+    QVERIFY(HasColour(h.Popup()->Mark(1)->grab().toImage(), kOverdueRed));
     QCOMPARE(h.line, QStringLiteral("次のアラームは　07:00 です。"));
   }
 
@@ -363,6 +448,229 @@ class AlarmPopupTest : public QObject {
     QCOMPARE(h.files.Day(kToday).StatusMorning, SlotStatus::kTaken);
   }
 
+  // A popup asking about the evening dose when midnight passes still asks
+  // about that evening: the answer goes into that day's record, and the
+  // new day's evening is asked for at its own time. A press that comes
+  // before the first tick of the new day belongs to the old day as well.
+  void AnswerAfterMidnightBelongsToTheDayAsked_data() {
+    QTest::addColumn<QTime>("answered");
+    QTest::addColumn<bool>("ticked");
+    QTest::addRow("after the new day's first tick") << QTime(0, 0, 13) << true;
+    QTest::addRow("before the new day's first tick") << QTime(0, 0, 0, 300) << false;
+  }
+  void AnswerAfterMidnightBelongsToTheDayAsked() {
+    QFETCH(QTime, answered);
+    QFETCH(bool, ticked);
+    Harness h(At(19, 0));
+    h.files.SetStatuses(kToday, 3, 0, 1, 0);
+    h.state.chime_on = 0;
+    h.Start();
+    h.controller->OnDueCheck();
+    QVERIFY(!h.PopupMinimised());
+    const QDate next = kToday.addDays(1);
+    const QByteArray before = h.files.DayFileBytes();
+
+    if (ticked) {
+      h.TickAt(QDateTime(next, QTime(0, 0, 0, 100)));
+      QCOMPARE(h.new_days, 1);
+      QVERIFY(!h.PopupMinimised());
+      QCOMPARE(h.controller->HeldDay(), kToday);
+      QCOMPARE(h.Popup()->Frame(3)->title(), QStringLiteral("05月15日 夜時間 実績入力待ち"));
+      QCOMPARE(h.Popup()->DateLabel()->text(), QStringLiteral("2024年05月15日"));
+      // The new day has its own states, and the record screen says so.
+      QCOMPARE(h.state.today_index, kTodayIndex + 1);
+      QCOMPARE(h.state.today_states[kEvening], SlotStatus::kWaiting);
+    }
+    h.clock.Set(QDateTime(next, answered));
+    QTest::mouseClick(h.Popup()->AnswerButton(3, 3), Qt::LeftButton);
+
+    QByteArray expected = before;
+    const qsizetype record = qsizetype(kTodayIndex - 1) * 409;
+    expected[record + 312 + kEvening] = 3;
+    expected.replace(record + 405, 4, QByteArray("\x01\0\0\0", 4));
+    QCOMPARE(h.files.DayFileBytes(), expected);
+    QCOMPARE(h.rows.back().first, kTodayIndex);
+    QVERIFY(h.PopupMinimised());
+    QVERIFY(!h.controller->HeldDay().isValid());
+
+    // The new day's evening dose still comes at 19:00.
+    h.TickAt(QDateTime(next, QTime(0, 0, 20)));
+    QCOMPARE(h.Popup()->DateLabel()->text(), QStringLiteral("2024年05月16日"));
+    QCOMPARE(h.state.today_states[kEvening], SlotStatus::kWaiting);
+    h.TickAt(QDateTime(next, QTime(19, 0, 0, 200)));
+    QVERIFY(h.controller->IsDueCheckArmed());
+    h.controller->OnDueCheck();
+    QVERIFY(!h.PopupMinimised());
+    QCOMPARE(h.Popup()->Frame(3)->title(), QStringLiteral("夜時間 実績入力待ち"));
+  }
+
+  // Put away before it was answered, the held question is over: the
+  // popup shows the new day and writes nothing into the old one.
+  void MinimisedHeldQuestionTurnsToTheNewDay() {
+    Harness h(At(19, 0));
+    h.Start();
+    h.controller->OnDueCheck();
+    const QDate next = kToday.addDays(1);
+    h.TickAt(QDateTime(next, QTime(0, 0, 0, 100)));
+    QCOMPARE(h.controller->HeldDay(), kToday);
+    const QByteArray before = h.files.DayFileBytes();
+    QTest::mouseClick(h.Popup()->MinimiseButton(), Qt::LeftButton);
+    QVERIFY(!h.controller->HeldDay().isValid());
+    QCOMPARE(h.Popup()->Frame(3)->title(), QStringLiteral("夜時間 実績入力待ち"));
+    QCOMPARE(h.Popup()->DateLabel()->text(), QStringLiteral("2024年05月16日"));
+    h.clock.Set(QDateTime(next, QTime(0, 0, 6)));
+    h.controller->OnDueCheck();
+    QVERIFY(h.PopupMinimised());
+    QCOMPARE(h.files.DayFileBytes(), before);
+  }
+
+  // Up by itself, the popup leaves the keyboard with whatever the user is
+  // typing into and stays above it while the dose waits; asked for, it
+  // takes the focus.
+  void PopupUpByItselfLeavesTheKeyboardAlone() {
+    Harness h(At(8, 0));
+    h.Start();
+    h.controller->OnDueCheck();
+    QVERIFY(!h.PopupMinimised());
+    QVERIFY(h.Popup()->testAttribute(Qt::WA_ShowWithoutActivating));
+    QVERIFY(h.Popup()->StaysOnTop());
+    QWindow* handle = h.Popup()->windowHandle();
+    QVERIFY(handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    QTRY_VERIFY_WITH_TIMEOUT(!handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus), 3000);
+    QTest::mouseClick(h.Popup()->MinimiseButton(), Qt::LeftButton);
+    QVERIFY(!h.Popup()->StaysOnTop());
+
+    h.controller->ShowPopupOnRequest();
+    QVERIFY(!h.Popup()->testAttribute(Qt::WA_ShowWithoutActivating));
+    QVERIFY(!handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    QVERIFY(h.Popup()->StaysOnTop());  // the morning dose still waits
+  }
+
+  // Activated by the user, the focus starts on the 飲んだ of the slot the
+  // popup asks about, never on 忘れた or 中止; with nothing waiting, on
+  // 最小化.
+  void ActivationFocusesTheDueSlotsTaken_data() {
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<QList<int>>("stored");
+    QTest::addColumn<QString>("focus");
+    QTest::addRow("morning due") << QTime(8, 0) << QList<int>{0, 0, 0, 0} << "answerButton_1_3";
+    QTest::addRow("morning answered, evening due") << QTime(19, 30) << QList<int>{3, 0, 0, 0} << "answerButton_3_3";
+    QTest::addRow("evening ahead") << QTime(12, 0) << QList<int>{2, 0, 0, 0} << "answerButton_3_3";
+    QTest::addRow("nothing waits") << QTime(20, 0) << QList<int>{3, 0, 4, 0} << "minimiseButton";
+  }
+  void ActivationFocusesTheDueSlotsTaken() {
+    QFETCH(QTime, now);
+    QFETCH(QList<int>, stored);
+    QFETCH(QString, focus);
+    Harness h(QDateTime(kToday, now));
+    h.files.SetStatuses(kToday, stored[0], stored[1], stored[2], stored[3]);
+    h.Start();
+    h.controller->ShowPopupOnRequest();
+    QVERIFY(QTest::qWaitForWindowActive(h.Popup()));
+    QVERIFY(QApplication::focusWidget() != nullptr);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+  }
+
+  // A key on its way when the popup gains the focus answers nothing; once
+  // the popup has had the focus for a moment, keys work as anywhere.
+  void KeysRightAfterActivationAnswerNothing() {
+    Harness h(At(8, 0));
+    h.state.chime_on = 0;
+    h.Start();
+    h.controller->ShowPopupOnRequest();
+    QVERIFY(QTest::qWaitForWindowActive(h.Popup()));
+    QPushButton* taken = h.Popup()->AnswerButton(1, 3);
+    QCOMPARE(QApplication::focusWidget(), taken);
+    const QByteArray before = h.files.DayFileBytes();
+    QVERIFY(!h.Popup()->KeysAccepted());
+    QTest::keyClick(taken, Qt::Key_Space);
+    QCOMPARE(h.files.DayFileBytes(), before);
+    QCOMPARE(h.state.today_states[kMorning], SlotStatus::kWaiting);
+
+    QTRY_VERIFY_WITH_TIMEOUT(h.Popup()->KeysAccepted(), 2000);
+    QTest::keyClick(taken, Qt::Key_Space);
+    QCOMPARE(h.files.Day(kToday).StatusMorning, SlotStatus::kTaken);
+  }
+
+  // Every text of the popup, as drawn, stands out from what is behind it
+  // by at least 4.5:1, whether its slot is due, ahead or answered.
+  void EveryTextIsReadable_data() {
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<QList<int>>("stored");
+    QTest::addRow("morning due") << QTime(8, 0) << QList<int>{0, 0, 0, 0};
+    QTest::addRow("morning ahead") << QTime(6, 30) << QList<int>{0, 0, 0, 0};
+    QTest::addRow("answered and forgotten") << QTime(20, 0) << QList<int>{3, 0, 2, 0};
+  }
+  void EveryTextIsReadable() {
+    QFETCH(QTime, now);
+    QFETCH(QList<int>, stored);
+    Harness h(QDateTime(kToday, now));
+    h.files.SetStatuses(kToday, stored[0], stored[1], stored[2], stored[3]);
+    h.Start();
+    h.controller->OnClockTick();
+    h.controller->ShowPopupOnRequest();
+    const QImage image = Snapshot(h.Popup(), QStringLiteral("popup_contrast_") + QTest::currentDataTag());
+    double lowest = 100;
+    for (const auto& [text, area] : ShownTexts(h.Popup())) {
+      const double c = DrawnContrast(image, area);
+      lowest = std::min(lowest, c);
+      QVERIFY2(c >= 4.5, qPrintable(QStringLiteral("%1: %2:1").arg(text).arg(c, 0, 'f', 2)));
+    }
+    qInfo("lowest contrast %.2f:1", lowest);
+    // The described colours themselves, on what they are drawn on.
+    QVERIFY(Contrast(AlarmPopup::kDueText, AlarmPopup::kDueBackground) >= 4.5);
+    QVERIFY(Contrast(kAheadBlue, AlarmPopup::kAheadBackground) >= 4.5);
+    QVERIFY(Contrast(Qt::black, AlarmPopup::kBackground) >= 4.5);
+  }
+
+  // Under the due slot's caption, the medicines to take with their units,
+  // as the notification names them; other slots show nothing extra. A long
+  // list scrolls inside the frame, and the popup keeps its width.
+  void DueSlotListsItsMedicines() {
+    Harness h(At(8, 0));
+    std::vector<MedicineRecord> list;
+    const auto add = [&list](const char* name, const char* morning, const char* evening) {
+      MedicineRecord r;
+      r.MedName = QString::fromUtf8(name);
+      r.CountMorning = QString::fromUtf8(morning);
+      r.CountEvening = QString::fromUtf8(evening);
+      r.Status = QStringLiteral("継続");
+      list.push_back(r);
+    };
+    add("ﾑｺｽﾀ錠100mg", "1", "1");
+    add("タケプロンカプセル15", "1", "");
+    add("マグミット錠330mg", "", "2");
+    add("酸化マグネシウム細粒", "２錠", "");
+    h.files.WriteMedicines(list);
+    h.Start();
+    h.controller->OnDueCheck();
+    QVERIFY(!h.PopupMinimised());
+    QVERIFY(h.Popup()->MedicinesArea(1)->isVisibleTo(h.Popup()));
+    QCOMPARE(h.Popup()->MedicinesLabel(1)->text(),
+             QStringLiteral("ﾑｺｽﾀ錠100mg　1錠\nタケプロンカプセル15　1カプセル\n酸化マグネシウム細粒　２錠"));
+    QVERIFY(!h.Popup()->MedicinesArea(3)->isVisibleTo(h.Popup()));
+    QCOMPARE(h.notifier.shown.back().body.section(u'\n', 1), h.Popup()->MedicinesLabel(1)->text());
+    Snapshot(h.Popup(), QStringLiteral("popup_due_medicines"));
+
+    // Twenty medicines: the list scrolls, the window stays as wide.
+    list.clear();
+    for (int i = 1; i <= 20; ++i) add(qPrintable(QStringLiteral("ロキソニン錠60mg 第%1").arg(i)), "1", "");
+    h.files.WriteMedicines(list);
+    h.controller->RefreshNextAlarm();
+    h.Popup()->SetStandardWidth();
+    QApplication::processEvents();
+    QCOMPARE(h.Popup()->MedicinesLabel(1)->text().count(u'\n'), 19);
+    QScrollArea* area = h.Popup()->MedicinesArea(1);
+    QVERIFY(area->height() <= Twips(AlarmPopup::kMedicinesMaxTwips));
+    QVERIFY(area->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(h.Popup()->width(), Twips(AlarmPopup::kWidthTwips));
+    Snapshot(h.Popup(), QStringLiteral("popup_due_many_medicines"));
+
+    // Answered: the list goes.
+    h.controller->Answer(1, SlotStatus::kTaken);
+    QVERIFY(!h.Popup()->MedicinesArea(1)->isVisibleTo(h.Popup()));
+  }
+
   void CloseIsRefusedUntilExit() {
     Harness h(At(8, 0));
     h.Start();
@@ -457,22 +765,22 @@ class AlarmPopupTest : public QObject {
     h.controller->OnClockTick();
     h.controller->OnDueCheck();
     QImage red = Snapshot(h.Popup(), QStringLiteral("popup_waiting_red"));
-    QVERIFY(HasColour(h.Popup()->Frame(1)->grab().toImage(), kOverdueRed));
-    QVERIFY(!HasColour(h.Popup()->Frame(3)->grab().toImage(), kOverdueRed));
+    QVERIFY(HasColour(h.Popup()->Mark(1)->grab().toImage(), kOverdueRed));
+    QVERIFY(!HasColour(h.Popup()->Mark(3)->grab().toImage(), kOverdueRed));
     QVERIFY(HasColour(red, AlarmPopup::kBackground));
 
     h.clock.Set(At(6, 30));
     h.controller->RefreshNextAlarm();
     Snapshot(h.Popup(), QStringLiteral("popup_waiting_blue"));
     QVERIFY(HasColour(h.Popup()->Frame(1)->grab().toImage(), kAheadBlue));
-    QVERIFY(!HasColour(h.Popup()->Frame(1)->grab().toImage(), kOverdueRed));
+    QVERIFY(!HasColour(h.Popup()->Mark(1)->grab().toImage(), kOverdueRed));
 
     h.clock.Set(At(8, 0));
     h.state.chime_on = 1;
     h.controller->Answer(1, StatusOfCode(3));
     h.controller->ShowPopupOnRequest();
     Snapshot(h.Popup(), QStringLiteral("popup_answered"));
-    QVERIFY(!HasColour(h.Popup()->Frame(1)->grab().toImage(), kOverdueRed));
+    QVERIFY(!HasColour(h.Popup()->Mark(1)->grab().toImage(), kOverdueRed));
     QVERIFY(!HasColour(h.Popup()->Frame(1)->grab().toImage(), kAheadBlue));
     QVERIFY(HasColour(h.Popup()->Frame(3)->grab().toImage(), kAheadBlue));
   }

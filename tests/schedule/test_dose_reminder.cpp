@@ -6,6 +6,7 @@
 
 #include "core/settings_csv.h"
 #include "schedule/dose_reminder.h"
+#include "schedule/dose_speech.h"
 #include "support/files.h"
 #include "support/statuses.h"
 #include "support_alarm_harness.h"
@@ -41,7 +42,7 @@ class DoseReminderTest : public QObject {
     QTest::addColumn<QString>("body");
     QTest::addRow("morning, two medicines")
         << 1 << "07:00" << QList<MedicineDue>{{"ロキソニン錠60mg", "1"}, {"ムコスタ錠100mg", "0.5"}}
-        << "朝時間 07:00\nロキソニン錠60mg　1\nムコスタ錠100mg　0.5";
+        << "朝時間 07:00\nロキソニン錠60mg　1錠\nムコスタ錠100mg　0.5錠";
     QTest::addRow("free slot, none readable") << 4 << "22:30" << QList<MedicineDue>{} << "自由設定 22:30";
     QList<MedicineDue> many;
     for (int i = 1; i <= 11; ++i) many.append({QStringLiteral("薬%1").arg(i), QStringLiteral("1")});
@@ -55,6 +56,100 @@ class DoseReminderTest : public QObject {
     QFETCH(QList<MedicineDue>, medicines);
     QFETCH(QString, body);
     QCOMPARE(DoseNotificationBody(slot, time, medicines), body);
+  }
+
+  // A bare count is said with the word of the medicine's form; a count
+  // with a word of its own stays as the user wrote it.
+  void UnitsWithTheirWord_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("units");
+    QTest::addColumn<QString>("said");
+    QTest::addRow("tablet, half-width name") << "ﾑｺｽﾀ錠100mg" << "1" << "1錠";
+    QTest::addRow("capsule, full-width") << "タケプロンカプセル15" << "2" << "2カプセル";
+    QTest::addRow("capsule, half-width") << "ｾﾙﾍﾞｯｸｽｶﾌﾟｾﾙ50mg" << "1" << "1カプセル";
+    QTest::addRow("dry syrup is a powder") << "ムコダインDS50%" << "1" << "1";
+    QTest::addRow("dry syrup in full") << "クラリスドライシロップ10%" << "1" << "1包";
+    QTest::addRow("syrup") << "アスベリンシロップ0.5%" << "5" << "5mL";
+    QTest::addRow("fine granules") << "ビオフェルミン細粒" << "1" << "1包";
+    QTest::addRow("half a tablet") << "ワーファリン錠1mg" << "0.5" << "0.5錠";
+    QTest::addRow("own word kept") << "ワーファリン錠1mg" << "２錠" << "２錠";
+    QTest::addRow("as needed kept") << "ヒルドイドソフト軟膏" << "適量" << "適量";
+    QTest::addRow("form unknown") << "薬1" << "1" << "1";
+  }
+  void UnitsWithTheirWord() {
+    QFETCH(QString, name);
+    QFETCH(QString, units);
+    QFETCH(QString, said);
+    QCOMPARE(UnitsWithWord(name, units), said);
+  }
+
+  // The announcement is kana throughout: the voice reads kanji poorly.
+  void SpokenAnnouncement_data() {
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QList<MedicineDue>>("medicines");
+    QTest::addColumn<QString>("said");
+    QTest::addRow("morning, half-width name")
+        << 1 << QList<MedicineDue>{{"ﾑｺｽﾀ錠100mg", "1"}} << "あさの おくすりの じかんです。ムコスタじょうを いちじょう。";
+    QTest::addRow("evening, two medicines")
+        << 3 << QList<MedicineDue>{{"タケプロンカプセル15", "2"}, {"酸化マグネシウム細粒83%", "1"}}
+        << "よるの おくすりの じかんです。タケプロンカプセルを にカプセル。マグネシウムさいりゅうを いちほう。";
+    QTest::addRow("halves and own words")
+        << 2 << QList<MedicineDue>{{"ワーファリン錠1mg", "0.5"}, {"ﾉﾙﾊﾞｽｸ錠", "１．５"}, {"ロキソニン錠60mg", "２錠"}}
+        << "ひるの おくすりの じかんです。ワーファリンじょうを はんじょう。ノルバスクじょうを いちじょうはん。"
+           "ロキソニンじょうを にじょう。";
+    QTest::addRow("free slot, nothing readable") << 4 << QList<MedicineDue>{} << "じゆうせっていの おくすりの じかんです。";
+  }
+  void SpokenAnnouncement() {
+    QFETCH(int, slot);
+    QFETCH(QList<MedicineDue>, medicines);
+    QFETCH(QString, said);
+    QCOMPARE(DoseAnnouncement(slot, medicines), said);
+  }
+
+  // Said after the tone, only when the popup comes up by itself, only when
+  // the user wants it and the voice can be had.
+  void DueDoseIsSaidAfterTheTone_data() {
+    QTest::addColumn<int>("voice");
+    QTest::addColumn<QString>("unavailable");
+    QTest::addColumn<bool>("said");
+    QTest::addRow("voice on") << 1 << "" << true;
+    QTest::addRow("voice off") << 0 << "" << false;
+    QTest::addRow("no Japanese voice") << 1 << "日本語の声がない" << false;
+  }
+  void DueDoseIsSaidAfterTheTone() {
+    QFETCH(int, voice);
+    QFETCH(QString, unavailable);
+    QFETCH(bool, said);
+    Harness h(At(8, 0));
+    h.state.voice_on = qint16(voice);
+    h.speaker.unavailable = unavailable;
+    h.Start();
+    h.controller->ShowPopupOnRequest();
+    QVERIFY(h.speaker.said.isEmpty());  // asked for: the user is there already
+    h.Popup()->Minimise();
+    size_t tones_when_said = 0;
+    h.tones.played.clear();
+    h.speaker.on_say = [&] { tones_when_said = h.tones.played.size(); };
+    h.controller->OnDueCheck();
+    QCOMPARE(h.speaker.said.size(), said ? 1 : 0);
+    if (said) {
+      QCOMPARE(h.speaker.said[0], QStringLiteral("あさの おくすりの じかんです。"));
+      QCOMPARE(tones_when_said, AlarmTones().size());
+    }
+  }
+
+  void VoiceSwitchIsSaved() {
+    Harness h(At(6, 0));
+    h.Start();
+    QVERIFY(!h.controller->VoiceOn());
+    QVERIFY(!h.controller->SetVoice(true));
+    QVERIFY(h.controller->VoiceOn());
+    qint16 stored = 0;
+    QVERIFY(!VoiceSetting(SettingsMode::kRead, h.files.Paths().settings_dir, stored));
+    QCOMPARE(stored, qint16(1));
+    QVERIFY(!h.controller->SetVoice(false));
+    QVERIFY(!VoiceSetting(SettingsMode::kRead, h.files.Paths().settings_dir, stored));
+    QCOMPARE(stored, qint16(0));
   }
 
   // The medicines a slot's total is summed from, and only those.

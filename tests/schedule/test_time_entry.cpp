@@ -1,6 +1,12 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
+#include <csignal>
+#include <sys/resource.h>
+
+#include "core/messages.h"
+#include "core/settings_csv.h"
+#include "schedule/dose_schedule.h"
 
 #include "ui/grid.h"
 #include "schedule/time_entry_panel.h"
@@ -105,20 +111,28 @@ class TimeEntryTest : public QObject {
     QTest::addColumn<QStringList>("told");  // messages after the question
     // The popup's evening time: only a consistent transfer refreshes today.
     QTest::addColumn<QString>("evening_label");
+    // The times file may grow to 8 bytes only (a full disk, for the save).
+    QTest::addColumn<bool>("disk_full");
     const QByteArray before("\"07:00\"\r\n\"\"\r\n\"19:00\"\r\n\"\"\r\n");
-    QTest::addRow("no changes nothing") << false << "12:00" << "19:00" << before << QStringList{} << "19時00分";
+    QTest::addRow("no changes nothing") << false << "12:00" << "19:00" << before << QStringList{} << "19時00分" << false;
     QTest::addRow("consistent") << true << "" << "20:30" << QByteArray("\"07:00\"\r\n\"\"\r\n\"20:30\"\r\n\"\"\r\n")
-                                << QStringList{"標準時間に設定しました。"} << "20時30分";
+                                << QStringList{"標準時間に設定しました。"} << "20時30分" << false;
     QTest::addRow("inconsistent")
         << true << "12:00" << "" << QByteArray("\"07:00\"\r\n\"12:00\"\r\n\"\"\r\n\"\"\r\n")
         << QStringList{"標準時間に設定しました。 服薬数と時間の整合性チェックをします。",
                        "朝服薬数=1  昼服薬数=0  夜服薬数=1  自由服薬数=0\r  \r"
                        "昼の服薬数が０なのに服薬時間 「12:00」が設定されています。\r  \r"
                        "見直しをお願いします。\r  \r"}
-        << "19時00分";
+        << "19時00分" << false;
     QTest::addRow("no time refused") << true << "abc" << "19:00" << before
                                      << QStringList{"HH:MM　の時間データで\r  \r入力してください。\r  \r"}
-                                     << "19時00分";
+                                     << "19時00分" << false;
+    // The save fails: the user hears why, the former times stay, in the file
+    // and in the alarm.
+    const FileError full{kErrorDiskFull, QString(), FileError::Cause::kFileSizeLimit,
+                         QString::fromUtf8(kStandardTimesFileName)};
+    QTest::addRow("disk full") << true << "" << "20:30" << before << QStringList{ErrorNotice(kSaveTimesPlace, full).text}
+                               << "19時00分" << true;
   }
   static bool IsSavedNotice(const QStringList& told) {
     return !told.isEmpty() && told.first().startsWith(QString::fromUtf8("標準時間に設定しました。"));
@@ -130,6 +144,7 @@ class TimeEntryTest : public QObject {
     QFETCH(QByteArray, file);
     QFETCH(QStringList, told);
     QFETCH(QString, evening_label);
+    QFETCH(bool, disk_full);
     Harness h(At(18, 0));
     TimeEntryPanel panel;
     h.Start(&panel);
@@ -140,7 +155,15 @@ class TimeEntryTest : public QObject {
     h.dialogs.next_answers = {yes};
     int screens_rebuilt = 0;
 
+    rlimit unlimited{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &unlimited) == 0);
+    const auto size_signal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = unlimited;
+    small.rlim_cur = 8;
+    if (disk_full) QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
     const bool saved = h.controller->TransferStandardTimes([&] { ++screens_rebuilt; });
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    std::signal(SIGXFSZ, size_signal);
 
     QCOMPARE(h.files.TimesBytes(), file);
     QCOMPARE(h.dialogs.shown.at(0).text, kAsk);

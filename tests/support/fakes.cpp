@@ -60,6 +60,17 @@ bool FakeDialogs::InputText(const QString& prompt, const QString& initial, QStri
   return true;
 }
 
+QString FakeDialogs::ExistingFolder(const QString& caption, const QString& directory) {
+  shown.push_back({Shown::kOpenFile, caption, caption, Icon::kQuestion});
+  if (next_folders.empty()) {
+    Unscripted(QStringLiteral("folder dialog"), caption);
+    return QString();
+  }
+  QString folder = next_folders.front();
+  next_folders.pop_front();
+  return folder;
+}
+
 QString FakeDialogs::OpenFileName(const QString& caption, const QString& directory,
                                   const QString& filter) {
   shown.push_back({Shown::kOpenFile, caption, caption, Icon::kQuestion});

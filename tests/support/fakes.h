@@ -14,6 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/notifier.h"
 #include "platform/shell.h"
+#include "platform/speaker.h"
 #include "platform/tone_player.h"
 #include "platform/tray.h"
 #include "platform/waiter.h"
@@ -72,10 +73,12 @@ class FakeDialogs : public Dialogs {
                  const QString& title) override;
   QString OpenFileName(const QString& caption, const QString& directory,
                        const QString& filter) override;
+  QString ExistingFolder(const QString& caption, const QString& directory) override;
 
   std::deque<bool> next_answers;        // for AskYesNo
   std::deque<QString> next_inputs;      // for InputText
   std::deque<QString> next_file_names;  // for OpenFileName; "" cancels
+  std::deque<QString> next_folders;     // for ExistingFolder; "" cancels
   // Scripts a cancelled input box.
   void CancelNextInput() { next_inputs.push_back(kCancelled); }
   std::vector<Shown> shown;
@@ -103,6 +106,19 @@ class FakeShell : public Shell {
   }
   QStringList opened;
   bool answer = true;
+};
+
+// Records what it was asked to say, and when among the tones.
+class FakeSpeaker : public Speaker {
+ public:
+  QString Unavailable() const override { return unavailable; }
+  void Say(const QString& text) override {
+    said.append(text);
+    if (on_say) on_say();
+  }
+  QString unavailable;
+  QStringList said;
+  std::function<void()> on_say;  // runs as each sentence is handed over
 };
 
 class FakeTonePlayer : public TonePlayer {
