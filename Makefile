@@ -1,8 +1,10 @@
 # Two commands for people: `make run` and `make test`.
 BUILD_DIR ?= build
+SANITIZE_DIR ?= build-sanitize
+FUZZ_DIR ?= build-fuzz
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test bench bootstrap clean deb install
+.PHONY: all build run test test-sanitize fuzz bench bootstrap clean deb install
 PREFIX ?= /usr/local
 
 all: build
@@ -24,6 +26,18 @@ run: build
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# The whole suite, desktop scenarios included, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer; a single finding fails it.
+test-sanitize: bootstrap
+	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYAKUTOKI_SANITIZE=ON
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	scripts/test_sanitized $(SANITIZE_DIR) $(JOBS)
+
+# The fuzz targets built with clang's libFuzzer; fuzz/run runs one.
+fuzz: bootstrap
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYAKUTOKI_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz
+
 bench: build
 	@for b in $(BUILD_DIR)/*_bench; do echo "== $$b"; $$b; done
 
@@ -38,6 +52,7 @@ install: build
 # Removes the build, never the records: a DataCabinet/ in the build folder
 # (a portable layout someone chose) stays.
 clean:
+	rm -rf $(SANITIZE_DIR) $(FUZZ_DIR)
 	@if [ -d $(BUILD_DIR) ]; then \
 	  find $(BUILD_DIR) -mindepth 1 -maxdepth 1 ! -name DataCabinet -exec rm -rf {} +; \
 	  rmdir $(BUILD_DIR) 2>/dev/null || echo "$(BUILD_DIR)/DataCabinet/ holds records and was kept."; \

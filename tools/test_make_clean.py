@@ -18,7 +18,8 @@ def main():
             f.write(b"2024/03/01" + b" " * 399)
         for name in ("yakutoki", "build.ninja", os.path.join("CMakeFiles", "x.o")):
             open(os.path.join(build, name), "w").close()
-        done = subprocess.run(["make", "-s", "-C", source, "clean", "BUILD_DIR=" + build],
+        others = ["SANITIZE_DIR=" + os.path.join(tmp, "none-s"), "FUZZ_DIR=" + os.path.join(tmp, "none-f")]
+        done = subprocess.run(["make", "-s", "-C", source, "clean", "BUILD_DIR=" + build] + others,
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         if done.returncode != 0:
             sys.exit("make clean failed:\n" + done.stdout)
@@ -32,7 +33,7 @@ def main():
             sys.exit("make clean did not say it kept the records: " + done.stdout)
         # Without records the build folder goes entirely.
         os.makedirs(os.path.join(tmp, "plain", "CMakeFiles"))
-        subprocess.run(["make", "-s", "-C", source, "clean", "BUILD_DIR=" + os.path.join(tmp, "plain")],
+        subprocess.run(["make", "-s", "-C", source, "clean", "BUILD_DIR=" + os.path.join(tmp, "plain")] + others,
                        check=True, stdout=subprocess.DEVNULL)
         if os.path.exists(os.path.join(tmp, "plain")):
             sys.exit("make clean left an empty build folder")

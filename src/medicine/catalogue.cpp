@@ -43,7 +43,9 @@ CatalogueTable ParseCatalogue(QByteArrayView utf8) {
     decoder.resetState();
     QString name = decoder.decode(line.first(tab));
     QString key = decoder.decode(line.sliced(tab + 1));
-    if (decoder.hasError()) continue;
+    // The decoder drops a byte-order mark at the start of each field, so a
+    // name of nothing else reads as empty, and an empty name is no entry.
+    if (decoder.hasError() || name.isEmpty()) continue;
     table.push_back({std::move(name), std::move(key)});
   }
   return table;

@@ -150,7 +150,7 @@ SettingsScreen::SettingsScreen(const Services& services, AppPaths paths, Autosta
     HideKindPicker();
     // The picker stands over the romaji table; it goes once the user works
     // anywhere else than in the editor.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    focus_watch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
       QWidget* picker = editor_->KindPicker();
       if (now == nullptr || !picker->isVisible()) return;
       if (now != picker && !picker->isAncestorOf(now) && !editor_->isAncestorOf(now)) picker->hide();
@@ -164,6 +164,8 @@ SettingsScreen::SettingsScreen(const Services& services, AppPaths paths, Autosta
   setTabOrder(startup_, export_);
   PlaceButtons();
 }
+
+SettingsScreen::~SettingsScreen() { disconnect(focus_watch_); }
 
 void SettingsScreen::PlaceButtons() {
   int top = kButtonsTop;

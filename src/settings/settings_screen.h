@@ -28,6 +28,7 @@ class SettingsScreen : public QWidget {
   // The event editor is the record layer's widget; the screen places it.
   SettingsScreen(const Services& services, AppPaths paths, Autostart& autostart, EventEditor* editor,
                  QWidget* parent = nullptr);
+  ~SettingsScreen() override;
 
   // "検査" sets the startup button's caption from the entry that is there;
   // "削除" and "登録" ask, remove or write the entry and tell. Returns the
@@ -86,4 +87,8 @@ class SettingsScreen : public QWidget {
   QVBoxLayout* options_layout_;
   Grid* grid_;
   RomajiPanel* romaji_;
+  // Hides the kind picker when the focus goes elsewhere; cut in the
+  // destructor, before the children (the editor among them) go and move the
+  // focus while this object is already half gone.
+  QMetaObject::Connection focus_watch_;
 };

@@ -321,6 +321,10 @@ class Desktop:
             "LANG": "C.UTF-8",
             "LC_ALL": "C.UTF-8",
         }
+        # A sanitizer build's findings are written where its test run says.
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            if name in os.environ:
+                env[name] = os.environ[name]
         read_fd, write_fd = os.pipe()
         xvfb = self._spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
                             "%dx%dx24" % self.size, "-nolisten", "tcp", "+extension", "GLX"],

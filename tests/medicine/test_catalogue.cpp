@@ -39,6 +39,7 @@ class CatalogueTest : public QObject {
         "no tab here\n"
         "two\ttabs\there\n"
         "\tempty name\n"
+        "\xEF\xBB\xBF\tname of a byte-order mark only\n"
         "bad \xFF\xFE utf8\tkey\n"
         "trailing space \tkey2\n"
         "empty key\t\n"
