@@ -32,7 +32,7 @@
 #include "record/day_grid.h"
 #include "record/day_search.h"
 #include "record/record_screen.h"
-#include "schedule/schedule_state.h"
+#include "schedule/alarm_controller.h"
 #include "support/fakes.h"
 #include "ui/colours.h"
 
@@ -146,12 +146,14 @@ int main(int argc, char** argv) {
   FakeShell shell;
   FakeTonePlayer tones;
   const Services services{clock, waiter, dialogs, shell, tones};
-  ScheduleState state;
+  // Today's schedule, which the screen's fill brings up to date, as in the program.
+  AlarmController alarms(services, paths);
   StatusColourTable colours;
   colours.Fill();
   HolidayTable holidays;
   holidays.Load();
-  RecordScreen screen(services, paths, state, holidays, colours);
+  RecordScreen screen(services, paths, holidays, colours);
+  screen.SetAlarms(&alarms);
   screen.resize(1200, 640);
   screen.show();
   screen.ApplyDisplayYear();

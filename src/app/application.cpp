@@ -29,6 +29,7 @@
 #include "remaining/remaining_screen.h"
 #include "report/weekly_screen.h"
 #include "schedule/alarm_controller.h"
+#include "schedule/time_entry_panel.h"
 #include "schedule/alarm_popup.h"
 #include "schedule/today_schedule.h"
 #include "settings/alarm_options.h"
@@ -75,6 +76,9 @@ QString Application::VersionText(int major, int minor) {
   return QStringLiteral("Ver.") + QString::number(major) + u'.' + QStringLiteral("%1").arg(minor, 2, 10, QChar(u'0'));
 }
 
+qint16 Application::ChimeOn() const { return alarms_->ChimeOn() ? 1 : 0; }
+const ScheduleState& Application::Schedule() const { return alarms_->State(); }
+
 bool Application::DeveloperMode() { return qEnvironmentVariable("COMPUTERNAME") == QLatin1String(kDeveloperMachine); }
 
 QWidget* Application::Screen(int k) const { return k >= 1 && k <= 5 ? screens_[static_cast<size_t>(k)] : nullptr; }
@@ -86,7 +90,7 @@ void Application::ReportStartFailure(const FileError& error) {
 void Application::HideAllScreens() {
   for (int k = 1; k <= 5; ++k)
     if (QWidget* screen = Screen(k)) screen->hide();
-  if (alarms_) alarms_->Popup()->hide();
+  if (alarms_) alarms_->HidePopup();
 }
 
 Application::StartResult Application::StartUp() {
@@ -149,8 +153,10 @@ void Application::BuildWindows() {
   hover_help_.Install();
   keyboard_.Install();
 
-  record_screen_ = new RecordScreen(s_, paths_, schedule_, holidays_, status_colours_);
-  medicine_screen_ = new MedicineListScreen(s_, paths_, schedule_);
+  // Today's schedule lives in the alarm controller; the screens read it there.
+  alarms_ = std::make_unique<AlarmController>(s_, paths_);
+  record_screen_ = new RecordScreen(s_, paths_, holidays_, status_colours_);
+  medicine_screen_ = new MedicineListScreen(s_, paths_, alarms_->State());
   screens_[1] = record_screen_;
   screens_[2] = medicine_screen_;
   remaining_screen_ = new RemainingScreen(s_, paths_);
@@ -163,10 +169,10 @@ void Application::BuildWindows() {
   screens_[5] = settings_screen_;
   for (int k = 1; k <= 5; ++k) main_window_->AddScreen(Screen(k));
 
-  alarms_ = std::make_unique<AlarmController>(s_, paths_, schedule_);
   alarms_->SetOwner(main_window_.get());
   alarms_->SetHolidays(&holidays_);
-  alarms_->SetTimeEntryPanel(medicine_screen_->TimeEntry());
+  connect(alarms_.get(), &AlarmController::StandardTimesLoaded, medicine_screen_->TimeEntry(),
+          &TimeEntryPanel::ShowStandardTimes);
   record_screen_->SetAlarms(alarms_.get());
   alarm_options_ = new AlarmOptions(*alarms_, s_.dialogs, paths_.settings_dir);
   settings_screen_->AddOption(alarm_options_);
@@ -210,20 +216,13 @@ void Application::ConnectScreens() {
   });
 }
 
-bool Application::PopupAsking() const {
-  return alarms_ && alarms_->Popup()->isVisible() && !alarms_->Popup()->isMinimized();
-}
-
 // A medicine saved on the way to another screen, or removed: today's states,
 // the next alarm and the day grid follow the medicines at once, as after
-// "保存". Deriving the states puts the popup away; a question it was asking
-// still stands, so the due check brings it back.
+// "保存".
 void Application::FollowMedicines() {
-  const bool asking = PopupAsking();
   alarms_->RefreshTodayStates();
   alarms_->RefreshNextAlarm();
   RefillDayGrid();
-  if (asking) alarms_->ArmDueCheck();
 }
 
 // The list, the units per slot, the detail panel and the alarm follow the
@@ -237,24 +236,20 @@ void Application::FollowRemainingEdit() {
 
 // "標準時間の転送": the times are saved, the screens follow them.
 void Application::TransferStandardTimes() {
-  // The record screen is put away for the medicine list; a question the
-  // popup was asking still stands afterwards.
-  const bool asking = PopupAsking();
-  const bool saved = alarms_->TransferStandardTimes([this] {
+  // The record screen is put away for the medicine list.
+  const bool saved = alarms_->TransferStandardTimes(medicine_screen_->TimeEntry()->TimeCells(), [this] {
     RefillDayGrid();
     record_screen_->hide();
     main_window_->ShowScreenMaximised(medicine_screen_);
   });
   // The list shows the times beside every medicine's units.
   if (saved) medicine_screen_->ShowStandardTimes();
-  if (asking && !s_.waiter.WaitsEnded()) alarms_->ArmDueCheck();
 }
 
 // "保存": the medicine shown is saved, and everything that depends on the
 // medicines follows it: the units per slot, today's states, the hospitals,
 // the next alarm and the day grid.
 void Application::SaveMedicine() {
-  const bool asking = PopupAsking();
   in_save_command_ = true;
   const MedicineListScreen::SaveResult saved = medicine_screen_->SaveMedicineDetails();
   in_save_command_ = false;
@@ -262,7 +257,6 @@ void Application::SaveMedicine() {
   if (s_.waiter.WaitsEnded()) return;
   medicine_screen_->RefreshMedicineList();
   if (!medicine_screen_->ShowSavedNotices()) return;
-  if (FileError e = ComputeSlotTotals(paths_.data_dir, schedule_)) ReportError(s_.dialogs, kSlotTotalsPlace, e);
   alarms_->RefreshTodayStates();
   medicine_screen_->RebuildHospitalLists();
   alarms_->RefreshNextAlarm();
@@ -271,8 +265,6 @@ void Application::SaveMedicine() {
   record_screen_->hide();
   main_window_->ShowScreenMaximised(medicine_screen_);
   medicine_screen_->ShowView(2);
-  // Deriving today's states put the popup away; its question still stands.
-  if (asking) alarms_->ArmDueCheck();
   alarms_->CheckScheduleWithNotice(QStringLiteral("服薬数と時間の整合性チェックをします。"));
 }
 
@@ -292,7 +284,6 @@ void Application::KeepDailyBackup() {
 // A backup was put in place of the records: every screen and the alarm
 // read them again, as at start-up.
 void Application::ReloadRecords() {
-  const bool asking = PopupAsking();
   if (FileError e = PrepareDayFile()) ReportError(s_.dialogs, QStringLiteral("バックアップから戻す"), e);
   record_screen_->LoadEventList();
   event_editor_->LoadEventList();
@@ -303,7 +294,6 @@ void Application::ReloadRecords() {
   alarms_->RefreshNextAlarm();
   medicine_screen_->ShowStandardTimes();
   RefillDayGrid();
-  if (asking) alarms_->ArmDueCheck();
 }
 
 // The day grid shows the medicines' slots: it follows every change of them.
@@ -375,10 +365,7 @@ void Application::LoadMedicineList() { medicine_screen_->LoadMedicineList(last_r
 
 void Application::LoadSettings() {
   if (FileError e = LastRowSetting(SettingsMode::kRead, paths_.settings_dir, last_row_)) ReportStartFailure(e);
-  if (FileError e = ChimeSetting(SettingsMode::kRead, paths_.settings_dir, schedule_.chime_on)) ReportStartFailure(e);
-  if (FileError e = AlarmToneSetting(SettingsMode::kRead, paths_.settings_dir, schedule_.alarm_tone_on))
-    ReportStartFailure(e);
-  if (FileError e = VoiceSetting(SettingsMode::kRead, paths_.settings_dir, schedule_.voice_on)) ReportStartFailure(e);
+  for (const FileError& e : alarms_->ReadSwitches()) ReportStartFailure(e);
   record_screen_->ShowChimeSetting();
   // The startup button says whether the program starts with the computer.
   settings_screen_->StartupShortcut(kStartupCheck);
@@ -447,11 +434,7 @@ void Application::OnMenuButton(int k) {
   // Edits of the medicine shown are saved or let go before it is left.
   if (k != 2 && !medicine_screen_->CheckUnsavedEdits()) return;
   main_window_->RaiseMenuButton(k);
-  // The popup is put away with the screens; if it was asking, the question
-  // still stands, so the due check brings it back unless the dose is answered.
-  const bool popup_asking = alarms_ && alarms_->Popup()->isVisible() && !alarms_->Popup()->isMinimized();
   HideAllScreens();
-  if (popup_asking) alarms_->ArmDueCheck();
   main_window_->ShowScreenMaximised(Screen(k));
   // The chart is built from the file on every opening: answers given since
   // the last one count.

@@ -70,8 +70,8 @@ class Application : public QObject {
   bool Exiting() const { return exiting_; }
   qint16 LastRow() const { return last_row_; }
   void SetLastRow(qint16 row) { last_row_ = row; }
-  qint16 ChimeOn() const { return schedule_.chime_on; }
-  ScheduleState& Schedule() { return schedule_; }
+  qint16 ChimeOn() const;
+  const ScheduleState& Schedule() const;
   AlarmController* Alarms() const { return alarms_.get(); }
   const StatusColourTable& StatusColours() const { return status_colours_; }
   const HolidayTable& Holidays() const { return holidays_; }
@@ -112,8 +112,6 @@ class Application : public QObject {
   void FollowMedicines();
   // The remaining-medicine screen wrote units or a stock into a medicine.
   void FollowRemainingEdit();
-  // True while the popup stands asking on the screen.
-  bool PopupAsking() const;
 
   void ReportStartFailure(const FileError& error);
   void HideAllScreens();
@@ -140,7 +138,6 @@ class Application : public QObject {
   StatusColourTable status_colours_;
   HolidayTable holidays_;
   qint16 last_row_ = 1;
-  ScheduleState schedule_;
   // "保存" brings the schedule up to date itself.
   bool in_save_command_ = false;
   // Set once the user has chosen to exit; until then no window may close.

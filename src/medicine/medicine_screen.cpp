@@ -110,7 +110,7 @@ QString MedicineListScreen::ViewButtonHelp(int view) {
   return QString();
 }
 
-MedicineListScreen::MedicineListScreen(const Services& services, const AppPaths& paths, ScheduleState& schedule,
+MedicineListScreen::MedicineListScreen(const Services& services, const AppPaths& paths, const ScheduleState& schedule,
                                        QWidget* parent)
     : QWidget(parent),
       dialogs_(services.dialogs),
@@ -395,7 +395,6 @@ void MedicineListScreen::RefreshMedicineList() {
   building_ = false;
 
   if (read_error) ReportError(dialogs_, kReadListPlace, read_error);
-  if (FileError e = ComputeSlotTotals(paths_.data_dir, schedule_)) ReportError(dialogs_, kSlotTotalsPlace, e);
 }
 
 void MedicineListScreen::ShowStandardTimes() {

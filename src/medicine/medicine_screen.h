@@ -40,7 +40,7 @@ class MedicineListScreen : public QWidget {
     kRefused,  // the user's texts cannot be stored as they are; nothing written
   };
 
-  MedicineListScreen(const Services& services, const AppPaths& paths, ScheduleState& schedule,
+  MedicineListScreen(const Services& services, const AppPaths& paths, const ScheduleState& schedule,
                      QWidget* parent = nullptr);
 
   // Start-up: loads the drug catalogue into its panel and marks its first entry.
@@ -161,7 +161,7 @@ class MedicineListScreen : public QWidget {
   Waiter& waiter_;
   Clock& clock_;
   AppPaths paths_;
-  ScheduleState& schedule_;
+  const ScheduleState& schedule_;
 
   int view_ = 0;
   qint16 current_row_ = 1;

@@ -29,7 +29,6 @@
 #include "record/status_entry.h"
 #include "schedule/alarm_controller.h"
 #include "schedule/dose_schedule.h"
-#include "schedule/schedule_state.h"
 #include "schedule/today_schedule.h"
 #include "ui/fonts.h"
 #include "ui/hover_help.h"
@@ -71,8 +70,8 @@ QPushButton* MakeButton(const QString& caption, const QString& name, QWidget* pa
 QString RecordScreen::RecordViewCaption() { return QStringLiteral("登録画面\n表示"); }
 QString RecordScreen::EventViewCaption() { return QStringLiteral("全列データ\n表示"); }
 
-RecordScreen::RecordScreen(const Services& services, const AppPaths& paths, ScheduleState& schedule,
-                           const HolidayTable& holidays, const StatusColourTable& colours, QWidget* parent)
+RecordScreen::RecordScreen(const Services& services, const AppPaths& paths, const HolidayTable& holidays,
+                           const StatusColourTable& colours, QWidget* parent)
     : QWidget(parent),
       clock_(services.clock),
       waiter_(services.waiter),
@@ -80,7 +79,6 @@ RecordScreen::RecordScreen(const Services& services, const AppPaths& paths, Sche
       services_(services),
       data_dir_(paths.data_dir),
       settings_dir_(paths.settings_dir),
-      schedule_(schedule),
       holidays_(holidays),
       colours_(colours) {
   setObjectName(QStringLiteral("Form1"));
@@ -310,8 +308,7 @@ void RecordScreen::FillDayGrid() {
   }
   // Today's states follow today's record by the schedule's own rules; the
   // bare stored bytes would silence a due free slot (stored as "none").
-  const TodayStatesFailures failures = DeriveTodayStates(data_dir_, settings_dir_, schedule_, today);
-  if (failures.records) ReportError(dialogs_, kTodayStatesPlace, failures.records);
+  if (alarms_) alarms_->RecomputeTodayStates();
 }
 
 void RecordScreen::ApplyDisplayYear() {
@@ -330,7 +327,7 @@ void RecordScreen::ApplyDisplayYear() {
 void RecordScreen::LoadEventList() { events_->LoadEventList(); }
 
 void RecordScreen::ShowChimeSetting() {
-  const bool on = schedule_.chime_on == 1;
+  const bool on = alarms_ && alarms_->ChimeOn();
   chime_->setChecked(on);
   chime_->setIcon(QIcon(ChimePicture(on, 64, devicePixelRatioF())));
   chime_->setIconSize(QSize(Twips(480), Twips(480)));
@@ -338,11 +335,10 @@ void RecordScreen::ShowChimeSetting() {
 }
 
 void RecordScreen::ToggleChime() {
-  schedule_.chime_on = schedule_.chime_on == 1 ? 0 : 1;
+  if (!alarms_) return;
+  const FileError e = alarms_->SetChime(!alarms_->ChimeOn());
   ShowChimeSetting();
-  if (FileError e = ChimeSetting(SettingsMode::kWrite, settings_dir_, schedule_.chime_on)) {
-    ReportError(dialogs_, kChimePlace, e);
-  }
+  if (e) ReportError(dialogs_, kChimePlace, e);
 }
 
 void RecordScreen::ShowRecordEntryView() {
@@ -489,8 +485,7 @@ void RecordScreen::EnterSlotStatus(int key_code) {
   if (rec == file.DayIndex(today_text, today)) {
     // Only the entered slot changes: the others keep what the schedule
     // derived for them (a due slot stored as "none" is still waiting).
-    schedule_.today_states[slot] = status;
-    if (alarms_) alarms_->RefreshNextAlarm();
+    if (alarms_) alarms_->EnterTodayStatus(slot, status);
   }
 }
 
@@ -511,12 +506,8 @@ void RecordScreen::PressStatusButton(int i) {
     SetBold(b, false);
     SetButtonColour(b, status_button_colours_[static_cast<size_t>(i)]);
   }
-  schedule_.snooze_time = QDateTime();
-  // The line says at once what is next (a cleared snooze left it counting
-  // down to nothing).
   if (alarms_) {
-    alarms_->RefreshNextAlarm();
-    alarms_->ArmDueCheck();
+    alarms_->CancelSnooze();
   } else {
     SetNextAlarmLine(QString());
   }
@@ -605,7 +596,7 @@ void RecordScreen::ShowToday() {
   if (record_view_) {
     col = kColMorning;
     for (int s = kLastSlot; s >= kFirstSlot; --s)
-      if (schedule_.today_states[s] == SlotStatus::kWaiting) col = ColumnOfSlot(s);
+      if (alarms_ && alarms_->State().today_states[s] == SlotStatus::kWaiting) col = ColumnOfSlot(s);
   }
   days_->SetCurrentCell(row, col);
   days_->setFocus(Qt::OtherFocusReason);

@@ -18,7 +18,6 @@ class QFrame;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
-struct ScheduleState;
 
 // The home screen (Form1): the day grid of every day with its slot statuses,
 // one-line diary, anniversary and garbage texts; status entry by button and
@@ -36,7 +35,7 @@ class RecordScreen : public QWidget {
   Q_OBJECT
 
  public:
-  RecordScreen(const Services& services, const AppPaths& paths, ScheduleState& schedule, const HolidayTable& holidays,
+  RecordScreen(const Services& services, const AppPaths& paths, const HolidayTable& holidays,
                const StatusColourTable& colours, QWidget* parent = nullptr);
   ~RecordScreen() override;
 
@@ -130,7 +129,6 @@ class RecordScreen : public QWidget {
   const Services services_;
   QString data_dir_;
   QString settings_dir_;
-  ScheduleState& schedule_;
   const HolidayTable& holidays_;
   const StatusColourTable& colours_;
   AlarmController* alarms_ = nullptr;

@@ -15,7 +15,6 @@
 #include "schedule/dose_reminder.h"
 #include "schedule/dose_schedule.h"
 #include "schedule/dose_speech.h"
-#include "schedule/time_entry_panel.h"
 #include "schedule/today_schedule.h"
 #include "ui/desktop.h"
 
@@ -32,8 +31,7 @@ QDateTime WholeSeconds(const QDateTime& t) {
 
 }  // namespace
 
-AlarmController::AlarmController(const Services& services, const AppPaths& paths, ScheduleState& state,
-                                 QObject* parent)
+AlarmController::AlarmController(const Services& services, const AppPaths& paths, QObject* parent)
     : QObject(parent),
       clock_(services.clock),
       waiter_(services.waiter),
@@ -44,7 +42,6 @@ AlarmController::AlarmController(const Services& services, const AppPaths& paths
       speaker_(services.speaker),
       data_dir_(paths.data_dir),
       settings_dir_(paths.settings_dir),
-      state_(state),
       popup_(new AlarmPopup) {
   due_check_.setSingleShot(true);
   due_check_.setInterval(kDueCheckMs);
@@ -114,7 +111,7 @@ void AlarmController::DeriveStates(const QDate& today) {
     damage_reported_for_ = today;
     ReportError(dialogs_, kTodayStatesPlace, failures.damage);
   }
-  if (panel_) panel_->ShowStandardTimes(state_.standard_times);
+  Q_EMIT StandardTimesLoaded(state_.standard_times);
   states_date_ = today;
 }
 
@@ -287,6 +284,44 @@ void AlarmController::FollowDueDoses(const QDateTime& now) {
   if (notified_slot_ != 0 && !IsSlotDue(state_, notified_slot_, now.time(), now.date())) CloseDoseNotification();
 }
 
+std::vector<FileError> AlarmController::ReadSwitches() {
+  std::vector<FileError> failures;
+  if (FileError e = ChimeSetting(SettingsMode::kRead, settings_dir_, state_.chime_on)) failures.push_back(e);
+  if (FileError e = AlarmToneSetting(SettingsMode::kRead, settings_dir_, state_.alarm_tone_on)) failures.push_back(e);
+  if (FileError e = VoiceSetting(SettingsMode::kRead, settings_dir_, state_.voice_on)) failures.push_back(e);
+  return failures;
+}
+
+FileError AlarmController::SetChime(bool on) {
+  state_.chime_on = on ? 1 : 0;
+  return ChimeSetting(SettingsMode::kWrite, settings_dir_, state_.chime_on);
+}
+
+void AlarmController::EnterTodayStatus(int slot, SlotStatus status) {
+  if (slot < kFirstSlot || slot > kLastSlot) return;
+  state_.today_states[slot] = status;
+  RefreshNextAlarm();
+}
+
+void AlarmController::HidePopup() {
+  const bool asking = popup_->isVisible() && !popup_->isMinimized();
+  popup_->hide();
+  if (asking && !Ending()) ArmDueCheck();
+}
+
+void AlarmController::RecomputeTodayStates() {
+  const TodayStatesFailures failures = DeriveTodayStates(data_dir_, settings_dir_, state_, clock_.Today());
+  if (failures.records) ReportError(dialogs_, kTodayStatesPlace, failures.records);
+}
+
+void AlarmController::CancelSnooze() {
+  state_.snooze_time = QDateTime();
+  // The line says at once what is next (a cleared snooze left it counting
+  // down to nothing).
+  RefreshNextAlarm();
+  ArmDueCheck();
+}
+
 FileError AlarmController::SetAlarmTone(bool on) {
   qint16 value = on ? 1 : 0;
   const FileError e = AlarmToneSetting(SettingsMode::kWrite, settings_dir_, value);
@@ -309,6 +344,7 @@ QString AlarmController::VoiceUnavailable() const {
 void AlarmController::RefreshTodayStates() {
   // The popup's first showing waits for PutPopupOnTaskbar(), once the main
   // window is on the desktop; later refreshes put it to rest.
+  const bool asking = popup_->isVisible() && !popup_->isMinimized();
   if (popup_->isVisible()) {
     popup_->SetStandardWidth();
     popup_->Minimise();
@@ -317,6 +353,7 @@ void AlarmController::RefreshTodayStates() {
   const QDate today = clock_.Today();
   popup_->SetDateText(PopupDateText(today));
   DeriveStates(today);
+  if (asking && !Ending()) ArmDueCheck();
 }
 
 void AlarmController::PutPopupOnTaskbar() {
@@ -441,15 +478,15 @@ void AlarmController::ShowPopupOnRequest() {
   popup_->show();
 }
 
-bool AlarmController::TransferStandardTimes(const std::function<void()>& fill_day_grid_and_show_list) {
-  if (!panel_) return false;
+bool AlarmController::TransferStandardTimes(const PerSlot<QString>& times,
+                                            const std::function<void()>& fill_day_grid_and_show_list) {
   const Notice question =
       LinesNotice({QStringLiteral("現在表示されているデータを"), QStringLiteral("薬飲時間の標準で保存します。"),
                    QStringLiteral("薬数は保存しません。"), QStringLiteral("実行しますか?")},
                   Dialogs::Icon::kQuestion);
   if (!dialogs_.AskYesNo(question.text, question.icon)) return false;
   const QDate today = clock_.Today();
-  const SaveTimesOutcome saved = SaveStandardTimes(panel_->TimeCells(), settings_dir_, state_, today);
+  const SaveTimesOutcome saved = SaveStandardTimes(times, settings_dir_, state_, today);
   if (saved.result != SaveTimesResult::kSaved) {
     Show(dialogs_, saved.notice);
     return false;

@@ -5,13 +5,13 @@
 #include <QTimer>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "core/app_paths.h"
 #include "core/file_error.h"
 #include "platform/services.h"
 #include "schedule/dose_schedule.h"
 #include "schedule/schedule_state.h"
-#include "schedule/time_entry_panel.h"
 
 class AlarmPopup;
 class HolidayTable;
@@ -36,9 +36,12 @@ class QWidget;
 // waits and says the next alarm. The popup stays the master: whatever
 // answers the dose, the notification goes.
 //
-// What it changes on screens above it (the record screen's next-alarm line,
-// today's row, its message box) it announces with signals; the program's
-// wiring connects them.
+// It owns today's schedule (ScheduleState): the units per slot, the standard
+// times, today's slot states, a pending snooze and the sound switches. It is
+// the only writer of them; screens read them through State() and change them
+// through its commands. What it changes on screens above it (the record
+// screen's next-alarm line, today's row, its message box, the time entry)
+// it announces with signals; the program's wiring connects them.
 class AlarmController : public QObject {
   Q_OBJECT
 
@@ -46,14 +49,14 @@ class AlarmController : public QObject {
   static constexpr int kDueCheckMs = 5000;
   static constexpr int kClockTickMs = 500;
 
-  AlarmController(const Services& services, const AppPaths& paths, ScheduleState& state, QObject* parent = nullptr);
+  AlarmController(const Services& services, const AppPaths& paths, QObject* parent = nullptr);
   ~AlarmController() override;
 
   AlarmPopup* Popup() const { return popup_; }
   // The main window, which the due check shows the popup above.
   void SetOwner(QWidget* owner) { owner_ = owner; }
-  // The time entry that shows the standard times (on the medicine list screen).
-  void SetTimeEntryPanel(TimeEntryPanel* panel) { panel_ = panel; }
+  // Today's schedule, to read.
+  const ScheduleState& State() const { return state_; }
   // The holiday table the days added to a growing day file are named from.
   void SetHolidays(const HolidayTable* holidays) { holidays_ = holidays; }
   // From now on the popup may close (the program is ending).
@@ -75,7 +78,8 @@ class AlarmController : public QObject {
   void OnClockTick();
 
   // Lays out the popup (shown once, centred, then minimised) and derives
-  // today's states; the standard times go into the time entry.
+  // today's states; the standard times go into the time entry. A question
+  // the popup was asking still stands: the due check brings it back.
   void RefreshTodayStates();
   // The popup's first showing: laid out, centred and resting minimised on
   // the taskbar. Start-up calls it once the main window is on the desktop:
@@ -103,6 +107,28 @@ class AlarmController : public QObject {
   // The record screen's "ポップアップ表示" button (and the tray's).
   void ShowPopupOnRequest();
 
+  // The three sound switches as saved: the answer chime, the alarm tone and
+  // the voice. Each file that cannot be read is returned, to be reported.
+  std::vector<FileError> ReadSwitches();
+  // The answer chime, for the record screen's switch: it takes effect at
+  // once and is saved; a failed save is returned (the switch holds for this
+  // run).
+  bool ChimeOn() const { return state_.chime_on == 1; }
+  FileError SetChime(bool on);
+  // A status entered on the record screen into today's row, once the record
+  // holds it: only that slot changes, and the next alarm follows.
+  void EnterTodayStatus(int slot, SlotStatus status);
+  // The record screen's status buttons end a pending snooze; the due check
+  // looks again.
+  void CancelSnooze();
+  // The popup goes with the screens when another one is chosen; a question
+  // it was asking still stands: the due check brings it back unless the
+  // dose is answered meanwhile.
+  void HidePopup();
+  // Today's states read again from today's record (after the day grid was
+  // refilled from the file); only a failure to read the records is told.
+  void RecomputeTodayStates();
+
   // The alarm tone, for the settings screen: whether it sounds, and a
   // switch that takes effect at once and is saved. On a failed save the
   // setting stays as it was, and the failure is returned for the report.
@@ -120,10 +146,11 @@ class AlarmController : public QObject {
   QDate HeldDay() const { return held_day_; }
 
   // The medicine list screen's "標準時間の転送", as far as it is the
-  // schedule's: confirm, save the time entry's times, let the screens
+  // schedule's: confirm, save the times of the time entry, let the screens
   // rebuild (fill the day grid, show the medicine list), check the schedule
   // and bring today's states up to date. True when the times were saved.
-  bool TransferStandardTimes(const std::function<void()>& fill_day_grid_and_show_list);
+  bool TransferStandardTimes(const PerSlot<QString>& times,
+                             const std::function<void()>& fill_day_grid_and_show_list);
   // The ending of the medicine list screen's commands: a quiet check and,
   // when something is wrong, the caller's notice and what is wrong.
   bool CheckScheduleWithNotice(const QString& notice);
@@ -138,6 +165,8 @@ class AlarmController : public QObject {
   // A new calendar day has begun while the program runs; today's states
   // have been derived for it already.
   void NewDay();
+  // The standard times as loaded, for the time entry.
+  void StandardTimesLoaded(const PerSlot<QString>& times);
 
  private:
   void SetLine(const QString& text);
@@ -180,9 +209,8 @@ class AlarmController : public QObject {
   Speaker* speaker_;
   QString data_dir_;
   QString settings_dir_;
-  ScheduleState& state_;
+  ScheduleState state_;
   QPointer<QWidget> owner_;
-  QPointer<TimeEntryPanel> panel_;
   const HolidayTable* holidays_ = nullptr;
   AlarmPopup* popup_;
   QTimer due_check_;

@@ -34,6 +34,7 @@
 #include "medicine/medicine_screen.h"
 #include "medicine/qr_camera.h"
 #include "medicine/qr_source_dialog.h"
+#include "schedule/alarm_controller.h"
 #include "support/data_fixture.h"
 #include "support/fakes.h"
 #include "support/files.h"
@@ -87,15 +88,20 @@ struct Screen {
   FakeDialogs dialogs;
   FakeShell shell;
   FakeTonePlayer tones;
-  ScheduleState schedule;
   AppPaths paths;
+  // Today's schedule, wired to the list as the program wires it.
+  std::unique_ptr<AlarmController> alarms;
   std::unique_ptr<MedicineListScreen> screen;
 
   explicit Screen(const std::vector<MedicineRecord>& medicines) {
     paths = data.Paths();
     QDir().mkpath(paths.image_dir);
     data.WriteMedicines(medicines);
-    screen = std::make_unique<MedicineListScreen>(Services{clock, waiter, dialogs, shell, tones}, paths, schedule);
+    const Services services{clock, waiter, dialogs, shell, tones};
+    alarms = std::make_unique<AlarmController>(services, paths);
+    screen = std::make_unique<MedicineListScreen>(services, paths, alarms->State());
+    QObject::connect(screen.get(), &MedicineListScreen::MedicinesChanged, alarms.get(),
+                     &AlarmController::RefreshTodayStates);
     screen->resize(Twips(18000), Twips(9380));
     screen->show();
     screen->Catalogue()->SetCatalogue(ParseCatalogue(kCatalogue));
@@ -251,7 +257,7 @@ class JahisImportTest : public QObject {
     // The list and the units per slot follow at once.
     QCOMPARE(s.screen->ListedNames(),
              (QStringList{QStringLiteral("ﾉﾙﾊﾞｽｸ錠"), QStringLiteral("ﾑｺｽﾀ錠100MG"), QStringLiteral("ﾛｷｿﾆﾝ錠60MG")}));
-    QCOMPARE(s.schedule.slot_totals[kNoon], qint16{1});
+    QCOMPARE(s.alarms->State().slot_totals[kNoon], qint16{1});
   }
 
   // A name already in the list stops the whole import, with the message a

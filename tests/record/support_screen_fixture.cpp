@@ -45,8 +45,8 @@ ScreenFixture::~ScreenFixture() {
 
 void ScreenFixture::Start() {
   const Services services{clock, waiter, dialogs, shell, tones};
-  alarms = std::make_unique<AlarmController>(services, files.Paths(), state);
-  screen = std::make_unique<RecordScreen>(services, files.Paths(), state, holidays, colours);
+  alarms = std::make_unique<AlarmController>(services, files.Paths());
+  screen = std::make_unique<RecordScreen>(services, files.Paths(), holidays, colours);
   screen->SetAlarms(alarms.get());
   QObject::connect(alarms.get(), &AlarmController::NextAlarmLineChanged, screen.get(),
                    &RecordScreen::SetNextAlarmLine);

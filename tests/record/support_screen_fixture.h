@@ -8,7 +8,6 @@
 
 #include "core/holidays.h"
 #include "schedule/alarm_controller.h"
-#include "schedule/schedule_state.h"
 #include "support/data_fixture.h"
 #include "support/fakes.h"
 #include "ui/colours.h"
@@ -37,7 +36,6 @@ struct ScreenFixture {
   FakeDialogs dialogs;
   FakeShell shell;
   FakeTonePlayer tones;
-  ScheduleState state;
   StatusColourTable colours;
   HolidayTable holidays;
   std::unique_ptr<AlarmController> alarms;

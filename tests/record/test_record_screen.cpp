@@ -138,7 +138,7 @@ class RecordScreenTest : public QObject {
   }
 
   void F3OnAPastDayWritesTheRecord() {
-    f_->state.chime_on = 1;
+    f_->alarms->SetChime(true);
     const QByteArray before = f_->files.DayFileBytes();
     KeyAt(5, kColNoon, Qt::Key_F3);
     QCOMPARE(days()->Text(5, kColNoon), QString("忘れ"));
@@ -154,10 +154,10 @@ class RecordScreenTest : public QObject {
   void StatusEntryForTodayMovesTheAlarm() {
     QCOMPARE(screen()->NextAlarmLine(), QString("次のアラームは　07:00 です。"));
     KeyAt(kTodayRow - 1, kColMorning, Qt::Key_F4);  // yesterday
-    QCOMPARE(Codes(f_->state.today_states), (QList<int>{1, 0, 1, 0}));
+    QCOMPARE(Codes(f_->alarms->State().today_states), (QList<int>{1, 0, 1, 0}));
     QCOMPARE(screen()->NextAlarmLine(), QString("次のアラームは　07:00 です。"));
     KeyAt(kTodayRow, kColMorning, Qt::Key_F4);
-    QCOMPARE(Codes(f_->state.today_states), (QList<int>{3, 0, 1, 0}));
+    QCOMPARE(Codes(f_->alarms->State().today_states), (QList<int>{3, 0, 1, 0}));
     QCOMPARE(screen()->NextAlarmLine(), QString("次のアラームは　19:00 です。"));
     QCOMPARE(Statuses(kToday), (QList<int>{3, 1, 1, 0}));
     QCOMPARE(f_->Day(kToday).SaveFlag, 1);
@@ -165,7 +165,8 @@ class RecordScreenTest : public QObject {
 
   void LaterDaysAreRefused() {
     const QByteArray before = f_->files.DayFileBytes();
-    f_->state.snooze_time = QDateTime(kToday, QTime(10, 5));
+    f_->alarms->Snooze(3);
+    QVERIFY(f_->alarms->State().snooze_time.isValid());
     QWidget* notice = screen()->NoticeLabel();
     bool shown_during_pause = false;
     f_->waiter.DuringNextWait([&] { shown_during_pause = notice->isVisible(); });
@@ -178,7 +179,7 @@ class RecordScreenTest : public QObject {
     QCOMPARE(days()->Text(kTodayRow + 1, kColEvening), QString("待ち"));
     // The button's own steps still ran: snooze gone, the line says at once
     // what is next instead of the countdown, due check armed.
-    QVERIFY(!f_->state.snooze_time.isValid());
+    QVERIFY(!f_->alarms->State().snooze_time.isValid());
     QCOMPARE(screen()->NextAlarmLine(), QString("次のアラームは　07:00 です。"));
     QVERIFY(f_->alarms->IsDueCheckArmed());
     QCOMPARE(f_->waiter.asked, (std::vector<double>{0.5, 0.5}));
@@ -240,7 +241,7 @@ class RecordScreenTest : public QObject {
   void EntriesOutsideTheSlotCells() {
     QFETCH(int, row);
     QFETCH(int, col);
-    f_->state.chime_on = 1;
+    f_->alarms->SetChime(true);
     const QByteArray before = f_->files.DayFileBytes();
     if (row >= 0) days()->SetCurrentCell(row, col);
     screen()->EnterSlotStatus(113);
@@ -284,11 +285,11 @@ class RecordScreenTest : public QObject {
     f_->files.WriteTimes("\"07:00\"\r\n\"\"\r\n\"19:00\"\r\n\"21:00\"\r\n");
     f_->files.AddMedicine("", "", "", "1");
     f_->alarms->RefreshTodayStates();
-    QCOMPARE(Codes(f_->state.today_states), (QList<int>{1, 0, 1, 1}));
+    QCOMPARE(Codes(f_->alarms->State().today_states), (QList<int>{1, 0, 1, 1}));
     KeyAt(kTodayRow, kColMorning, Qt::Key_F4);
-    QCOMPARE(Codes(f_->state.today_states), (QList<int>{3, 0, 1, 1}));
+    QCOMPARE(Codes(f_->alarms->State().today_states), (QList<int>{3, 0, 1, 1}));
     screen()->FillDayGrid();
-    QCOMPARE(Codes(f_->state.today_states), (QList<int>{3, 0, 1, 1}));
+    QCOMPARE(Codes(f_->alarms->State().today_states), (QList<int>{3, 0, 1, 1}));
   }
 
   void PopupAnswersReachTodaysRow() {
@@ -477,11 +478,11 @@ class RecordScreenTest : public QObject {
     QToolButton* chime = screen()->ChimeToggle();
     QVERIFY(!chime->isChecked());
     chime->click();
-    QCOMPARE(f_->state.chime_on, qint16(1));
+    QCOMPARE(f_->alarms->State().chime_on, qint16(1));
     QVERIFY(chime->isChecked());
     QCOMPARE(ReadAll(path), QByteArray("1\r\n"));
     chime->click();
-    QCOMPARE(f_->state.chime_on, qint16(0));
+    QCOMPARE(f_->alarms->State().chime_on, qint16(0));
     QCOMPARE(ReadAll(path), QByteArray("0\r\n"));
     QCOMPARE(chime->accessibleDescription(), QString("オフ"));
   }
@@ -577,7 +578,7 @@ class RecordScreenRangeTest : public QObject {
     QCOMPARE(f.Days()->DataRows(), 100);
     for (int c = 0; c < 12; ++c) QVERIFY(!f.Days()->Bold(100, c));
     QCOMPARE(f.screen->RangeLabel()->text(), QString("2024年01月01日～2024年04月09日"));
-    QCOMPARE(Codes(f.state.today_states), (QList<int>{0, 0, 0, 0}));
+    QCOMPARE(Codes(f.alarms->State().today_states), (QList<int>{0, 0, 0, 0}));
     // "本日" finds no row and changes nothing.
     f.Days()->SetTopRow(10);
     f.screen->ShowToday();
@@ -645,10 +646,10 @@ class RecordScreenRangeTest : public QObject {
     const int t = f.Row(QDate(2024, 5, 15));
     QCOMPARE(f.Days()->Text(t, kColNoon), QString("なし"));
     QCOMPARE(f.Days()->Text(t + 1, kColNoon), QString("なし"));
-    QCOMPARE(f.state.today_states[kNoon], SlotStatus::kNone);
+    QCOMPARE(f.alarms->State().today_states[kNoon], SlotStatus::kNone);
     QCOMPARE(f.alarms->Popup()->Frame(kNoon)->title(), QString("昼時間 服薬はありません"));
     QCOMPARE(f.Days()->Text(t, kColMorning), QString("待ち"));
-    QCOMPARE(f.state.today_states[kMorning], SlotStatus::kWaiting);
+    QCOMPARE(f.alarms->State().today_states[kMorning], SlotStatus::kWaiting);
     QCOMPARE(f.alarms->Popup()->Frame(kMorning)->title(), QString("朝時間 実績入力待ち"));
   }
 

@@ -8,14 +8,20 @@ Harness::Harness(const QDateTime& now, int day_count) : clock(now) {
 
 void Harness::Start(TimeEntryPanel* panel) {
   const Services services{clock, waiter, dialogs, shell, tones, &tray, &notifier, &speaker};
-  controller = std::make_unique<AlarmController>(services, files.Paths(), state);
+  controller = std::make_unique<AlarmController>(services, files.Paths());
+  if (chime) controller->SetChime(*chime);
+  if (tone) controller->SetAlarmTone(*tone);
+  if (voice) controller->SetVoice(*voice);
   QObject::connect(controller.get(), &AlarmController::NextAlarmLineChanged, [this](const QString& t) { line = t; });
   QObject::connect(controller.get(), &AlarmController::StatusMessage,
                    [this](const QString& t, double s) { status_messages.emplace_back(t, s); });
   QObject::connect(controller.get(), &AlarmController::TodayRowChanged,
                    [this](int index, const PerSlot<SlotStatus>& s) { rows.emplace_back(index, s); });
   QObject::connect(controller.get(), &AlarmController::NewDay, [this] { ++new_days; });
-  controller->SetTimeEntryPanel(panel);
+  if (panel != nullptr) {
+    QObject::connect(controller.get(), &AlarmController::StandardTimesLoaded, panel,
+                     &TimeEntryPanel::ShowStandardTimes);
+  }
   controller->RefreshTodayStates();
   controller->RefreshNextAlarm();
   controller->PutPopupOnTaskbar();

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/waiter.h"
 #include "schedule/alarm_controller.h"
 #include "schedule/alarm_popup.h"
+#include "schedule/time_entry_panel.h"
 #include "support/data_fixture.h"
 
 inline const QDate kToday(2024, 5, 15);
@@ -32,7 +34,9 @@ struct Harness {
   FakeTray tray;
   FakeNotifier notifier;
   FakeSpeaker speaker;
-  ScheduleState state;
+  // The sound switches as the settings files would give them at start;
+  // unset keeps the program's defaults (chime off, tone on, voice off).
+  std::optional<bool> chime, tone, voice;
   QString line;
   std::vector<std::pair<QString, double>> status_messages;
   std::vector<std::pair<int, PerSlot<SlotStatus>>> rows;
@@ -43,6 +47,8 @@ struct Harness {
   // Builds the controller and runs what start-up runs.
   void Start(TimeEntryPanel* panel = nullptr);
   AlarmPopup* Popup() const { return controller->Popup(); }
+  // Today's schedule, as the controller keeps it.
+  const ScheduleState& State() const { return controller->State(); }
   bool PopupMinimised() const { return Popup()->windowState() & Qt::WindowMinimized; }
   void TickAt(const QDateTime& t);
   void TickAt(const QTime& t) { TickAt(QDateTime(clock.Today(), t)); }

@@ -51,10 +51,10 @@ class Month {
     if (up && !was_up_) Raised();
     was_up_ = up;
     const QDateTime now = Now();
-    const bool snoozed = h_.state.snooze_time.isValid();
-    const bool due = AnySlotDue(h_.state, now.time(), now.date());
-    if (!up && ((due && !snoozed) || (snoozed && h_.state.snooze_time < now))) {
-      if (!unshown_since_.isValid()) unshown_since_ = snoozed ? h_.state.snooze_time : now;
+    const bool snoozed = h_.State().snooze_time.isValid();
+    const bool due = AnySlotDue(h_.State(), now.time(), now.date());
+    if (!up && ((due && !snoozed) || (snoozed && h_.State().snooze_time < now))) {
+      if (!unshown_since_.isValid()) unshown_since_ = snoozed ? h_.State().snooze_time : now;
       if (unshown_since_.secsTo(now) > 10) {
         QFAIL(qPrintable(QStringLiteral("no popup since %1").arg(unshown_since_.toString(Qt::ISODate))));
       }
@@ -69,7 +69,7 @@ class Month {
     const QDateTime now = Now();
     last_raise = now;
     const QDate held = h_.controller->HeldDay();
-    const int slot = held.isValid() ? 0 : FirstDueSlot(h_.state, now.time(), now.date());
+    const int slot = held.isValid() ? 0 : FirstDueSlot(h_.State(), now.time(), now.date());
     for (int s = kFirstSlot; s <= kLastSlot; ++s) {
       const bool marked = h_.Popup()->Frame(s)->palette().color(QPalette::WindowText) == AlarmPopup::kDueText;
       if (slot != 0) QCOMPARE(marked, s == slot);
@@ -119,8 +119,8 @@ class Month {
     while (Now() < until) {
       if (Up() && (!respond || respond())) Respond();
       if (QTest::currentTestFailed()) return;
-      if (!Up() && !h_.controller->IsDueCheckArmed() && !h_.state.snooze_time.isValid() &&
-          !AnySlotDue(h_.state, Now().time(), Now().date())) {
+      if (!Up() && !h_.controller->IsDueCheckArmed() && !h_.State().snooze_time.isValid() &&
+          !AnySlotDue(h_.State(), Now().time(), Now().date())) {
         // Nothing to do until the next dose time, midnight or `until`.
         QDateTime next = std::min(until, QDateTime(Now().date().addDays(1), QTime(0, 0)));
         for (int s = kFirstSlot; s <= kLastSlot; ++s) {
@@ -143,8 +143,7 @@ class Month {
 
   void Restart() {
     h_.controller.reset();
-    h_.state = ScheduleState{};
-    h_.state.chime_on = 0;
+    h_.chime = false;
     h_.Start();
     h_.controller->ArmDueCheck();  // as the record screen's load does
     was_up_ = false;
@@ -179,7 +178,7 @@ class AlarmMonthTest : public QObject {
     Harness h(QDateTime(kFirstDay, QTime(6, 0)));
     h.files.AddMedicine("1", "1", "1", "1");
     h.files.WriteTimes("\"07:00\"\r\n\"12:00\"\r\n\"19:00\"\r\n\"21:30\"\r\n");
-    h.state.chime_on = 0;
+    h.chime = false;
     h.Start();
     h.controller->ArmDueCheck();
     Month m(h);
@@ -197,8 +196,8 @@ class AlarmMonthTest : public QObject {
         // After the evening dose the clock is set back an hour: the answered
         // dose is not asked again.
         m.RunUntil(at(d, 19, 40));
-        const bool settled = h.state.today_states[kEvening] != SlotStatus::kWaiting && !m.Up() &&
-                             !h.state.snooze_time.isValid();
+        const bool settled = h.State().today_states[kEvening] != SlotStatus::kWaiting && !m.Up() &&
+                             !h.State().snooze_time.isValid();
         const int before = m.raises;
         m.SetClock(at(d, 18, 40));
         m.RunUntil(at(d, 19, 40));
@@ -233,7 +232,7 @@ class AlarmMonthTest : public QObject {
         m.RunUntil(at(d + 1, 0, 0, 13), [] { return false; });
         QCOMPARE(h.controller->HeldDay(), kFirstDay.addDays(d));
         m.Answer(kFirstDay.addDays(d), kFree, 3);
-        QCOMPARE(h.state.today_states[kFree], SlotStatus::kWaiting);
+        QCOMPARE(h.State().today_states[kFree], SlotStatus::kWaiting);
         continue;
       }
       m.RunUntil(at(d + 1, 0, 0, 1));

@@ -114,7 +114,7 @@ class AlarmPopupTest : public QObject {
     QVERIFY(h.Popup()->isWindow());
     QVERIFY(h.PopupMinimised());
     QCOMPARE(h.Popup()->windowTitle(), QStringLiteral("服薬タイマー — ヤクトキ"));
-    QCOMPARE(h.state.today_index, kTodayIndex);
+    QCOMPARE(h.State().today_index, kTodayIndex);
     QCOMPARE(h.line, QStringLiteral("次のアラームは　07:00 です。"));
     QCOMPARE(h.Popup()->Frame(1)->title(), QStringLiteral("朝時間 実績入力待ち"));
     QCOMPARE(h.Popup()->Frame(1)->palette().color(QPalette::WindowText), kAheadBlue);
@@ -161,7 +161,7 @@ class AlarmPopupTest : public QObject {
     QFETCH(QString, caption);
     QFETCH(QString, buttons);
     Harness h(At(8, 0));
-    h.state.chime_on = static_cast<qint16>(chime);
+    h.chime = chime == 1;
     h.Start();
     h.controller->OnDueCheck();
     QVERIFY(!h.PopupMinimised());
@@ -246,7 +246,7 @@ class AlarmPopupTest : public QObject {
     QCOMPARE(answer_reports.size(), 1);
     QVERIFY(answer_reports[0].contains(QStringLiteral("エラー番号： 76")));
     QCOMPARE(h.dialogs.Told().size(), 2);
-    QCOMPARE(h.state.today_states[1], SlotStatus::kWaiting);
+    QCOMPARE(h.State().today_states[1], SlotStatus::kWaiting);
     QCOMPARE(h.Popup()->Frame(1)->title(), QStringLiteral("朝時間 実績入力待ち"));
     QVERIFY(h.Popup()->AnswerButton(1, 3)->isVisibleTo(h.Popup()));
     QCOMPARE(h.line, QStringLiteral("次のアラームは　07:00 です。"));
@@ -283,7 +283,7 @@ class AlarmPopupTest : public QObject {
 
     QCOMPARE(h.dialogs.Told().size(), 1);
     QVERIFY2(h.dialogs.Told()[0].contains(QStringLiteral("エラーの場所： 服薬実績登録")), qPrintable(h.dialogs.Told()[0]));
-    QCOMPARE(h.state.today_states[1], SlotStatus::kWaiting);
+    QCOMPARE(h.State().today_states[1], SlotStatus::kWaiting);
     QCOMPARE(h.Popup()->Frame(1)->title(), QStringLiteral("朝時間 実績入力待ち"));
     QVERIFY(!h.PopupMinimised());
     QVERIFY(h.rows.empty());
@@ -301,8 +301,8 @@ class AlarmPopupTest : public QObject {
     h.Start();
     QCOMPARE(h.dialogs.Told().size(), 1);
     QVERIFY(h.dialogs.Told()[0].contains(QStringLiteral("「Myイベント.dat」が壊れています。2024/05/15")));
-    QVERIFY(h.state.today_damaged);
-    QCOMPARE(h.state.today_states[1], SlotStatus::kWaiting);
+    QVERIFY(h.State().today_damaged);
+    QCOMPARE(h.State().today_states[1], SlotStatus::kWaiting);
     QCOMPARE(h.line, QStringLiteral("次のアラームは　07:00 です。"));
     h.controller->RefreshTodayStates();  // told once, not at every refresh
     QCOMPARE(h.dialogs.Told().size(), 1);
@@ -313,7 +313,7 @@ class AlarmPopupTest : public QObject {
     QCOMPARE(h.dialogs.Told().size(), 2);  // the answer could not be stored
     QCOMPARE(h.files.DayFileBytes(), bytes);
     // Not asked again and again today: the answer holds in the program.
-    QCOMPARE(h.state.today_states[1], SlotStatus::kTaken);
+    QCOMPARE(h.State().today_states[1], SlotStatus::kTaken);
   }
 
   // The popup comes up by itself at the dose time: what it shows is as of
@@ -334,7 +334,7 @@ class AlarmPopupTest : public QObject {
   void AnswerOnADayWithoutRecordWritesNothing() {
     Harness h(At(8, 0), 31);  // the file ends in January
     h.Start();
-    QCOMPARE(h.state.today_index, 0);
+    QCOMPARE(h.State().today_index, 0);
     QCOMPARE(h.line, QStringLiteral("服薬の予定がないのでアラームはありません。"));
     const QByteArray before = h.files.DayFileBytes();
     h.controller->Answer(1, StatusOfCode(3));
@@ -346,7 +346,7 @@ class AlarmPopupTest : public QObject {
 
   void LastAnswerLeavesNothingDue() {
     Harness h(At(20, 0));
-    h.state.chime_on = 0;
+    h.chime = false;
     h.Start();
     h.controller->Answer(1, StatusOfCode(3));
     h.controller->Answer(3, StatusOfCode(2));
@@ -385,7 +385,7 @@ class AlarmPopupTest : public QObject {
     QVERIFY(!h.PopupMinimised());
     // Back up, the popup and the line say what is due as of now.
     QCOMPARE(h.line, QStringLiteral("次のアラームは　07:00 です。"));
-    QVERIFY(!h.state.snooze_time.isValid());
+    QVERIFY(!h.State().snooze_time.isValid());
     QCOMPARE(h.Popup()->ClockLabel()->text(), QStringLiteral("00:05:01"));
   }
 
@@ -393,9 +393,9 @@ class AlarmPopupTest : public QObject {
     Harness h(At(8, 0));
     h.Start();
     h.controller->Snooze(1);
-    QVERIFY(h.state.snooze_time.isValid());
+    QVERIFY(h.State().snooze_time.isValid());
     h.controller->Answer(1, StatusOfCode(3));
-    QVERIFY(!h.state.snooze_time.isValid());
+    QVERIFY(!h.State().snooze_time.isValid());
     QVERIFY(h.controller->IsDueCheckArmed());
   }
 
@@ -430,8 +430,8 @@ class AlarmPopupTest : public QObject {
 
     h.TickAt(QDateTime(kToday.addDays(1), QTime(0, 0, 0, 100)));
     QCOMPARE(h.new_days, 1);
-    QCOMPARE(h.state.today_index, kTodayIndex + 1);
-    QCOMPARE(h.state.today_states, StatusArray({0, 1, 0, 1, 0}));
+    QCOMPARE(h.State().today_index, kTodayIndex + 1);
+    QCOMPARE(h.State().today_states, StatusArray({0, 1, 0, 1, 0}));
     QCOMPARE(h.line, QStringLiteral("次のアラームは　07:00 です。"));
     QCOMPARE(h.Popup()->Frame(1)->title(), QStringLiteral("朝時間 実績入力待ち"));
     QCOMPARE(h.Popup()->DateLabel()->text(), QStringLiteral("2024年05月16日"));
@@ -463,7 +463,7 @@ class AlarmPopupTest : public QObject {
     QFETCH(bool, ticked);
     Harness h(At(19, 0));
     h.files.SetStatuses(kToday, 3, 0, 1, 0);
-    h.state.chime_on = 0;
+    h.chime = false;
     h.Start();
     h.controller->OnDueCheck();
     QVERIFY(!h.PopupMinimised());
@@ -478,8 +478,8 @@ class AlarmPopupTest : public QObject {
       QCOMPARE(h.Popup()->Frame(3)->title(), QStringLiteral("05月15日 夜時間 実績入力待ち"));
       QCOMPARE(h.Popup()->DateLabel()->text(), QStringLiteral("2024年05月15日"));
       // The new day has its own states, and the record screen says so.
-      QCOMPARE(h.state.today_index, kTodayIndex + 1);
-      QCOMPARE(h.state.today_states[kEvening], SlotStatus::kWaiting);
+      QCOMPARE(h.State().today_index, kTodayIndex + 1);
+      QCOMPARE(h.State().today_states[kEvening], SlotStatus::kWaiting);
     }
     h.clock.Set(QDateTime(next, answered));
     QTest::mouseClick(h.Popup()->AnswerButton(3, 3), Qt::LeftButton);
@@ -496,7 +496,7 @@ class AlarmPopupTest : public QObject {
     // The new day's evening dose still comes at 19:00.
     h.TickAt(QDateTime(next, QTime(0, 0, 20)));
     QCOMPARE(h.Popup()->DateLabel()->text(), QStringLiteral("2024年05月16日"));
-    QCOMPARE(h.state.today_states[kEvening], SlotStatus::kWaiting);
+    QCOMPARE(h.State().today_states[kEvening], SlotStatus::kWaiting);
     h.TickAt(QDateTime(next, QTime(19, 0, 0, 200)));
     QVERIFY(h.controller->IsDueCheckArmed());
     h.controller->OnDueCheck();
@@ -575,7 +575,7 @@ class AlarmPopupTest : public QObject {
   // the popup has had the focus for a moment, keys work as anywhere.
   void KeysRightAfterActivationAnswerNothing() {
     Harness h(At(8, 0));
-    h.state.chime_on = 0;
+    h.chime = false;
     h.Start();
     h.controller->ShowPopupOnRequest();
     QVERIFY(QTest::qWaitForWindowActive(h.Popup()));
@@ -585,7 +585,7 @@ class AlarmPopupTest : public QObject {
     QVERIFY(!h.Popup()->KeysAccepted());
     QTest::keyClick(taken, Qt::Key_Space);
     QCOMPARE(h.files.DayFileBytes(), before);
-    QCOMPARE(h.state.today_states[kMorning], SlotStatus::kWaiting);
+    QCOMPARE(h.State().today_states[kMorning], SlotStatus::kWaiting);
 
     QTRY_VERIFY_WITH_TIMEOUT(h.Popup()->KeysAccepted(), 2000);
     QTest::keyClick(taken, Qt::Key_Space);
@@ -776,7 +776,7 @@ class AlarmPopupTest : public QObject {
     QVERIFY(!HasColour(h.Popup()->Mark(1)->grab().toImage(), kOverdueRed));
 
     h.clock.Set(At(8, 0));
-    h.state.chime_on = 1;
+    h.controller->SetChime(true);
     h.controller->Answer(1, StatusOfCode(3));
     h.controller->ShowPopupOnRequest();
     Snapshot(h.Popup(), QStringLiteral("popup_answered"));

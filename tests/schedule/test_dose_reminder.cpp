@@ -121,7 +121,7 @@ class DoseReminderTest : public QObject {
     QFETCH(QString, unavailable);
     QFETCH(bool, said);
     Harness h(At(8, 0));
-    h.state.voice_on = qint16(voice);
+    h.voice = voice == 1;
     h.speaker.unavailable = unavailable;
     h.Start();
     h.controller->ShowPopupOnRequest();
@@ -181,7 +181,7 @@ class DoseReminderTest : public QObject {
     QFETCH(int, tone_on);
     QFETCH(QList<int>, tones);
     Harness h(At(6, 59, 50));
-    h.state.alarm_tone_on = static_cast<qint16>(tone_on);
+    h.tone = tone_on != 0;
     h.Start();
     h.controller->OnDueCheck();
     QVERIFY(h.notifier.shown.empty());
@@ -230,7 +230,7 @@ class DoseReminderTest : public QObject {
   void TakenFromTheNotificationIsThePopupsAnswer() {
     QFETCH(bool, from_notification);
     Harness h(At(7, 30));
-    h.state.chime_on = 1;
+    h.chime = true;
     h.Start();
     h.controller->OnDueCheck();
     QVERIFY(h.notifier.open);
@@ -270,7 +270,7 @@ class DoseReminderTest : public QObject {
     QVERIFY(h.PopupMinimised());
     QVERIFY(!h.notifier.open);
     QVERIFY(!h.controller->IsDueCheckArmed());
-    QCOMPARE(h.state.snooze_time, At(7, 35));
+    QCOMPARE(h.State().snooze_time, At(7, 35));
     QCOMPARE(h.line, QStringLiteral("次のポップアップは　07時35分です。"));
     QVERIFY(h.Popup()->SnoozeButton(3)->palette().color(QPalette::Button) == QColor(0, 255, 255));
 
@@ -307,8 +307,7 @@ class DoseReminderTest : public QObject {
       case 1: QTest::mouseClick(h.Popup()->SnoozeButton(1), Qt::LeftButton); break;
       case 2:
         // What the record screen's status entry for today does.
-        h.state.today_states[1] = SlotStatus::kStopped;
-        h.controller->RefreshNextAlarm();
+        h.controller->EnterTodayStatus(1, SlotStatus::kStopped);
         break;
       case 3: h.TickAt(QDateTime(kToday.addDays(1), QTime(0, 0, 1))); break;
       case 4: h.controller->Stop(); break;
@@ -327,12 +326,13 @@ class DoseReminderTest : public QObject {
     Harness h(At(7, 30));
     h.Start();
     h.controller->OnDueCheck();
-    // Answered on the record screen; nothing has refreshed the alarm yet.
-    h.state.today_states[1] = SlotStatus::kStopped;
+    // Answered on the record screen; a click on the notification on its way
+    // arrives after that.
+    h.controller->EnterTodayStatus(1, SlotStatus::kStopped);
     const QByteArray before = h.files.DayFileBytes();
     h.notifier.Invoke(kTakenActionKey);
     QCOMPARE(h.files.DayFileBytes(), before);
-    QCOMPARE(h.state.today_states[1], SlotStatus::kStopped);
+    QCOMPARE(h.State().today_states[1], SlotStatus::kStopped);
     QVERIFY(!h.notifier.open);
   }
 

@@ -161,7 +161,7 @@ class TimeEntryTest : public QObject {
     rlimit small = unlimited;
     small.rlim_cur = 8;
     if (disk_full) QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
-    const bool saved = h.controller->TransferStandardTimes([&] { ++screens_rebuilt; });
+    const bool saved = h.controller->TransferStandardTimes(panel.TimeCells(), [&] { ++screens_rebuilt; });
     setrlimit(RLIMIT_FSIZE, &unlimited);
     std::signal(SIGXFSZ, size_signal);
 
