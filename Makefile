@@ -27,10 +27,11 @@ test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # The whole suite, desktop scenarios included, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer; a single finding fails it.
+# UndefinedBehaviorSanitizer; a single finding fails it. The build runs the
+# icon and manual generators, whose exit-time leaks are no record's concern.
 test-sanitize: bootstrap
-	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYAKUTOKI_SANITIZE=ON
-	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE= -DYAKUTOKI_SANITIZE=ON
+	ASAN_OPTIONS=detect_leaks=0 cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	scripts/test_sanitized $(SANITIZE_DIR) $(JOBS)
 
 # The fuzz targets built with clang's libFuzzer; fuzz/run runs one.

@@ -449,7 +449,7 @@ void DetailPanel::OnHospitalChosen(QListWidgetItem* item) {
 void DetailPanel::OnHospitalEdited(const QString& text) {
   // Typing is an edit as much as clicking the box is.
   SetModified(kAreaUnits, 1);
-  const FittedText fitted = FitTextToField(text, kHospitalField);
+  const FittedFieldText fitted = FitTextToField(text, kHospitalField);
   if (fitted.notice.IsEmpty()) return;
   hospital_->setText(fitted.text);
   Show(dialogs_, fitted.notice);
@@ -458,7 +458,7 @@ void DetailPanel::OnHospitalEdited(const QString& text) {
 void DetailPanel::OnMemoChanged() {
   if (filling_) return;
   SetModified(kAreaUnits, 1);
-  const FittedText fitted = FitTextToField(MemoToStore(memo_->toPlainText()), kRemarksField);
+  const FittedFieldText fitted = FitTextToField(MemoToStore(memo_->toPlainText()), kRemarksField);
   if (fitted.notice.IsEmpty()) return;
   filling_ = true;
   memo_->setPlainText(MemoFromStore(fitted.text));
@@ -475,7 +475,7 @@ void DetailPanel::OnDetailCurrentCellChanged() {
 void DetailPanel::OnDetailCellEdited(int row, int col) {
   if (col != 1 || (row != kDetailComment && row != kDetailSiteUrl)) return;
   SetModified(kAreaTexts, 1);
-  const FittedText fitted =
+  const FittedFieldText fitted =
       FitTextToField(detail_grid_->Text(row, col), row == kDetailComment ? kCommentField : kSiteUrlField);
   if (fitted.notice.IsEmpty()) return;
   detail_grid_->SetText(row, col, fitted.text);

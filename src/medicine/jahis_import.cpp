@@ -77,7 +77,7 @@ std::vector<ImportCandidate> ImportCandidates(const JahisDocument& document, con
   std::vector<ImportCandidate> out;
   QSet<QString> seen;
   for (const JahisDispensing& d : document.dispensings) {
-    const FittedText hospital = FitTextToField(d.hospital, kHospitalField);
+    const FittedFieldText hospital = FitTextToField(d.hospital, kHospitalField);
     for (const JahisRp& rp : d.rps) {
       for (const JahisDrug& drug : rp.drugs) {
         ImportCandidate c;
@@ -85,7 +85,7 @@ std::vector<ImportCandidate> ImportCandidates(const JahisDocument& document, con
         const QString normalised = NormaliseText(drug.name).trimmed();
         const QString matched = catalogue.Match(normalised);
         c.in_catalogue = !matched.isEmpty();
-        const FittedText name = FitTextToField(c.in_catalogue ? matched : normalised, kNameField);
+        const FittedFieldText name = FitTextToField(c.in_catalogue ? matched : normalised, kNameField);
         c.name = name.text;
         c.name_cut = !name.notice.IsEmpty();
         c.already_listed = FindDuplicate(listed, c.name) >= 0;
@@ -108,7 +108,7 @@ std::vector<ImportCandidate> ImportCandidates(const JahisDocument& document, con
 
         QStringList cautions = drug.cautions;
         cautions << rp.usage_supplements << rp.cautions;
-        const FittedText comment = FitTextToField(cautions.join(QStringLiteral("\r\n")), kCommentField);
+        const FittedFieldText comment = FitTextToField(cautions.join(QStringLiteral("\r\n")), kCommentField);
         c.comment = comment.text;
         c.comment_cut = !comment.notice.IsEmpty();
         out.push_back(std::move(c));

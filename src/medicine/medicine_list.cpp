@@ -139,8 +139,8 @@ QStringList HospitalListEntries(const std::vector<MedicineRecord>& records) {
   return entries;
 }
 
-FittedText FitTextToField(const QString& text, const TextField& field) {
-  FittedText out;
+FittedFieldText FitTextToField(const QString& text, const TextField& field) {
+  FittedFieldText out;
   out.text = text;
   const QString unstorable = UnstorableCharacters(text);
   QStringList lines;

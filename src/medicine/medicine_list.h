@@ -122,11 +122,11 @@ inline const TextField kRemarksField{QStringLiteral("おくすり備考"), Medic
 // A typed text limited to what its field can store: characters code page 932
 // cannot hold are taken out, and the rest is cut at the field's width. The
 // notice says what was taken out or cut; empty when the text fits as it is.
-struct FittedText {
+struct FittedFieldText {
   QString text;
   Notice notice;
 };
-FittedText FitTextToField(const QString& text, const TextField& field);
+FittedFieldText FitTextToField(const QString& text, const TextField& field);
 
 // Why a text cannot be stored in its field as it is (a character code page
 // 932 cannot hold, or more than the field's width); empty when it can.

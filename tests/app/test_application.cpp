@@ -82,7 +82,7 @@ struct Fixture {
 class ApplicationTest : public QObject {
   Q_OBJECT
 
-  QTemporaryDir dir_;
+  std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<Fixture> f_;
 
   // A first start, then the sample medicine given one morning unit and the
@@ -106,15 +106,17 @@ class ApplicationTest : public QObject {
     QVERIFY(!f_->app.Alarms()->Popup()->isVisible());
     f_.reset();
 
-    f_ = std::make_unique<Fixture>(dir_.path());
+    f_ = std::make_unique<Fixture>(dir_->path());
     f_->clock.Set(QDateTime(QDate(2024, 5, 15), time));
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
   }
 
  private slots:
   void init() {
-    dir_ = std::move(*new QTemporaryDir);
-    f_ = std::make_unique<Fixture>(dir_.path());
+    // A folder of its own for every test.
+    f_.reset();
+    dir_ = std::make_unique<QTemporaryDir>();
+    f_ = std::make_unique<Fixture>(dir_->path());
   }
   void cleanup() { f_.reset(); }
 
@@ -156,7 +158,7 @@ class ApplicationTest : public QObject {
   void SecondInstanceTouchesNothing() {
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
     QFile::remove(f_->app.Paths().settings_dir + QString::fromUtf8("チャイムON_OFF.csv"));
-    Fixture second(dir_.path());
+    Fixture second(dir_->path());
     QCOMPARE(second.app.StartUp(), Application::StartResult::kAlreadyRunning);
     QCOMPARE(second.dialogs.shown.size(), size_t{1});
     QCOMPARE(second.dialogs.LastText(), QString::fromUtf8("このアプリケーションは　すでに起動されています。"));
@@ -170,7 +172,7 @@ class ApplicationTest : public QObject {
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
     QTemporaryDir other;
     const QString link = other.filePath("link");
-    QVERIFY(QFile::link(dir_.path(), link));
+    QVERIFY(QFile::link(dir_->path(), link));
     Fixture second(link);
     QCOMPARE(second.app.StartUp(), Application::StartResult::kAlreadyRunning);
     QCOMPARE(second.dialogs.LastText(), QString::fromUtf8("このアプリケーションは　すでに起動されています。"));
@@ -191,7 +193,7 @@ class ApplicationTest : public QObject {
     const QByteArray meds = ReadAll(p.data_dir + QString::fromUtf8("おくすりリスト.dat"));
     QFile::remove(p.data_dir + QString::fromUtf8("Myイベント.dat"));
     QDir(p.image_dir).removeRecursively();
-    f_ = std::make_unique<Fixture>(dir_.path());
+    f_ = std::make_unique<Fixture>(dir_->path());
     f_->clock.Set(QDateTime(QDate(2025, 1, 20), QTime(8, 0)));
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
     QVERIFY(QDir(p.image_dir).exists());
@@ -383,12 +385,12 @@ class ApplicationTest : public QObject {
   void AlarmToneSettingIsReadAtStart() {
     QFETCH(QByteArray, content);
     QFETCH(int, tones);
-    const QString file = dir_.filePath(QString::fromUtf8("DataCabinet/設定Data/アラーム音ON_OFF.csv"));
+    const QString file = dir_->filePath(QString::fromUtf8("DataCabinet/設定Data/アラーム音ON_OFF.csv"));
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
     f_->app.Exit();
     f_.reset();
     if (content != "<missing>") QVERIFY(WriteRaw(file, content));
-    f_ = std::make_unique<Fixture>(dir_.path());
+    f_ = std::make_unique<Fixture>(dir_->path());
     StartWithMorningDoseAt(QTime(7, 30));
     QCOMPARE(QFile::exists(file), content != "<missing>");
     f_->tones.played.clear();
@@ -484,7 +486,7 @@ class ApplicationTest : public QObject {
       WriteRaw(list, bytes);
     }
 
-    f_ = std::make_unique<Fixture>(dir_.path());
+    f_ = std::make_unique<Fixture>(dir_->path());
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
     const QStringList texts = f_->dialogs.Told();
     QCOMPARE(texts.filter(QString::fromUtf8("おくすりリスト.dat")).size(), 1);
@@ -511,7 +513,7 @@ class ApplicationTest : public QObject {
     QVERIFY(QFile::rename(p.image_dir + "G0001.jpg", p.image_dir + QString::fromUtf8("削除中_G0001.jpg")));
     WriteRaw(p.data_dir + QString::fromUtf8("おくすりリスト_削除中.txt"), "remove\r\n1\r\n1\r\n");
 
-    f_ = std::make_unique<Fixture>(dir_.path());
+    f_ = std::make_unique<Fixture>(dir_->path());
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
     QVERIFY(f_->dialogs.Told().join("").contains(QString::fromUtf8("削除は取り消され")));
     QCOMPARE(ReadAll(p.image_dir + "G0001.jpg"), picture);
@@ -757,7 +759,7 @@ class ApplicationTest : public QObject {
     QCOMPARE(before.size(), 5479 * 409);
     f_.reset();
 
-    f_ = std::make_unique<Fixture>(dir_.path());
+    f_ = std::make_unique<Fixture>(dir_->path());
     f_->clock.Set(QDateTime(QDate(2038, 1, 5), QTime(7, 30)));
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
     QCOMPARE(StatusCode(f_->app.Schedule().today_states[1]), 1);
@@ -774,7 +776,7 @@ class ApplicationTest : public QObject {
     // past today; nothing stored changes.
     const QByteArray answered = ReadAll(p.data_dir + QString::fromUtf8("Myイベント.dat"));
     QCOMPARE(answered.size(), before.size());
-    f_ = std::make_unique<Fixture>(dir_.path());
+    f_ = std::make_unique<Fixture>(dir_->path());
     f_->clock.Set(QDateTime(QDate(2038, 3, 5), QTime(7, 30)));
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
     const QByteArray grown = ReadAll(p.data_dir + QString::fromUtf8("Myイベント.dat"));
@@ -793,7 +795,7 @@ class ApplicationTest : public QObject {
     QByteArray bytes = ReadAll(days);
     bytes.truncate(100 * 409);  // 2024/03/01 .. 2024/06/08
     QVERIFY(WriteRaw(days, bytes));
-    f_ = std::make_unique<Fixture>(dir_.path());
+    f_ = std::make_unique<Fixture>(dir_->path());
     f_->clock.Set(QDateTime(QDate(2024, 6, 9), QTime(10, 0)));
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
     QCOMPARE(ReadAll(days).left(bytes.size()), bytes);
@@ -830,7 +832,7 @@ class ApplicationTest : public QObject {
     QVERIFY(WriteRaw(days, bytes));
 
     // 2024/05/15 07:30: the morning dose is due, record 76.
-    f_ = std::make_unique<Fixture>(dir_.path());
+    f_ = std::make_unique<Fixture>(dir_->path());
     f_->clock.Set(QDateTime(QDate(2024, 5, 15), QTime(7, 30)));
     rlimit unlimited{};
     QVERIFY(getrlimit(RLIMIT_FSIZE, &unlimited) == 0);
@@ -980,7 +982,7 @@ class ApplicationTest : public QObject {
     f_.reset();
 
     // The next start shows what is kept.
-    f_ = std::make_unique<Fixture>(dir_.path());
+    f_ = std::make_unique<Fixture>(dir_->path());
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
     QVERIFY(!f_->app.Options()->ToneBox()->isChecked());
     QCOMPARE(f_->app.Options()->SizeList()->currentData().toInt(), 150);
@@ -1002,7 +1004,7 @@ class ApplicationTest : public QObject {
     f_->app.Exit();
     f_.reset();
 
-    f_ = std::make_unique<Fixture>(dir_.path());
+    f_ = std::make_unique<Fixture>(dir_->path());
     f_->speaker.unavailable = QStringLiteral("音声合成エンジンに日本語の声がないため、声でお知らせは使えません。");
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
     voice = f_->app.Options()->VoiceBox();

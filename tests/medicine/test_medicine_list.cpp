@@ -141,7 +141,7 @@ class MedicineListTest : public QObject {
     QFETCH(int, width);
     QFETCH(QString, kept);
     QFETCH(bool, told);
-    const FittedText fitted = FitTextToField(typed, TextField{QStringLiteral("欄"), width});
+    const FittedFieldText fitted = FitTextToField(typed, TextField{QStringLiteral("欄"), width});
     QCOMPARE(fitted.text, kept);
     QCOMPARE(!fitted.notice.IsEmpty(), told);
     QVERIFY(SjisLength(fitted.text) <= width);

@@ -185,7 +185,11 @@ class XlsWriterTest : public QObject {
     const QJsonObject widths = sheet["col_width"].toObject();
     QVERIFY(widths["1"].toInt() > widths["2"].toInt());
     QVERIFY(widths["2"].toInt() > widths["0"].toInt());
-    QCOMPARE(sheet["merged"].toArray(), QJsonArray({QJsonArray({0, 1, 2, 4})}));
+    // One merged range; built step by step, as braces around one array would
+    // copy it with some compilers.
+    QJsonArray merged;
+    merged.append(QJsonArray({0, 1, 2, 4}));
+    QCOMPARE(sheet["merged"].toArray(), merged);
     QCOMPARE(sheet["frozen"].toArray(), QJsonArray({1, 1}));
   }
 
