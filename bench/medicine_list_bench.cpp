@@ -87,11 +87,11 @@ int main(int argc, char** argv) {
   screen.LoadMedicineList(11);  // record 10, which has a picture
 
   std::vector<Figure> figures;
-  screen.ShowView(1);
+  screen.ShowView(MedicineView::kRegister);
   figures.push_back(Measure("refresh_list_view1", runs, nullptr, [&] { screen.RefreshMedicineList(); }));
-  screen.ShowView(3);
+  screen.ShowView(MedicineView::kAll);
   figures.push_back(Measure("refresh_list_view3", runs, nullptr, [&] { screen.RefreshMedicineList(); }));
-  screen.ShowView(2);
+  screen.ShowView(MedicineView::kDetails);
   figures.push_back(Measure("show_medicine_with_picture", runs, nullptr, [&] { screen.ShowCurrentMedicine(); }));
   figures.push_back(Measure("save_medicine", runs, nullptr, [&] { screen.SaveMedicineDetails(); }));
   figures.push_back(Measure(

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScreen>
+#include <QSysInfo>
 
 #include "app/first_run.h"
 #include "core/backup.h"
@@ -79,7 +80,15 @@ QString Application::VersionText(int major, int minor) {
 qint16 Application::ChimeOn() const { return alarms_->ChimeOn() ? 1 : 0; }
 const ScheduleState& Application::Schedule() const { return alarms_->State(); }
 
-bool Application::DeveloperMode() { return qEnvironmentVariable("COMPUTERNAME") == QLatin1String(kDeveloperMachine); }
+// The computer's name: COMPUTERNAME where the environment sets it, else the
+// host name (which is what that variable holds where it exists).
+bool Application::DeveloperMode() {
+  return IsDeveloperMachine(qEnvironmentVariable("COMPUTERNAME", QSysInfo::machineHostName()));
+}
+
+bool Application::IsDeveloperMachine(const QString& computer_name) {
+  return computer_name.compare(QLatin1String(kDeveloperMachine), Qt::CaseInsensitive) == 0;
+}
 
 QWidget* Application::Screen(int k) const { return k >= 1 && k <= 5 ? screens_[static_cast<size_t>(k)] : nullptr; }
 
@@ -264,7 +273,7 @@ void Application::SaveMedicine() {
   medicine_screen_->HideHospitalList();
   record_screen_->hide();
   main_window_->ShowScreenMaximised(medicine_screen_);
-  medicine_screen_->ShowView(2);
+  medicine_screen_->ShowView(MedicineView::kDetails);
   alarms_->CheckScheduleWithNotice(QStringLiteral("服薬数と時間の整合性チェックをします。"));
 }
 

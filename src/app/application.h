@@ -79,6 +79,7 @@ class Application : public QObject {
 
   static QString VersionText(int major, int minor);
   static bool DeveloperMode();
+  static bool IsDeveloperMachine(const QString& computer_name);
 
  Q_SIGNALS:
   void Finished();

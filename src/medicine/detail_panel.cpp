@@ -126,9 +126,9 @@ DetailPanel::DetailPanel(const Services& services, const AppPaths& paths, QWidge
                          Twips(kRowTwips));
   detail_box->setFixedSize(grid_width + Twips(60 + kUrlButtonTwips), grid_height);
 
-  notices_[kAreaTexts] = MakeNotice(kSavedText, QStringLiteral("Text_保存1"), this);
-  notices_[kAreaPicture] = MakeNotice(kPictureSavedText, QStringLiteral("Text_保存2"), this);
-  notices_[kAreaUnits] = MakeNotice(kSavedText, QStringLiteral("Text_保存3"), this);
+  notices_[static_cast<size_t>(ModifiedArea::kTexts)] = MakeNotice(kSavedText, QStringLiteral("Text_保存1"), this);
+  notices_[static_cast<size_t>(ModifiedArea::kPicture)] = MakeNotice(kPictureSavedText, QStringLiteral("Text_保存2"), this);
+  notices_[static_cast<size_t>(ModifiedArea::kUnits)] = MakeNotice(kSavedText, QStringLiteral("Text_保存3"), this);
 
   picture_ = new PictureArea(services.dialogs, paths.settings_dir, paths.program_dir, this);
 
@@ -207,12 +207,12 @@ DetailPanel::DetailPanel(const Services& services, const AppPaths& paths, QWidge
   auto* left = new QVBoxLayout;
   left->addWidget(detail_box);
   auto* notice_row = new QHBoxLayout;
-  notice_row->addWidget(notices_[kAreaTexts]);
+  notice_row->addWidget(notices_[static_cast<size_t>(ModifiedArea::kTexts)]);
   notice_row->addStretch(1);
   left->addLayout(notice_row);
   auto* picture_row = new QHBoxLayout;
   picture_row->addWidget(picture_);
-  picture_row->addWidget(notices_[kAreaPicture], 0, Qt::AlignBottom);
+  picture_row->addWidget(notices_[static_cast<size_t>(ModifiedArea::kPicture)], 0, Qt::AlignBottom);
   picture_row->addStretch(1);
   left->addLayout(picture_row);
   auto* status_row = new QHBoxLayout;
@@ -230,7 +230,7 @@ DetailPanel::DetailPanel(const Services& services, const AppPaths& paths, QWidge
   auto* command_row = new QHBoxLayout;
   command_row->addWidget(transfer_);
   command_row->addWidget(save_);
-  command_row->addWidget(notices_[kAreaUnits]);
+  command_row->addWidget(notices_[static_cast<size_t>(ModifiedArea::kUnits)]);
   command_row->addStretch(1);
   right->addLayout(command_row);
   right->addSpacing(Twips(120));
@@ -254,7 +254,7 @@ DetailPanel::DetailPanel(const Services& services, const AppPaths& paths, QWidge
   connect(detail_grid_, &Grid::CurrentCellChanged, this, &DetailPanel::OnDetailCurrentCellChanged);
   connect(detail_grid_, &Grid::CellEditCommitted, this, &DetailPanel::OnDetailCellEdited);
   connect(open_url_, &QPushButton::clicked, this, &DetailPanel::OpenSavedAddress);
-  connect(picture_, &PictureArea::Modified, this, [this] { SetModified(kAreaPicture, 1); });
+  connect(picture_, &PictureArea::Modified, this, [this] { SetModified(ModifiedArea::kPicture, 1); });
 
   Grid* counts = time_entry_->CountGrid();
   connect(counts, &Grid::MouseDown, this, [this] { count_pressing_ = true; });
@@ -266,11 +266,11 @@ DetailPanel::DetailPanel(const Services& services, const AppPaths& paths, QWidge
 
   connect(continued_, &QRadioButton::clicked, this, [this] {
     ColourUnitCells(kRowHighlightColour);
-    SetModified(kAreaUnits, 1);
+    SetModified(ModifiedArea::kUnits, 1);
   });
   connect(stopped_, &QRadioButton::clicked, this, [this] {
     ColourUnitCells(kGrey);
-    SetModified(kAreaUnits, 1);
+    SetModified(ModifiedArea::kUnits, 1);
   });
   connect(hospital_, &QLineEdit::textEdited, this, &DetailPanel::OnHospitalEdited);
   connect(hospital_list_, &QListWidget::itemClicked, this, &DetailPanel::OnHospitalChosen);
@@ -384,13 +384,15 @@ void DetailPanel::SetRegDate(const QString& date) { detail_grid_->SetText(kDetai
 void DetailPanel::SetImageFileName(const QString& name) { detail_grid_->SetText(kDetailImageFile, 1, name); }
 
 bool DetailPanel::HasUnsavedEdits() const {
-  return modified_[kAreaTexts] + modified_[kAreaPicture] + modified_[kAreaUnits] > 0;
+  for (qint16 flag : modified_)
+    if (flag > 0) return true;
+  return false;
 }
 
 void DetailPanel::ClearModified() { modified_.fill(0); }
 
 bool DetailPanel::ShowSavedNotices() {
-  for (int area = kAreaTexts; area <= kAreaUnits; ++area) {
+  for (ModifiedArea area : kModifiedAreas) {
     if (Modified(area) <= 0) continue;
     notices_[static_cast<size_t>(area)]->setVisible(true);
     WaitWithEvents(waiter_, 0.1);
@@ -399,7 +401,7 @@ bool DetailPanel::ShowSavedNotices() {
   ClearModified();
   WaitWithEvents(waiter_, 0.5);
   if (waiter_.WaitsEnded()) return false;
-  for (int area = kAreaTexts; area <= kAreaUnits; ++area) {
+  for (ModifiedArea area : kModifiedAreas) {
     notices_[static_cast<size_t>(area)]->setVisible(false);
     WaitWithEvents(waiter_, 0.1);
     if (waiter_.WaitsEnded()) return false;
@@ -442,13 +444,13 @@ void DetailPanel::OnHospitalChosen(QListWidgetItem* item) {
   WaitWithEvents(waiter_, 0.2);
   if (waiter_.WaitsEnded()) return;
   HideHospitalList();
-  SetModified(kAreaUnits, 1);
+  SetModified(ModifiedArea::kUnits, 1);
   hospital_->setFocus(Qt::OtherFocusReason);
 }
 
 void DetailPanel::OnHospitalEdited(const QString& text) {
   // Typing is an edit as much as clicking the box is.
-  SetModified(kAreaUnits, 1);
+  SetModified(ModifiedArea::kUnits, 1);
   const FittedFieldText fitted = FitTextToField(text, kHospitalField);
   if (fitted.notice.IsEmpty()) return;
   hospital_->setText(fitted.text);
@@ -457,7 +459,7 @@ void DetailPanel::OnHospitalEdited(const QString& text) {
 
 void DetailPanel::OnMemoChanged() {
   if (filling_) return;
-  SetModified(kAreaUnits, 1);
+  SetModified(ModifiedArea::kUnits, 1);
   const FittedFieldText fitted = FitTextToField(MemoToStore(memo_->toPlainText()), kRemarksField);
   if (fitted.notice.IsEmpty()) return;
   filling_ = true;
@@ -474,7 +476,7 @@ void DetailPanel::OnDetailCurrentCellChanged() {
 
 void DetailPanel::OnDetailCellEdited(int row, int col) {
   if (col != 1 || (row != kDetailComment && row != kDetailSiteUrl)) return;
-  SetModified(kAreaTexts, 1);
+  SetModified(ModifiedArea::kTexts, 1);
   const FittedFieldText fitted =
       FitTextToField(detail_grid_->Text(row, col), row == kDetailComment ? kCommentField : kSiteUrlField);
   if (fitted.notice.IsEmpty()) return;
@@ -518,24 +520,24 @@ void DetailPanel::SelectCountRow(int row) {
       return;
     case PriceAnswer::kSet:
       counts->SetText(kPriceRow, 1, price.shown);
-      SetModified(kAreaUnits, 1);
+      SetModified(ModifiedArea::kUnits, 1);
       return;
   }
 }
 
 void DetailPanel::PickUnits(const QString& entry) {
-  SetModified(kAreaUnits, 1);
+  SetModified(ModifiedArea::kUnits, 1);
   if (count_selected_row_ >= kFirstSlot && count_selected_row_ <= kLastSlot) {
     CountGrid()->SetText(count_selected_row_, 1, entry.trimmed());
   }
 }
 
-void DetailPanel::SetNoticeWidth(int twips) { notices_[kAreaTexts]->setFixedWidth(Twips(twips)); }
+void DetailPanel::SetNoticeWidth(int twips) { notices_[static_cast<size_t>(ModifiedArea::kTexts)]->setFixedWidth(Twips(twips)); }
 
 void DetailPanel::OpenSavedAddress() {
   const QString address = detail_grid_->Text(kDetailSiteUrl, 1);
   if (!OpensAsWebAddress(address)) return;
-  QLabel* notice = notices_[kAreaTexts];
+  QLabel* notice = notices_[static_cast<size_t>(ModifiedArea::kTexts)];
   const QString remembered = notice->text();
   notice->setText(kOpeningSiteText);
   SetNoticeWidth(kNoticeWideTwips);
@@ -556,18 +558,18 @@ bool DetailPanel::eventFilter(QObject* watched, QEvent* event) {
   } else if (watched == hospital_) {
     if (event->type() == QEvent::MouseButtonPress) {
       OpenHospitalList();
-      SetModified(kAreaUnits, 1);
+      SetModified(ModifiedArea::kUnits, 1);
     } else if (event->type() == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(event)->key();
       if (key == Qt::Key_Escape) {
         hospital_->clear();
-        SetModified(kAreaUnits, 1);
+        SetModified(ModifiedArea::kUnits, 1);
         return true;
       }
       // The list opens from the keyboard as a drop-down list does.
       if (key == Qt::Key_Down) {
         OpenHospitalList();
-        SetModified(kAreaUnits, 1);
+        SetModified(ModifiedArea::kUnits, 1);
         hospital_list_->setFocus(Qt::TabFocusReason);
         if (hospital_list_->currentRow() < 0 && hospital_list_->count() > 0) hospital_list_->setCurrentRow(0);
         return true;
@@ -579,7 +581,7 @@ bool DetailPanel::eventFilter(QObject* watched, QEvent* event) {
     hospital_->setFocus(Qt::OtherFocusReason);
     return true;
   } else if (watched == memo_->viewport() && event->type() == QEvent::MouseButtonPress) {
-    SetModified(kAreaUnits, 1);
+    SetModified(ModifiedArea::kUnits, 1);
   }
   return QGroupBox::eventFilter(watched, event);
 }

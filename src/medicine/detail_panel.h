@@ -45,7 +45,9 @@ enum DetailRow {
 };
 
 // The editing areas and their modified flags.
-enum ModifiedArea { kAreaTexts = 1, kAreaPicture = 2, kAreaUnits = 3 };
+enum class ModifiedArea { kTexts, kPicture, kUnits };
+inline constexpr std::array<ModifiedArea, 3> kModifiedAreas{ModifiedArea::kTexts, ModifiedArea::kPicture,
+                                                            ModifiedArea::kUnits};
 
 // Object names: "おくすり詳細登録" (the panel), "VSFlexGrid2" (detail grid),
 // "Command9" (URL起動), "Option_継続" / "Option_中止", "Frame_処方病院名" with
@@ -85,8 +87,8 @@ class DetailPanel : public QGroupBox {
   void SetImageFileName(const QString& name);
   QString ShownName() const;
 
-  qint16 Modified(int area) const { return modified_[static_cast<size_t>(area)]; }
-  void SetModified(int area, qint16 value) { modified_[static_cast<size_t>(area)] = value; }
+  qint16 Modified(ModifiedArea area) const { return modified_[static_cast<size_t>(area)]; }
+  void SetModified(ModifiedArea area, qint16 value) { modified_[static_cast<size_t>(area)] = value; }
   bool HasUnsavedEdits() const;
   void ClearModified();
 
@@ -119,7 +121,7 @@ class DetailPanel : public QGroupBox {
   QPlainTextEdit* MemoBox() const { return memo_; }
   QRadioButton* ContinuedOption() const { return continued_; }
   QRadioButton* StoppedOption() const { return stopped_; }
-  QLabel* SavedNotice(int area) const { return notices_.at(static_cast<size_t>(area)); }
+  QLabel* SavedNotice(ModifiedArea area) const { return notices_.at(static_cast<size_t>(area)); }
   int CountSelectedRow() const { return count_selected_row_; }
 
   // Selecting a row of the count grid (1..5): highlights it; the price row
@@ -167,7 +169,7 @@ class DetailPanel : public QGroupBox {
   Dialogs& dialogs_;
   Waiter& waiter_;
   AppPaths paths_;
-  std::array<qint16, 4> modified_{};  // 1..3
+  std::array<qint16, kModifiedAreas.size()> modified_{};
   int count_selected_row_ = 0;
   bool count_pressing_ = false;
   bool filling_ = false;  // the program is writing into the controls
@@ -187,7 +189,7 @@ class DetailPanel : public QGroupBox {
   QPushButton* save_ = nullptr;
   QPushButton* remove_ = nullptr;
   WebSearchPanel* web_search_ = nullptr;
-  std::array<QLabel*, 4> notices_{};  // 1..3
+  std::array<QLabel*, kModifiedAreas.size()> notices_{};
 };
 
 #endif  // YAKUTOKI_MEDICINE_DETAIL_PANEL_H_

@@ -98,13 +98,13 @@ QStringList HeaderTexts(int row) {
 
 }  // namespace
 
-QString MedicineListScreen::ViewButtonHelp(int view) {
+QString MedicineListScreen::ViewButtonHelp(MedicineView view) {
   switch (view) {
-    case 1:
+    case MedicineView::kRegister:
       return QStringLiteral("おくすりのDBから「おくすりリスト」を選択する画面を表示します。セルのダブルクリックで登録できます。");
-    case 2:
+    case MedicineView::kDetails:
       return QStringLiteral("「おくすりリスト」から選択したくすりの詳細を登録する画面を表示します。");
-    case 3:
+    case MedicineView::kAll:
       return QStringLiteral("「おくすりリスト」の全データを表示します。");
   }
   return QString();
@@ -178,16 +178,17 @@ MedicineListScreen::MedicineListScreen(const Services& services, const AppPaths&
 }
 
 void MedicineListScreen::BuildViewButtons() {
-  const QString captions[] = {QString(), QStringLiteral("おくすりリスト登録"), QStringLiteral("おくすり詳細登録"),
-                              QStringLiteral("おくすり全表示")};
-  for (int v = 1; v <= 3; ++v) {
-    auto* button = new QPushButton(captions[v], this);
-    button->setObjectName(QStringLiteral("Command5_%1").arg(v));
+  const QString captions[kMedicineViews] = {QStringLiteral("おくすりリスト登録"), QStringLiteral("おくすり詳細登録"),
+                                            QStringLiteral("おくすり全表示")};
+  for (int i = 0; i < kMedicineViews; ++i) {
+    const auto view = static_cast<MedicineView>(i);
+    auto* button = new QPushButton(captions[i], this);
+    button->setObjectName(QStringLiteral("Command5_%1").arg(i + 1));
     // Three side by side left of the detail panel.
-    button->setGeometry(Twips(kMargin + (v - 1) * 1740), Twips(kDetailTop), Twips(1720), Twips(600));
-    SetHoverHelp(button, ViewButtonHelp(v));
-    connect(button, &QPushButton::clicked, this, [this, v] { ShowView(v); });
-    view_buttons_[v] = button;
+    button->setGeometry(Twips(kMargin + i * 1740), Twips(kDetailTop), Twips(1720), Twips(600));
+    SetHoverHelp(button, ViewButtonHelp(view));
+    connect(button, &QPushButton::clicked, this, [this, view] { ShowView(view); });
+    view_buttons_[static_cast<size_t>(i)] = button;
   }
 }
 
@@ -202,8 +203,8 @@ void MedicineListScreen::BuildListPanel() {
   SetHoverHelp(list_grid_, kListGridHelp);
 }
 
-QPushButton* MedicineListScreen::ViewButton(int view) const {
-  return view >= 1 && view <= 3 ? view_buttons_[view] : nullptr;
+QPushButton* MedicineListScreen::ViewButton(MedicineView view) const {
+  return view_buttons_[static_cast<size_t>(view)];
 }
 
 TimeEntryPanel* MedicineListScreen::TimeEntry() const { return detail_->TimeEntry(); }
@@ -246,7 +247,7 @@ void MedicineListScreen::LoadMedicineList(qint16 last_row) {
   }
   ShowCurrentMedicine();
   tracking_ = true;
-  ShowView(view_ != 0 ? view_ : 1);
+  ShowView(view_);
 }
 
 void MedicineListScreen::BuildSiteButtons() {
@@ -257,18 +258,17 @@ void MedicineListScreen::BuildSiteButtons() {
 
 // ---------------------------------------------------------------- views
 
-void MedicineListScreen::ShowView(int view) {
-  if (view < 1 || view > 3) return;
+void MedicineListScreen::ShowView(MedicineView view) {
   view_ = view;
-  for (int v = 1; v <= 3; ++v) {
-    const QColor colour = v == view ? kPressedViewColour : kViewColour;
-    view_buttons_[v]->setStyleSheet(
+  for (int i = 0; i < kMedicineViews; ++i) {
+    const QColor colour = static_cast<MedicineView>(i) == view ? kPressedViewColour : kViewColour;
+    view_buttons_[static_cast<size_t>(i)]->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; padding: 1px 2px; border: 1px solid rgb(90,120,120); }")
             .arg(colour.name()));
   }
   SetListColumnsForView();
   LayOutView();
-  if (view == 2) {
+  if (view == MedicineView::kDetails) {
     tracking_ = true;
     ShowCurrentMedicine();
   }
@@ -276,7 +276,7 @@ void MedicineListScreen::ShowView(int view) {
 
 void MedicineListScreen::SetListColumnsForView() {
   GridUpdateGuard batch(*list_grid_);
-  if (view_ == 3) {
+  if (view_ == MedicineView::kAll) {
     for (int c = 0; c < kMedicineListCols; ++c) {
       list_grid_->SetColHidden(c, false);
       list_grid_->SetColWidthTwips(c, kView3Widths[static_cast<size_t>(c)]);
@@ -294,14 +294,14 @@ void MedicineListScreen::LayOutView() {
   const auto place = [](QWidget* w, int left, int top, int w_twips, int h_twips) {
     w->setGeometry(Twips(left), Twips(top), Twips(std::max(0, w_twips)), Twips(std::max(0, h_twips)));
   };
-  const int view = view_ == 0 ? 1 : view_;
+  const MedicineView view = view_;
 
-  catalogue_->setVisible(view == 1);
-  typed_name_->setVisible(view == 1);
-  register_typed_->setVisible(view == 1);
-  register_qr_->setVisible(view == 1);
-  detail_->setVisible(view == 2);
-  remove_->setVisible(view != 2);
+  catalogue_->setVisible(view == MedicineView::kRegister);
+  typed_name_->setVisible(view == MedicineView::kRegister);
+  register_typed_->setVisible(view == MedicineView::kRegister);
+  register_qr_->setVisible(view == MedicineView::kRegister);
+  detail_->setVisible(view == MedicineView::kDetails);
+  remove_->setVisible(view != MedicineView::kDetails);
 
   int list_left = kMargin;
   int list_width = kListWidth;
@@ -309,13 +309,13 @@ void MedicineListScreen::LayOutView() {
   int grid_width = kListGridWidth;
   int grid_height = kListGridHeight;
   int remove_left = kRemoveLeftView1;
-  if (view == 1) {
+  if (view == MedicineView::kRegister) {
     list_left = kListLeftView1;
     place(catalogue_, kMargin, kPanelTop, kCatalogueWidth, kListHeight);
     place(typed_name_, kListLeftView1, kDetailTop + 60, 3100, 480);
     place(register_typed_, kListLeftView1 + 3150, kDetailTop + 60, kListWidth - 3150, 480);
     place(register_qr_, kMargin + 3 * 1740 + 240, kDetailTop, 2600, 600);
-  } else if (view == 2) {
+  } else if (view == MedicineView::kDetails) {
     place(detail_, kDetailLeft, kDetailTop, width - kDetailLeft - 120, height - kDetailTop - 120);
   } else {
     list_width = width - list_left - 350;
@@ -518,10 +518,10 @@ MedicineListScreen::SaveResult MedicineListScreen::SaveMedicineDetails() {
     ReportError(dialogs_, kSaveMedicinePlace, e);
     return SaveResult::kNG;
   }
-  const qint16 picture_flag = detail_->Modified(kAreaPicture);
-  if (picture_failed) detail_->SetModified(kAreaPicture, 0);
+  const qint16 picture_flag = detail_->Modified(ModifiedArea::kPicture);
+  if (picture_failed) detail_->SetModified(ModifiedArea::kPicture, 0);
   if (!ShowSavedNotices()) return SaveResult::kSaved;
-  if (picture_failed) detail_->SetModified(kAreaPicture, std::max<qint16>(picture_flag, 1));
+  if (picture_failed) detail_->SetModified(ModifiedArea::kPicture, std::max<qint16>(picture_flag, 1));
   if (ReadFixedText(FixedField(details.hospital, MedicineRecord::kHospital)) != old_hospital) RebuildHospitalLists();
   RefreshMedicineList();
   Q_EMIT MedicinesChanged();

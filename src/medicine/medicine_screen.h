@@ -2,6 +2,7 @@
 // the user's medicine list, and the details of one medicine, in three views
 // (register from the catalogue, edit the details, see the whole list).
 #pragma once
+#include <array>
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 struct ImportChoice;
+
+// The screen's three views, each with its button: registering from the
+// catalogue, the details of one medicine, and the whole list.
+enum class MedicineView { kRegister, kDetails, kAll };
+inline constexpr int kMedicineViews = 3;
 
 // Object names: the screen "Form2"; the view buttons "Command5_1" to
 // "Command5_3"; the list panel "おくすりリスト" with the list grid
@@ -50,8 +56,8 @@ class MedicineListScreen : public QWidget {
   void LoadMedicineList(qint16 last_row);
 
   // 1 "おくすりリスト登録", 2 "おくすり詳細登録", 3 "おくすり全表示".
-  void ShowView(int view);
-  int View() const { return view_; }
+  void ShowView(MedicineView view);
+  MedicineView View() const { return view_; }
 
   // Re-reads the whole medicine list file into the list grid, and the units
   // due per slot with it.
@@ -109,13 +115,13 @@ class MedicineListScreen : public QWidget {
   Grid* ListGrid() const { return list_grid_; }
   QGroupBox* ListPanel() const { return list_panel_; }
   QLineEdit* TypedNameBox() const { return typed_name_; }
-  QPushButton* ViewButton(int view) const;
+  QPushButton* ViewButton(MedicineView view) const;
   QLabel* TransientMessageBox() const { return transient_; }
   QPushButton* QrButton() const { return register_qr_; }
 
   // Hover texts.
   static const QString kListGridHelp;
-  static QString ViewButtonHelp(int view);
+  static QString ViewButtonHelp(MedicineView view);
   static const QString kTypedNameHelp;
   static const QString kRegisterButtonHelp;
   static const QString kQrButtonHelp;
@@ -163,7 +169,7 @@ class MedicineListScreen : public QWidget {
   AppPaths paths_;
   const ScheduleState& schedule_;
 
-  int view_ = 0;
+  MedicineView view_ = MedicineView::kRegister;
   qint16 current_row_ = 1;
   int remembered_col_ = 1;
   int remembered_record_ = 0;
@@ -179,7 +185,7 @@ class MedicineListScreen : public QWidget {
   QGroupBox* list_panel_;
   Grid* list_grid_;
   DetailPanel* detail_;
-  QPushButton* view_buttons_[4] = {};
+  std::array<QPushButton*, kMedicineViews> view_buttons_{};
   QLineEdit* typed_name_;
   QPushButton* register_typed_;
   QPushButton* register_qr_;

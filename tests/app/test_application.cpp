@@ -524,7 +524,7 @@ class ApplicationTest : public QObject {
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
     MedicineListScreen* meds = f_->app.Medicines();
     QCOMPARE(meds->CurrentRow(), qint16(2));
-    QCOMPARE(meds->View(), 1);
+    QCOMPARE(meds->View(), MedicineView::kRegister);
     QVERIFY(meds->RowTracking());
     QCOMPARE(meds->Details()->DetailGrid()->Text(kDetailName, 1), QString::fromUtf8("ﾉﾙﾊﾞｽｸ錠"));
     QCOMPARE(meds->ListGrid()->Text(2, 3), QString("07:00"));
@@ -540,9 +540,9 @@ class ApplicationTest : public QObject {
     MainWindow* w = f_->app.Window();
     MedicineListScreen* meds = f_->app.Medicines();
     QTest::mousePress(w->Button(2), Qt::LeftButton);
-    meds->ShowView(2);
+    meds->ShowView(MedicineView::kDetails);
     meds->Details()->MemoBox()->setPlainText(QString::fromUtf8("朝食後"));
-    QCOMPARE(meds->Details()->Modified(kAreaUnits), qint16(1));
+    QCOMPARE(meds->Details()->Modified(ModifiedArea::kUnits), qint16(1));
     QTest::mousePress(w->Button(2), Qt::LeftButton);
     QVERIFY(f_->dialogs.Asked().isEmpty());
 
@@ -573,7 +573,7 @@ class ApplicationTest : public QObject {
     QCOMPARE(f_->app.Record()->NextAlarmLine(), QString::fromUtf8("服薬の予定がないのでアラームはありません。"));
     MedicineListScreen* meds = f_->app.Medicines();
     QTest::mousePress(f_->app.Window()->Button(2), Qt::LeftButton);
-    meds->ShowView(2);
+    meds->ShowView(MedicineView::kDetails);
     meds->Details()->SelectCountRow(1);
     meds->Details()->PickUnits(QStringLiteral("   1"));
     QTest::mouseClick(meds->findChild<QPushButton*>(QStringLiteral("Command_保存")), Qt::LeftButton);
@@ -588,7 +588,7 @@ class ApplicationTest : public QObject {
     QCOMPARE(StatusCode(f_->app.Schedule().today_states[1]), 1);
     QCOMPARE(f_->app.Record()->NextAlarmLine(), QString::fromUtf8("次のアラームは　07:00 です。"));
     QVERIFY(meds->isVisible());
-    QCOMPARE(meds->View(), 2);
+    QCOMPARE(meds->View(), MedicineView::kDetails);
     const QStringList told = f_->dialogs.Told();
     QCOMPARE(told.size(), 2);
     QCOMPARE(told[0], QString::fromUtf8("服薬数と時間の整合性チェックをします。"));
@@ -601,7 +601,7 @@ class ApplicationTest : public QObject {
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
     MedicineListScreen* meds = f_->app.Medicines();
     QTest::mousePress(f_->app.Window()->Button(2), Qt::LeftButton);
-    meds->ShowView(2);
+    meds->ShowView(MedicineView::kDetails);
     meds->Details()->SelectCountRow(1);
     meds->Details()->PickUnits(QStringLiteral("   2"));
     f_->dialogs.next_answers.push_back(true);
@@ -643,7 +643,7 @@ class ApplicationTest : public QObject {
     QCOMPARE(meds->Details()->CountGrid()->Text(1, 1), QString("1"));
 
     QTest::mousePress(f_->app.Window()->Button(2), Qt::LeftButton);
-    meds->ShowView(2);
+    meds->ShowView(MedicineView::kDetails);
     QTest::mouseClick(meds->findChild<QPushButton*>(QStringLiteral("Command_保存")), Qt::LeftButton);
     MedicineFile file(f_->app.Paths().data_dir);
     QVERIFY(!file.OpenMedicineFile());
@@ -701,7 +701,7 @@ class ApplicationTest : public QObject {
     f_->dialogs.next_answers.push_back(true);
     meds->RegisterTypedName();
     QCOMPARE(f_->app.LastRow(), qint16(1));
-    meds->ShowView(2);
+    meds->ShowView(MedicineView::kDetails);
     meds->ListGrid()->SetCurrentCell(3, 1);
     QCOMPARE(meds->CurrentRow(), qint16(3));
     QCOMPARE(f_->app.LastRow(), qint16(3));
@@ -1019,6 +1019,12 @@ class ApplicationTest : public QObject {
   void VersionText() {
     QCOMPARE(Application::VersionText(1, 5), QString("Ver.1.05"));
     QCOMPARE(Application::VersionText(12, 34), QString("Ver.12.34"));
+    // The developer machine is known by its name, as a host name (lower
+    // case) or as the environment gives it (upper case); no other name.
+    QVERIFY(Application::IsDeveloperMachine("yakutoki-dev"));
+    QVERIFY(Application::IsDeveloperMachine("YAKUTOKI-DEV"));
+    QVERIFY(!Application::IsDeveloperMachine("yakutoki-dev2"));
+    QVERIFY(!Application::IsDeveloperMachine(""));
   }
 };
 

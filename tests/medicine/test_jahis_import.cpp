@@ -107,7 +107,7 @@ struct Screen {
     screen->Catalogue()->SetCatalogue(ParseCatalogue(kCatalogue));
     screen->Catalogue()->FillCatalogueGrid();
     screen->LoadMedicineList(1);
-    screen->ShowView(1);
+    screen->ShowView(MedicineView::kRegister);
   }
   QString ListPath() const { return QDir(paths.data_dir).filePath(QString::fromUtf8(kMedicineFileName)); }
   QByteArray Bytes() const { return ReadAll(ListPath()); }

@@ -92,7 +92,7 @@ struct ScreenFixture {
     schedule.standard_times[kEvening] = QStringLiteral("19:00");
   }
 
-  void Start(qint16 last_row, int view = 2) {
+  void Start(qint16 last_row, MedicineView view = MedicineView::kDetails) {
     screen = std::make_unique<MedicineListScreen>(Services{clock, waiter, dialogs, shell, tones}, paths, schedule);
     screen->resize(Twips(18000), Twips(9380));
     screen->show();
@@ -137,7 +137,7 @@ class MedicineScreenTest : public QObject {
     a.Comment = QStringLiteral("血圧を\r\n下げる");
     a.CountMorning = QStringLiteral("1");
     ScreenFixture f({a, Med(QStringLiteral("ﾚｷｯﾌﾟ錠"))});
-    f.Start(3, 1);
+    f.Start(3, MedicineView::kRegister);
     Grid* g = f.List();
     QCOMPARE(g->Rows(), 4);
     QCOMPARE(g->Cols(), 20);
@@ -170,7 +170,7 @@ class MedicineScreenTest : public QObject {
     QVERIFY(!f.Details()->isVisible());
     QVERIFY(f.screen->TypedNameBox()->isVisible());
 
-    QTest::mouseClick(f.screen->ViewButton(3), Qt::LeftButton);
+    QTest::mouseClick(f.screen->ViewButton(MedicineView::kAll), Qt::LeftButton);
     QCOMPARE(shown(), (QList<int>{700, 1500, 1500, 600, 400, 600, 400, 600, 400, 600, 400, 700, 1200, 1200, 900, 900,
                                   1200, 900, 1000, 50}));
     QVERIFY(!f.screen->Catalogue()->isVisible());
@@ -186,7 +186,7 @@ class MedicineScreenTest : public QObject {
     QCOMPARE(g->ColWidthTwips(2), 5800);
     QVERIFY(g->ColHidden(19));
 
-    QTest::mouseClick(f.screen->ViewButton(2), Qt::LeftButton);
+    QTest::mouseClick(f.screen->ViewButton(MedicineView::kDetails), Qt::LeftButton);
     QCOMPARE(shown(), (QList<int>{700, 3500, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     QVERIFY(f.Details()->isVisible());
     QVERIFY(!f.screen->TypedNameBox()->isVisible());
@@ -244,7 +244,7 @@ class MedicineScreenTest : public QObject {
     // Pressing "服薬 継続" and saving stores it.
     QTest::mouseClick(f.Details()->ContinuedOption(), Qt::LeftButton);
     for (int r = 1; r <= 4; ++r) QCOMPARE(f.Counts()->BackColor(r, 1), kNormal);
-    QCOMPARE(f.Details()->Modified(kAreaUnits), qint16(1));
+    QCOMPARE(f.Details()->Modified(ModifiedArea::kUnits), qint16(1));
     QCOMPARE(f.screen->SaveMedicineDetails(), MedicineListScreen::SaveResult::kSaved);
     QCOMPARE(f.Record(1).Status, QString("継続"));
     QCOMPARE(f.Record(1).Remarks, QString("食後に\r\n飲む"));
@@ -291,7 +291,7 @@ class MedicineScreenTest : public QObject {
     f.Start(2);
     TypeIntoGridCell(f.DetailGrid(), kDetailComment, 1, QStringLiteral("新しいコメント"));
     QCOMPARE(f.DetailGrid()->Text(kDetailComment, 1), QString("新しいコメント"));
-    QCOMPARE(f.Details()->Modified(kAreaTexts), qint16(1));
+    QCOMPARE(f.Details()->Modified(ModifiedArea::kTexts), qint16(1));
     const QByteArray before = ReadAll(f.ListPath());
 
     f.dialogs.next_answers.push_back(save);
@@ -334,7 +334,7 @@ class MedicineScreenTest : public QObject {
     QVERIFY(w);
     if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) w = memo->viewport();
     QTest::mouseClick(w, Qt::LeftButton);
-    QCOMPARE(f.Details()->Modified(kAreaUnits), qint16(1));
+    QCOMPARE(f.Details()->Modified(ModifiedArea::kUnits), qint16(1));
     const QByteArray before = ReadAll(f.ListPath());
     f.dialogs.next_answers.push_back(false);
     ClickGridCell(f.List(), 3, 1);
@@ -376,10 +376,10 @@ class MedicineScreenTest : public QObject {
     QCOMPARE(f.DetailGrid()->Text(kDetailName, 1), QString("薬7"));
     QGuiApplication::clipboard()->setImage(Picture(300, 200));
     bool notice_seen = false;
-    f.waiter.DuringNextWait([&] { notice_seen = f.Details()->SavedNotice(kAreaPicture)->isVisible(); });
+    f.waiter.DuringNextWait([&] { notice_seen = f.Details()->SavedNotice(ModifiedArea::kPicture)->isVisible(); });
     QTest::mouseClick(f.Find<QPushButton>("Command1_1"), Qt::LeftButton);
     QCOMPARE(f.Details()->Picture()->ShownTwips(), QSize(2070, 1380));
-    QCOMPARE(f.Details()->Modified(kAreaPicture), qint16(1));
+    QCOMPARE(f.Details()->Modified(ModifiedArea::kPicture), qint16(1));
     QVERIFY(QGuiApplication::clipboard()->image().isNull());
 
     QCOMPARE(f.screen->SaveMedicineDetails(), MedicineListScreen::SaveResult::kSaved);
@@ -397,7 +397,7 @@ class MedicineScreenTest : public QObject {
     QGuiApplication::clipboard()->setText(QStringLiteral("文字だけ"));
     QTest::mouseClick(f.Find<QPushButton>("Command1_1"), Qt::LeftButton);
     QVERIFY(f.Details()->Picture()->ShowsPlaceholder());
-    QCOMPARE(f.Details()->Modified(kAreaPicture), qint16(1));
+    QCOMPARE(f.Details()->Modified(ModifiedArea::kPicture), qint16(1));
 
     // A click on the picture asks first.
     QGuiApplication::clipboard()->setImage(Picture(200, 300));
@@ -427,21 +427,21 @@ class MedicineScreenTest : public QObject {
     QCOMPARE(ReadAll(f.paths.settings_dir + QStringLiteral("MyFileDir.csv")),
              "\"" + EncodeSjis(folder + QStringLiteral("/")).bytes + "\"\r\n");
     QCOMPARE(f.Details()->Picture()->ShownTwips(), QSize(2070, 1380));
-    QCOMPARE(f.Details()->Modified(kAreaPicture), qint16(1));
+    QCOMPARE(f.Details()->Modified(ModifiedArea::kPicture), qint16(1));
 
     f.Details()->ClearModified();
     f.dialogs.next_file_names.push_back(QString());  // cancelled
     QTest::mouseClick(choose, Qt::LeftButton);
     QCOMPARE(f.dialogs.folders.last(), folder + QStringLiteral("/"));
     QVERIFY(!f.Details()->Picture()->ShowsPlaceholder());
-    QCOMPARE(f.Details()->Modified(kAreaPicture), qint16(0));
+    QCOMPARE(f.Details()->Modified(ModifiedArea::kPicture), qint16(0));
 
     QVERIFY(WriteRaw(f.data.dir.filePath(QStringLiteral("メモ.txt")), "no picture"));
     f.dialogs.next_file_names.push_back(f.data.dir.filePath(QStringLiteral("メモ.txt")));
     QTest::mouseClick(choose, Qt::LeftButton);
     QVERIFY(f.dialogs.Told().last().contains(QStringLiteral("画像読込 :  3485")));
     QVERIFY(!f.Details()->Picture()->PictureLabel()->isVisible());
-    QCOMPARE(f.Details()->Modified(kAreaPicture), qint16(0));
+    QCOMPARE(f.Details()->Modified(ModifiedArea::kPicture), qint16(0));
     f.dialogs.next_file_names.push_back(QString());
     QTest::mouseClick(choose, Qt::LeftButton);
     QCOMPARE(f.dialogs.folders.last(), f.data.dir.path() + QStringLiteral("/"));
@@ -469,7 +469,7 @@ class MedicineScreenTest : public QObject {
     const MedicineRecord saved = f.Record(1);
     QCOMPARE(saved.ImageFile, QString("未定義"));
     QCOMPARE(saved.Comment, QString("保存される"));
-    QVERIFY(f.Details()->Modified(kAreaPicture) > 0);
+    QVERIFY(f.Details()->Modified(ModifiedArea::kPicture) > 0);
   }
 
   void PriceEntry_data() {
@@ -497,7 +497,7 @@ class MedicineScreenTest : public QObject {
     ClickGridCell(f.Counts(), 5, 1);
     QCOMPARE(f.dialogs.shown.front().text, QString("薬価を入力してください。"));
     QCOMPARE(f.Counts()->Text(5, 1), shown);
-    QCOMPARE(f.Details()->Modified(kAreaUnits) > 0, edited);
+    QCOMPARE(f.Details()->Modified(ModifiedArea::kUnits) > 0, edited);
     QCOMPARE(f.dialogs.Told().size(), told ? 1 : 0);
     QCOMPARE(f.Counts()->BackColor(5, 1), kLightCyan);
     QCOMPARE(f.Details()->CountSelectedRow(), 5);
@@ -511,13 +511,13 @@ class MedicineScreenTest : public QObject {
     // changes nothing but still counts as an edit.
     units->setCurrentRow(3);
     QTest::mouseClick(units->viewport(), Qt::LeftButton, {}, units->visualItemRect(units->item(3)).center());
-    QCOMPARE(f.Details()->Modified(kAreaUnits), qint16(1));
+    QCOMPARE(f.Details()->Modified(ModifiedArea::kUnits), qint16(1));
     f.Details()->ClearModified();
     f.dialogs.CancelNextInput();
     ClickGridCell(f.Counts(), 5, 1);
     QTest::mouseClick(units->viewport(), Qt::LeftButton, {}, units->visualItemRect(units->item(3)).center());
     QCOMPARE(f.Counts()->Text(5, 1), QString());
-    QCOMPARE(f.Details()->Modified(kAreaUnits), qint16(1));
+    QCOMPARE(f.Details()->Modified(ModifiedArea::kUnits), qint16(1));
 
     ClickGridCell(f.Counts(), 1, 1);
     QCOMPARE(f.Counts()->BackColor(1, 1), kLightCyan);
@@ -606,7 +606,7 @@ class MedicineScreenTest : public QObject {
 
   void RegisterFromTheCatalogue() {
     ScreenFixture f({Med(QStringLiteral("ﾉﾙﾊﾞｽｸ錠"))});
-    f.Start(2, 1);
+    f.Start(2, MedicineView::kRegister);
     CataloguePanel* catalogue = f.screen->Catalogue();
     catalogue->SearchBox()->setText(QStringLiteral("reki"));
     catalogue->SearchAll();
@@ -650,7 +650,7 @@ class MedicineScreenTest : public QObject {
 
   void ACatalogueNameWithATrailingSpaceIsADuplicateToo() {
     ScreenFixture f({Med(QStringLiteral("膵外分泌機能検査用PFD内服液"))});
-    f.Start(2, 1);
+    f.Start(2, MedicineView::kRegister);
     const QByteArray before = ReadAll(f.ListPath());
     f.dialogs.next_answers.push_back(true);
     f.screen->RegisterFromCatalogue(QStringLiteral("膵外分泌機能検査用PFD内服液 "));
@@ -660,7 +660,7 @@ class MedicineScreenTest : public QObject {
 
   void RegisterATypedName() {
     ScreenFixture f({});
-    f.Start(1, 1);
+    f.Start(1, MedicineView::kRegister);
     QLineEdit* box = f.screen->TypedNameBox();
     // Nothing typed: nothing asked.
     box->setText(QStringLiteral(" \u3000 "));
@@ -696,7 +696,7 @@ class MedicineScreenTest : public QObject {
     ScreenFixture f({Med(QStringLiteral("一")), Med(QStringLiteral("二")), Med(QStringLiteral("三"))});
     QVERIFY(WriteRaw(f.PicturePath(2), "picture 2"));
     QVERIFY(WriteRaw(f.PicturePath(3), "picture 3"));
-    f.Start(3, 1);
+    f.Start(3, MedicineView::kRegister);
     const QByteArray before = ReadAll(f.ListPath());
     f.dialogs.next_answers.push_back(false);
     QTest::mouseClick(f.Find<QPushButton>("Command7_0"), Qt::LeftButton);
@@ -762,7 +762,7 @@ class MedicineScreenTest : public QObject {
     a.SiteUrl = address;
     ScreenFixture f({a});
     f.Start(2);
-    QLabel* notice = f.Details()->SavedNotice(kAreaTexts);
+    QLabel* notice = f.Details()->SavedNotice(ModifiedArea::kTexts);
     QString during;
     f.waiter.DuringNextWait([&] { during = notice->isVisible() ? notice->text() : QString(); });
     QTest::mouseClick(f.Find<QPushButton>("Command9"), Qt::LeftButton);
@@ -778,7 +778,7 @@ class MedicineScreenTest : public QObject {
     ScreenFixture f({Med(QStringLiteral("一"))});
     f.Start(2);
     HoverProbe probe;
-    QCOMPARE(probe.Over(f.screen->ViewButton(3)), QString("「おくすりリスト」の全データを表示します。"));
+    QCOMPARE(probe.Over(f.screen->ViewButton(MedicineView::kAll)), QString("「おくすりリスト」の全データを表示します。"));
     QCOMPARE(probe.Over(f.Details()->MemoBox()->viewport()), DetailPanel::kMemoHelp);
     QCOMPARE(probe.Over(f.Details()->HospitalBox()), DetailPanel::kHospitalBoxHelp);
     QCOMPARE(probe.Over(f.Find<QWidget>("Command3_2")), QString("bing.comのサイトで設定したくすりを検索します。"));
