@@ -4,7 +4,7 @@ SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test test-sanitize fuzz bench bootstrap clean deb install
+.PHONY: all build run test test-sanitize fuzz bench bootstrap clean deb install format format-check
 PREFIX ?= /usr/local
 
 all: build
@@ -49,6 +49,15 @@ deb: build
 # Installs the same layout as the package under $(PREFIX); DESTDIR is honoured.
 install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The code's layout (.clang-format): `format` applies it to every C++ file
+# of the repository, `format-check` fails on any difference.
+CLANG_FORMAT ?= clang-format-14
+format: bootstrap
+	git ls-files -z '*.cpp' '*.h' | xargs -0 $(CLANG_FORMAT) -i
+
+format-check: bootstrap
+	git ls-files -z '*.cpp' '*.h' | xargs -0 $(CLANG_FORMAT) --dry-run --Werror
 
 # Removes the build, never the records: a DataCabinet/ in the build folder
 # (a portable layout someone chose) stays.

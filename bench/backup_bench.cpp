@@ -74,12 +74,13 @@ int main(int argc, char** argv) {
   QString last;
 
   std::vector<Figure> figures;
-  figures.push_back(Measure("write_daily_backup", runs, [&] { now = now.addDays(1); },
-                            [&] { last = WriteBackup(f.data_dir, BackupKind::kDaily, now).path; }));
+  figures.push_back(Measure(
+      "write_daily_backup", runs, [&] { now = now.addDays(1); },
+      [&] { last = WriteBackup(f.data_dir, BackupKind::kDaily, now).path; }));
   figures.push_back(Measure("list_backups", runs, nullptr, [&] { ListBackups(f.data_dir); }));
   figures.push_back(Measure("check_backup", runs, nullptr, [&] { CheckBackup(last); }));
-  figures.push_back(Measure("restore_backup", runs, [&] { now = now.addSecs(1); },
-                            [&] { RestoreBackup(f.data_dir, last, now); }));
+  figures.push_back(Measure(
+      "restore_backup", runs, [&] { now = now.addSecs(1); }, [&] { RestoreBackup(f.data_dir, last, now); }));
   PrintFigures(figures, "archive_bytes", static_cast<int>(QFileInfo(last).size()));
   return 0;
 }

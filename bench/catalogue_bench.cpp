@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
     panel.SetCatalogue(LoadCatalogue());
     panel.FillCatalogueGrid();
   }));
-  figures.back().note = QStringLiteral("%1 entries, %2 rows").arg(panel.Catalogue().size()).arg(panel.CatalogueGrid()->Rows() - 1);
+  figures.back().note =
+      QStringLiteral("%1 entries, %2 rows").arg(panel.Catalogue().size()).arg(panel.CatalogueGrid()->Rows() - 1);
 
   const std::vector<CatalogueRow> rows = CatalogueGridRows(panel.Catalogue());
   Grid& grid = *panel.CatalogueGrid();
@@ -127,9 +128,10 @@ int main(int argc, char** argv) {
                   .arg(f.floor_median, 0, 'f', 2)
                   .arg(f.median / f.floor_median, 0, 'f', 2);
     }
-    std::printf("  \"%s\": {\"median_ms\": %.2f, \"min_ms\": %.2f, \"max_ms\": %.2f, \"runs\": %d%s, \"note\": \"%s\"}%s\n",
-                f.name, f.median, f.min, f.max, f.runs, floor.toUtf8().constData(), f.note.toUtf8().constData(),
-                i + 1 < figures.size() ? "," : "");
+    std::printf(
+        "  \"%s\": {\"median_ms\": %.2f, \"min_ms\": %.2f, \"max_ms\": %.2f, \"runs\": %d%s, \"note\": \"%s\"}%s\n",
+        f.name, f.median, f.min, f.max, f.runs, floor.toUtf8().constData(), f.note.toUtf8().constData(),
+        i + 1 < figures.size() ? "," : "");
   }
   std::printf("}\n");
   return 0;

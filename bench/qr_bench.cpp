@@ -6,9 +6,9 @@
 //   qr_bench [runs] [source folder]   (default 21 runs; the source folder,
 //                                      by default the current one, holds
 //                                      tests/medicine/jahis)
-#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -43,8 +43,7 @@ Figure Time(int runs, const std::function<void()>& work) {
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
-  const QDir fixtures(QString::fromLocal8Bit(argc > 2 ? argv[2] : ".") +
-                      QStringLiteral("/tests/medicine/jahis"));
+  const QDir fixtures(QString::fromLocal8Bit(argc > 2 ? argv[2] : ".") + QStringLiteral("/tests/medicine/jahis"));
   const QImage single(fixtures.filePath(QStringLiteral("fixture-A.single.png")));
   QImage frame(1920, 1080, QImage::Format_RGB32);
   frame.fill(QColor(200, 200, 190));

@@ -181,7 +181,8 @@ int main(int argc, char** argv) {
   std::vector<DaySearchRow> texts;
   for (int r = 1; r <= rows; ++r) {
     DayGrid* g = screen.Days();
-    texts.push_back({g->Text(r, kColDate), g->Text(r, kColDiary), g->Text(r, kColAnniversary), g->Text(r, kColGarbage)});
+    texts.push_back(
+        {g->Text(r, kColDate), g->Text(r, kColDiary), g->Text(r, kColAnniversary), g->Text(r, kColGarbage)});
   }
   PaintCounter counter;
   screen.Days()->focusProxy()->installEventFilter(&counter);

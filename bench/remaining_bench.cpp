@@ -76,14 +76,15 @@ int main(int argc, char** argv) {
   std::vector<Figure> figures;
   figures.push_back(Measure("open_screen", runs, nullptr, [&] { screen.OpenRemainingScreen(); }));
   screen.ShowDateListPanel(true);
-  figures.push_back(Measure("date_list_5_months", runs,
-                            [&] { SetDates(screen, "2024/05/01", "2024/05/15", "2024/06/12"); },
-                            [&] { screen.BuildDateList(); }));
-  figures.push_back(Measure("date_list_10_years", runs,
-                            [&] { SetDates(screen, "2024/05/01", "2024/05/15", "2034/02/01"); },
-                            [&] { screen.BuildDateList(); }));
-  figures.push_back(Measure("calculate", runs, [&] { SetDates(screen, "2024/05/01", "2024/05/15", "2024/06/12"); },
-                            [&] { screen.CalculatePrescription(); }));
+  figures.push_back(Measure(
+      "date_list_5_months", runs, [&] { SetDates(screen, "2024/05/01", "2024/05/15", "2024/06/12"); },
+      [&] { screen.BuildDateList(); }));
+  figures.push_back(Measure(
+      "date_list_10_years", runs, [&] { SetDates(screen, "2024/05/01", "2024/05/15", "2034/02/01"); },
+      [&] { screen.BuildDateList(); }));
+  figures.push_back(Measure(
+      "calculate", runs, [&] { SetDates(screen, "2024/05/01", "2024/05/15", "2024/06/12"); },
+      [&] { screen.CalculatePrescription(); }));
   int stock = 0;
   figures.push_back(Measure(
       "write_back_stock", runs, [&] { screen.Table()->SetText(100, 7, QString::number(++stock % 90)); },

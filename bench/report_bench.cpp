@@ -43,7 +43,7 @@ double Median(const std::function<void()>& job) {
 }
 
 void FillAllDataList(Grid& g, int days) {
-  const QStringList titles = {"No",   "日付",     "曜日",     "朝服薬", "昼服薬",  "夜服薬",
+  const QStringList titles = {"No",           "日付",     "曜日",   "朝服薬",   "昼服薬", "夜服薬",
                               "自由設定服薬", "１行日記", "記念日", "ゴミだし", "＃Rec5", "保存FLG"};
   const QStringList status = {"なし(0)", "待ち(1)", "忘れ(2)", "飲んだ(3)", "中止(4)"};
   GridUpdateGuard batch(g);

@@ -75,8 +75,8 @@ int main(int argc, char** argv) {
 
   std::vector<Figure> figures;
   figures.push_back(Measure("show_all_data", runs, nullptr, [&] { screen.ShowAllData(); }));
-  figures.push_back(
-      Measure("export_all_data", runs, [&] { dialogs.next_answers = {true}; }, [&] { screen.ExportAllData(); }));
+  figures.push_back(Measure(
+      "export_all_data", runs, [&] { dialogs.next_answers = {true}; }, [&] { screen.ExportAllData(); }));
 
   PrintFigures(figures, "days", kDays);
   return 0;

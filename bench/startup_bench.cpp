@@ -4,6 +4,7 @@
 // waiter that only lets pending events run.
 //
 // Prints JSON: median, min and max in milliseconds over several runs.
+#include <unistd.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,17 +13,16 @@
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 #include <vector>
 
-#include "support/fakes.h"
-#include "core/app_paths.h"
 #include "app/application.h"
+#include "core/app_paths.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
 #include "platform/tone_player.h"
 #include "platform/waiter.h"
+#include "support/fakes.h"
 
 namespace {
 

@@ -25,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (again.size() != DayRecord::kSize) abort();
     if (!(DayRecord::Decode(again) == day)) abort();
     // Record numbers around the one the record claims, and one far off.
-    for (int n : {day.DayRec, day.DayRec + 1, 1, 1 << 30})
-      (void)DayRecordDamage(day, n, QDate(2011, 1, 1));
+    for (int n : {day.DayRec, day.DayRec + 1, 1, 1 << 30}) (void)DayRecordDamage(day, n, QDate(2011, 1, 1));
   }
   return 0;
 }

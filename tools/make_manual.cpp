@@ -1,11 +1,11 @@
 // Renders the user manual from its HTML source into the PDF that ships
 // beside the program. Usage: make_manual <manual.html> <output.pdf>
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 #include <cstdio>
 

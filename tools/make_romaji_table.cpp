@@ -35,7 +35,7 @@ namespace {
 constexpr int kWidth = 680;
 constexpr int kHeight = 1580;
 constexpr int kMargin = 14;
-constexpr int kGap = 2;          // between cells
+constexpr int kGap = 2;  // between cells
 constexpr int kCellHeight = 56;
 constexpr int kHeaderHeight = 32;
 
@@ -50,7 +50,7 @@ const QColor kSubText(0x44, 0x44, 0x44);
 const QColor kCell(0xF7, 0xF9, 0xFC);
 const QColor kCellLine(0xC3, 0xCD, 0xDC);
 const QColor kEmpty(0xEE, 0xEF, 0xF1);
-const QColor kMark(0xFF, 0xF1, 0xBF);       // spellings to look out for
+const QColor kMark(0xFF, 0xF1, 0xBF);  // spellings to look out for
 const QColor kMarkText(0x9A, 0x2C, 0x14);
 const QColor kRowTint(0xF2, 0xF6, 0xFB);
 
@@ -77,9 +77,9 @@ QList<QRgb> Palette() {
 }
 
 struct Kana {
-  const char* kana;    // katakana; empty for a blank cell
+  const char* kana;  // katakana; empty for a blank cell
   const char* romaji;
-  bool mark = false;   // Hepburn spelling that differs from the plain row
+  bool mark = false;  // Hepburn spelling that differs from the plain row
 };
 
 using Row = std::vector<Kana>;
@@ -210,8 +210,7 @@ void Cell(QPainter& p, const QRectF& box, const Kana& k, bool withHiragana) {
   if (!hira.isEmpty()) {
     p.setFont(small);
     p.setPen(kSubText);
-    p.drawText(QRectF(kanaBox.right() + 4, box.top() + 10, smallWidth, 22),
-               Qt::AlignLeft | Qt::AlignVCenter, hira);
+    p.drawText(QRectF(kanaBox.right() + 4, box.top() + 10, smallWidth, 22), Qt::AlignLeft | Qt::AlignVCenter, hira);
   }
   p.setFont(Font(16, k.mark ? QFont::Bold : QFont::Medium));
   p.setPen(k.mark ? kMarkText : kNavy);
@@ -220,8 +219,7 @@ void Cell(QPainter& p, const QRectF& box, const Kana& k, bool withHiragana) {
 }
 
 // Draws rows of equal cells across width; returns the y below the grid.
-int Grid(QPainter& p, int x, int y, int width, int columns, const std::vector<Row>& rows,
-         bool withHiragana) {
+int Grid(QPainter& p, int x, int y, int width, int columns, const std::vector<Row>& rows, bool withHiragana) {
   const qreal cellWidth = (width - (columns - 1) * kGap) / qreal(columns);
   for (const Row& row : rows) {
     for (int c = 0; c < int(row.size()); ++c) {
@@ -249,8 +247,7 @@ int Draw(QPainter& p) {
   p.fillPath(band, kBand);
   p.setFont(Font(27, QFont::Bold));
   p.setPen(kNavy);
-  p.drawText(QRect(kMargin, 16, inner, 40), Qt::AlignHCenter | Qt::AlignVCenter,
-             QStringLiteral("ヘボン式ローマ字表"));
+  p.drawText(QRect(kMargin, 16, inner, 40), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("ヘボン式ローマ字表"));
   p.setFont(Font(16));
   p.setPen(kText);
   p.drawText(QRect(kMargin, 56, inner, 24), Qt::AlignHCenter | Qt::AlignVCenter,
@@ -283,15 +280,14 @@ int Draw(QPainter& p) {
   // A search hint in the space left beside the ン row.
   p.setFont(Font(15));
   p.setPen(kSubText);
-  p.drawText(QRect(rightX + 4, right + 8, half - 4, left - right - 8),
-             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+  p.drawText(QRect(rightX + 4, right + 8, half - 4, left - right - 8), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
              QStringLiteral("名前の一部だけでも探せます（例：reki）。\n"
                             "大文字・小文字や全角・半角の\n違いは気にしなくて大丈夫です。"));
 
   // Contracted sounds, two panels of three columns.
   int y = std::max(left, right) + 16;
-  const int youonTop = SectionTitle(p, kMargin, y, inner,
-                                    QStringLiteral("拗音（ようおん）　小さい「ャ」「ュ」「ョ」のつく音"));
+  const int youonTop =
+      SectionTitle(p, kMargin, y, inner, QStringLiteral("拗音（ようおん）　小さい「ャ」「ュ」「ョ」のつく音"));
   const int youonLeft = Grid(p, kMargin, youonTop, half, 3, kYouonLeft, true);
   const int youonRight = Grid(p, rightX, youonTop, half, 3, kYouonRight, true);
   y = std::max(youonLeft, youonRight) + 16;
@@ -332,8 +328,8 @@ int Draw(QPainter& p) {
         p.drawText(QRect(arrowX, ey, 24, lineHeight), Qt::AlignCenter, QStringLiteral("→"));
         p.setFont(keyFont);
         p.setPen(kNavy);
-        p.drawText(QRect(arrowX + 30, ey, line.right() - arrowX - 30, lineHeight),
-                   Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(ex.key));
+        p.drawText(QRect(arrowX + 30, ey, line.right() - arrowX - 30, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromUtf8(ex.key));
       }
       ey += lineHeight;
     }
@@ -354,8 +350,7 @@ void List(const std::vector<Row>& rows) {
 
 int main(int argc, char** argv) {
   if (argc == 2 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--list")) {
-    for (const auto* rows : {&kSeion, &kDakuon, &kHandakuon, &kSmallVowel, &kYouonLeft, &kYouonRight})
-      List(*rows);
+    for (const auto* rows : {&kSeion, &kDakuon, &kHandakuon, &kSmallVowel, &kYouonLeft, &kYouonRight}) List(*rows);
     for (const Rule& rule : kRules)
       for (const Example& ex : rule.examples)
         if (ex.key) std::printf("=%s\t%s\n", ex.name, ex.key);

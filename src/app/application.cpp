@@ -1,11 +1,11 @@
 #include "app/application.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 #include <QScreen>
 #include <QSysInfo>
+#include <algorithm>
 
 #include "app/first_run.h"
 #include "core/backup.h"
@@ -16,7 +16,6 @@
 #include "medicine/catalogue_panel.h"
 #include "medicine/medicine_registry.h"
 #include "medicine/medicine_screen.h"
-#include "schedule/dose_schedule.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/instance_lock.h"
@@ -24,14 +23,15 @@
 #include "platform/tray.h"
 #include "platform/waiter.h"
 #include "record/calendar_panel.h"
-#include "record/events.h"
 #include "record/event_editor.h"
+#include "record/events.h"
 #include "record/record_screen.h"
 #include "remaining/remaining_screen.h"
 #include "report/weekly_screen.h"
 #include "schedule/alarm_controller.h"
-#include "schedule/time_entry_panel.h"
 #include "schedule/alarm_popup.h"
+#include "schedule/dose_schedule.h"
+#include "schedule/time_entry_panel.h"
 #include "schedule/today_schedule.h"
 #include "settings/alarm_options.h"
 #include "settings/backup_panel.h"
@@ -49,13 +49,13 @@ Notice DayFileNotWritableNotice(const FileError& not_extended, bool read_only) {
   const QString file = QStringLiteral("記録ファイル「") + QString::fromUtf8(kDayFileName) + u'」';
   if (not_extended) {
     const QString advice = AdviceFor(not_extended);
-    return LinesNotice({file + QStringLiteral("に、先の日付を書き足せませんでした。"), DescribeError(not_extended),
-                        QStringLiteral("今日の日付はあるので、アラームはこのまま動きます。"),
-                        read_only ? QStringLiteral("ただし、服薬の記録は保存できません。")
-                                  : QStringLiteral("ただし、記録ファイルの最後の日より先は記録できません。"),
-                        advice.isEmpty() ? QStringLiteral("原因を取り除いてから、ヤクトキを起動し直してください。")
-                                         : advice},
-                       Dialogs::Icon::kWarning);
+    return LinesNotice(
+        {file + QStringLiteral("に、先の日付を書き足せませんでした。"), DescribeError(not_extended),
+         QStringLiteral("今日の日付はあるので、アラームはこのまま動きます。"),
+         read_only ? QStringLiteral("ただし、服薬の記録は保存できません。")
+                   : QStringLiteral("ただし、記録ファイルの最後の日より先は記録できません。"),
+         advice.isEmpty() ? QStringLiteral("原因を取り除いてから、ヤクトキを起動し直してください。") : advice},
+        Dialogs::Icon::kWarning);
   }
   return LinesNotice({file + QStringLiteral("は書き込み禁止（読み取り専用）になっています。"),
                       QStringLiteral("アラームはこのまま動きますが、服薬の記録は保存できません。"),
@@ -90,15 +90,24 @@ bool Application::IsDeveloperMachine(const QString& computer_name) {
   return computer_name.compare(QLatin1String(kDeveloperMachine), Qt::CaseInsensitive) == 0;
 }
 
-QWidget* Application::Screen(int k) const { return k >= 1 && k <= 5 ? screens_[static_cast<size_t>(k)] : nullptr; }
+QWidget* Application::Screen(ScreenId screen) const {
+  switch (screen) {
+    case ScreenId::kRecord: return record_screen_;
+    case ScreenId::kMedicines: return medicine_screen_;
+    case ScreenId::kRemaining: return remaining_screen_;
+    case ScreenId::kWeekly: return weekly_screen_;
+    case ScreenId::kSettings: return settings_screen_;
+  }
+  return nullptr;
+}
 
 void Application::ReportStartFailure(const FileError& error) {
   ReportError(s_.dialogs, QStringLiteral("起動処理"), error);
 }
 
 void Application::HideAllScreens() {
-  for (int k = 1; k <= 5; ++k)
-    if (QWidget* screen = Screen(k)) screen->hide();
+  for (ScreenId id : kScreens)
+    if (QWidget* screen = Screen(id)) screen->hide();
   if (alarms_) alarms_->HidePopup();
 }
 
@@ -142,13 +151,11 @@ Application::StartResult Application::StartUp() {
 Application::LockResult Application::TakeInstanceLock() {
   lock_ = std::make_unique<InstanceLock>(paths_.data_dir);
   switch (lock_->TryAcquire()) {
-    case InstanceLock::Result::kAcquired:
-      return LockResult::kOurs;
+    case InstanceLock::Result::kAcquired: return LockResult::kOurs;
     case InstanceLock::Result::kHeldElsewhere:
       s_.dialogs.Tell(QStringLiteral("このアプリケーションは　すでに起動されています。"), Dialogs::Icon::kNone);
       return LockResult::kHeldElsewhere;
-    case InstanceLock::Result::kFailed:
-      break;
+    case InstanceLock::Result::kFailed: break;
   }
   ReportStartFailure(FileErrorFromErrno(lock_->FailureErrno(), lock_->LockFilePath()));
   return LockResult::kFailed;
@@ -166,17 +173,12 @@ void Application::BuildWindows() {
   alarms_ = std::make_unique<AlarmController>(s_, paths_);
   record_screen_ = new RecordScreen(s_, paths_, holidays_, status_colours_);
   medicine_screen_ = new MedicineListScreen(s_, paths_, alarms_->State());
-  screens_[1] = record_screen_;
-  screens_[2] = medicine_screen_;
   remaining_screen_ = new RemainingScreen(s_, paths_);
-  screens_[3] = remaining_screen_;
   weekly_screen_ = new WeeklyScreen(s_, paths_);
-  screens_[4] = weekly_screen_;
   // The event editor is the record layer's; the settings screen hosts it.
   event_editor_ = new EventEditor(s_.dialogs, paths_.settings_dir);
   settings_screen_ = new SettingsScreen(s_, paths_, autostart_, event_editor_);
-  screens_[5] = settings_screen_;
-  for (int k = 1; k <= 5; ++k) main_window_->AddScreen(Screen(k));
+  for (ScreenId screen : kScreens) main_window_->AddScreen(Screen(screen));
 
   alarms_->SetOwner(main_window_.get());
   alarms_->SetHolidays(&holidays_);
@@ -205,7 +207,7 @@ void Application::ConnectScreens() {
   connect(alarms_.get(), &AlarmController::NewDay, this, &Application::KeepDailyBackup);
   connect(backup_panel_, &BackupPanel::Restored, this, &Application::ReloadRecords);
   connect(record_screen_, &RecordScreen::BackgroundHovered, main_window_.get(),
-          [this] { main_window_->HighlightMenuButton(0); });
+          [this] { main_window_->HighlightMenuButton(std::nullopt); });
   connect(event_editor_, &EventEditor::EventListSaved, record_screen_, &RecordScreen::LoadEventList);
   connect(medicine_screen_, &MedicineListScreen::TransferRequested, this, &Application::TransferStandardTimes);
   connect(medicine_screen_, &MedicineListScreen::SaveRequested, this, &Application::SaveMedicine);
@@ -220,9 +222,8 @@ void Application::ConnectScreens() {
   connect(remaining_screen_, &RemainingScreen::MedicinesChanged, this, &Application::FollowRemainingEdit);
   // Units that came in with an import are checked against the dose times
   // as a save checks them.
-  connect(medicine_screen_, &MedicineListScreen::MedicinesImported, this, [this] {
-    alarms_->CheckScheduleWithNotice(QStringLiteral("服薬数と時間の整合性チェックをします。"));
-  });
+  connect(medicine_screen_, &MedicineListScreen::MedicinesImported, this,
+          [this] { alarms_->CheckScheduleWithNotice(QStringLiteral("服薬数と時間の整合性チェックをします。")); });
 }
 
 // A medicine saved on the way to another screen, or removed: today's states,
@@ -383,7 +384,7 @@ void Application::LoadSettings() {
 
 // The record screen, with no alarm announced yet.
 void Application::ShowRecordScreen() {
-  main_window_->HighlightMenuButton(0);
+  main_window_->HighlightMenuButton(std::nullopt);
   HideAllScreens();
   main_window_->showMinimized();
   record_screen_->ShowRecordEntryView();
@@ -423,7 +424,8 @@ void Application::FitMainWindowToScreen() {
                      std::min(MainWindow::LayoutSize().height(), avail.height() - margins.height()));
   if (fitted != main_window_->size()) main_window_->resize(fitted);
   const QSize outer = main_window_->size() + margins;
-  main_window_->move(avail.x() + (avail.width() - outer.width()) / 2, avail.y() + (avail.height() - outer.height()) / 2);
+  main_window_->move(avail.x() + (avail.width() - outer.width()) / 2,
+                     avail.y() + (avail.height() - outer.height()) / 2);
 }
 
 // Let the window settle before it can be used; then the record screen's
@@ -434,31 +436,30 @@ void Application::ReleaseInput() {
   WaitWithEvents(s_.waiter, 1.0);
   main_window_->SetButtonsEnabled(true);
   WaitWithEvents(s_.waiter, 0.5);
-  if (!record_screen_->isHidden()) main_window_->RaiseMenuButton(1);
+  if (!record_screen_->isHidden()) main_window_->RaiseMenuButton(ScreenId::kRecord);
   alarms_->ArmDueCheck();
 }
 
-void Application::OnMenuButton(int k) {
-  if (k < 1 || k > 5) return;
+void Application::OnMenuButton(ScreenId screen) {
   // Edits of the medicine shown are saved or let go before it is left.
-  if (k != 2 && !medicine_screen_->CheckUnsavedEdits()) return;
-  main_window_->RaiseMenuButton(k);
+  if (screen != ScreenId::kMedicines && !medicine_screen_->CheckUnsavedEdits()) return;
+  main_window_->RaiseMenuButton(screen);
   HideAllScreens();
-  main_window_->ShowScreenMaximised(Screen(k));
+  main_window_->ShowScreenMaximised(Screen(screen));
   // The chart is built from the file on every opening: answers given since
   // the last one count.
-  if (k == 4) weekly_screen_->ShowWeeklyScreen();
-  if (k == 3) remaining_screen_->OpenRemainingScreen();
-  if (k == 2) medicine_screen_->HideHospitalList();
+  if (screen == ScreenId::kWeekly) weekly_screen_->ShowWeeklyScreen();
+  if (screen == ScreenId::kRemaining) remaining_screen_->OpenRemainingScreen();
+  if (screen == ScreenId::kMedicines) medicine_screen_->HideHospitalList();
   s_.waiter.ProcessEvents();
 }
 
-void Application::OnSystemButton(int k) {
-  switch (k) {
-    case 6:
+void Application::OnSystemButton(SystemButton button) {
+  switch (button) {
+    case SystemButton::kManual:
       OpenDocument(paths_.shared_dir + QStringLiteral("【ユーザーマニュアル】ヤクトキ.pdf"));
       break;
-    case 7:
+    case SystemButton::kMinimise:
       main_window_->showMinimized();
       // A pending alarm stays on the screen.
       if (alarms_ && !alarms_->Popup()->isMinimized()) {
@@ -466,9 +467,7 @@ void Application::OnSystemButton(int k) {
         s_.waiter.ProcessEvents();
       }
       break;
-    case 8:
-      Exit();
-      break;
+    case SystemButton::kExit: Exit(); break;
   }
 }
 
@@ -518,8 +517,8 @@ void Application::Exit() {
   main_window_->showMinimized();
   s_.waiter.ProcessEvents();
   if (alarms_) alarms_->Popup()->close();
-  for (int k = 1; k <= 5; ++k)
-    if (QWidget* screen = Screen(k)) screen->close();
+  for (ScreenId id : kScreens)
+    if (QWidget* screen = Screen(id)) screen->close();
   main_window_->close();
   lock_->Release();
   Q_EMIT Finished();

@@ -12,10 +12,10 @@
 #include "ui/colours.h"
 #include "ui/desktop.h"
 #include "ui/hover_help.h"
+#include "ui/main_window.h"
 
 class Autostart;
 class InstanceLock;
-class MainWindow;
 class RecordScreen;
 class MedicineListScreen;
 class WeeklyScreen;
@@ -49,8 +49,8 @@ class Application : public QObject {
   void Exit();
 
   // Screen switching of the menu buttons (1..5) and the system buttons (6..8).
-  void OnMenuButton(int k);
-  void OnSystemButton(int k);
+  void OnMenuButton(ScreenId screen);
+  void OnSystemButton(SystemButton button);
   // Restores the main window and brings it to the front.
   void BringMainWindowForward();
   // Opens a document beside the program with the two status notices.
@@ -65,7 +65,7 @@ class Application : public QObject {
   AlarmOptions* Options() const { return alarm_options_; }
   RemainingScreen* Remaining() const { return remaining_screen_; }
   SettingsScreen* Settings() const { return settings_screen_; }
-  QWidget* Screen(int k) const;
+  QWidget* Screen(ScreenId screen) const;
   const AppPaths& Paths() const { return paths_; }
   bool Exiting() const { return exiting_; }
   qint16 LastRow() const { return last_row_; }
@@ -133,7 +133,6 @@ class Application : public QObject {
   bool backup_failure_told_ = false;
   RemainingScreen* remaining_screen_ = nullptr;
   SettingsScreen* settings_screen_ = nullptr;
-  std::array<QWidget*, 6> screens_{};  // 1 record, 2 medicine list, 3 remaining, 4 weekly, 5 settings
   std::unique_ptr<AlarmController> alarms_;  // owns the alarm popup, a window of its own
 
   StatusColourTable status_colours_;

@@ -7,8 +7,8 @@
 
 #include "core/date_text.h"
 #include "core/day_file.h"
-#include "core/settings_csv.h"
 #include "core/holidays.h"
+#include "core/settings_csv.h"
 #include "ui/desktop.h"
 
 MedicineRecord SampleMedicine(const QDate& today) {
@@ -20,7 +20,8 @@ MedicineRecord SampleMedicine(const QDate& today) {
       "弛緩させ、血圧を下げたり、狭心症の発作をおこりにくくします。通常、高血圧症、狭心症の治療に使用されます。");
   r.CountMorning = r.CountNoon = r.CountEvening = r.CountFree = QStringLiteral("0");
   r.Price = QStringLiteral("25");
-  r.Remarks = QStringLiteral("このデータはサンプルです。　高血圧用に処方された。") + FormatDate(today.addMonths(-1), ymd);
+  r.Remarks =
+      QStringLiteral("このデータはサンプルです。　高血圧用に処方された。") + FormatDate(today.addMonths(-1), ymd);
   r.RegDate = FormatDate(today, ymd);
   r.ImageFile = QStringLiteral("G0001.jpg");
   r.SiteUrl = QStringLiteral("https://www.rad-ar.or.jp/siori/kekka.cgi?n=49500");
@@ -60,8 +61,8 @@ FileError CreateInitialDatabase(const AppPaths& paths, const QDate& today) {
   if (e) return e;
 
   if (FileError pe = WriteWholeFile(paths.image_dir + QStringLiteral("G0001.jpg"), SamplePictureBmp())) return pe;
-  if (FileError le = WriteWholeFile(paths.settings_dir + QString::fromUtf8(kLastRowFileName),
-                                    FormatCsvLine({qint64{2}}))) {
+  if (FileError le =
+          WriteWholeFile(paths.settings_dir + QString::fromUtf8(kLastRowFileName), FormatCsvLine({qint64{2}}))) {
     return le;
   }
   DayFile days(paths.data_dir);
@@ -79,7 +80,7 @@ FileError CreateDayFile(const AppPaths& paths, const QDate& today, const Holiday
   }
   const QDate month_start(today.year(), today.month(), 1);
   const QDate s = month_start.addMonths(-2).addDays(-1);  // last day of the month three months back
-  const QDate e = s.addYears(15);  // 29 February moves back to the 28th in a common year
+  const QDate e = s.addYears(15);                         // 29 February moves back to the 28th in a common year
   const int n = static_cast<int>(s.daysTo(e)) + 1;
   std::vector<DayRecord> days;
   days.reserve(static_cast<size_t>(n));

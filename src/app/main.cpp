@@ -3,17 +3,17 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QTranslator>
 
-#include "core/app_paths.h"
 #include "app/application.h"
+#include "core/app_paths.h"
 #include "platform/autostart.h"
-#include "platform/services.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/notifier.h"
+#include "platform/services.h"
 #include "platform/shell.h"
 #include "platform/speaker.h"
 #include "platform/tone_player.h"
@@ -35,8 +35,7 @@ QString ProgramDirectory() {
 
 int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("yakutoki"));
-  const DataFolderChoice data =
-      ChooseDataFolder(ProgramDirectory(), UserDataBase());
+  const DataFolderChoice data = ChooseDataFolder(ProgramDirectory(), UserDataBase());
   // The text size the user chose enlarges the whole program; it has to be
   // in place before the application object is made.
   TextScale scale(data.problem.isEmpty() ? SavedTextSize(data.paths.settings_dir) : 100);

@@ -5,9 +5,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
-QString EnsureTrailingSlash(const QString& path) {
-  return path.endsWith(u'/') ? path : path + u'/';
-}
+QString EnsureTrailingSlash(const QString& path) { return path.endsWith(u'/') ? path : path + u'/'; }
 
 bool MakeDirectoryPath(const QString& path) { return QDir().mkpath(path); }
 
@@ -49,9 +47,12 @@ DataFolderChoice ChooseDataFolder(const QString& program_dir, const QString& use
   if (info.exists()) {
     DataFolderChoice choice{AppPaths::Under(program_dir, program_dir), {}};
     if (!info.isDir()) {
-      choice.problem = QStringLiteral("データフォルダー「%1」の場所に、同じ名前のファイルがあります。").arg(QDir::toNativeSeparators(beside));
+      choice.problem = QStringLiteral("データフォルダー「%1」の場所に、同じ名前のファイルがあります。")
+                           .arg(QDir::toNativeSeparators(beside));
     } else if (!can_write(beside)) {
-      choice.problem = QStringLiteral("データフォルダー「%1」に書き込めません（読み取り専用か、書き込みの許可がありません）。").arg(QDir::toNativeSeparators(beside));
+      choice.problem =
+          QStringLiteral("データフォルダー「%1」に書き込めません（読み取り専用か、書き込みの許可がありません）。")
+              .arg(QDir::toNativeSeparators(beside));
     }
     return choice;
   }
@@ -59,7 +60,9 @@ DataFolderChoice ChooseDataFolder(const QString& program_dir, const QString& use
   DataFolderChoice choice{AppPaths::Under(program_dir, user_base), {}};
   const QString user_data = QDir(user_base).filePath(QStringLiteral("DataCabinet"));
   if (QFileInfo(user_data).isDir() ? !can_write(user_data) : !can_write(user_base)) {
-    choice.problem = QStringLiteral("データフォルダー「%1」に書き込めません（読み取り専用か、書き込みの許可がありません）。").arg(QDir::toNativeSeparators(user_data));
+    choice.problem =
+        QStringLiteral("データフォルダー「%1」に書き込めません（読み取り専用か、書き込みの許可がありません）。")
+            .arg(QDir::toNativeSeparators(user_data));
   }
   return choice;
 }

@@ -8,9 +8,9 @@ struct AppPaths {
   // program in a build tree or a portable copy, under share/yakutoki/ when
   // installed. See SharedFilesDir.
   QString shared_dir;
-  QString data_dir;      // DataCabinet/
-  QString settings_dir;  // DataCabinet/設定Data/
-  QString image_dir;     // DataCabinet/画像Data/
+  QString data_dir;           // DataCabinet/
+  QString settings_dir;       // DataCabinet/設定Data/
+  QString image_dir;          // DataCabinet/画像Data/
   QString ExportDir() const;  // DataCabinet/エクセル出力/, made when first used
 
   // The tree under a given base directory (the one that holds DataCabinet/).

@@ -45,16 +45,13 @@ QString DayFileName() { return QString::fromUtf8(kDayFileName); }
 QString WriteProblem(int err) {
   switch (err) {
     case ENOSPC:
-    case EDQUOT:
-      return QStringLiteral("ディスクがいっぱいです。");
+    case EDQUOT: return QStringLiteral("ディスクがいっぱいです。");
     case EACCES:
     case EPERM:
     case EROFS:
       return QStringLiteral("バックアップのフォルダーに書き込めません（読み取り専用か、書き込みの許可がありません）。");
-    case EFBIG:
-      return QStringLiteral("ファイルが大きすぎて書き込めません。");
-    default:
-      return QStringLiteral("ファイルを書き込めませんでした（%1）。").arg(QString::fromLocal8Bit(strerror(err)));
+    case EFBIG: return QStringLiteral("ファイルが大きすぎて書き込めません。");
+    default: return QStringLiteral("ファイルを書き込めませんでした（%1）。").arg(QString::fromLocal8Bit(strerror(err)));
   }
 }
 
@@ -118,7 +115,8 @@ int WriteArchive(const QString& path, const QList<ArchiveFile>& files, const QDa
     archive_entry_set_perm(entry.get(), folder ? 0755 : 0644);
     archive_entry_set_size(entry.get(), folder ? 0 : file.bytes.size());
     archive_entry_set_mtime(entry.get(), stamp, 0);
-    if (archive_write_header(a.get(), entry.get()) != ARCHIVE_OK) return archive_errno(a.get()) ? archive_errno(a.get()) : EIO;
+    if (archive_write_header(a.get(), entry.get()) != ARCHIVE_OK)
+      return archive_errno(a.get()) ? archive_errno(a.get()) : EIO;
     if (!folder && !file.bytes.isEmpty() &&
         archive_write_data(a.get(), file.bytes.constData(), file.bytes.size()) != file.bytes.size()) {
       return archive_errno(a.get()) ? archive_errno(a.get()) : EIO;
@@ -135,14 +133,16 @@ bool ExpectedName(const QString& name, bool folder) {
   for (const QString& f : {kSettingsFolder, kPictureFolder}) {
     if (!name.startsWith(f + u'/')) continue;
     const QString rest = name.mid(f.size() + 1);
-    return !rest.isEmpty() && !rest.contains(u'/') && !rest.contains(u'\\') && rest != u'.' && rest != QStringLiteral("..");
+    return !rest.isEmpty() && !rest.contains(u'/') && !rest.contains(u'\\') && rest != u'.' &&
+           rest != QStringLiteral("..");
   }
   return false;
 }
 
 QString ArchiveProblem(archive* a, const QString& what) {
   const char* message = archive_error_string(a);
-  return QStringLiteral("バックアップ「%1」を読めません（%2）。").arg(what, message ? QString::fromUtf8(message) : QStringLiteral("壊れています"));
+  return QStringLiteral("バックアップ「%1」を読めません（%2）。")
+      .arg(what, message ? QString::fromUtf8(message) : QStringLiteral("壊れています"));
 }
 
 // Reads and checks every entry. With `contents` null only the headers are
@@ -167,7 +167,8 @@ QString ReadArchive(const QString& path, QList<ArchiveFile>* contents, QMap<QStr
     const bool regular = archive_entry_filetype(entry) == AE_IFREG;
     if (name.isEmpty() || name.startsWith(u'/') || name.split(u'/').contains(QStringLiteral("..")) ||
         (!folder && !regular) || !ExpectedName(name, folder) || seen.contains(name)) {
-      return QStringLiteral("「%1」はこのプログラムのバックアップではありません（「%2」という見知らぬファイルがあります）。")
+      return QStringLiteral(
+                 "「%1」はこのプログラムのバックアップではありません（「%2」という見知らぬファイルがあります）。")
           .arg(shown, name.isEmpty() ? QStringLiteral("?") : name);
     }
     seen.insert(name);
@@ -258,7 +259,9 @@ const QRegularExpression& BackupNamePattern() {
 
 }  // namespace
 
-QString BackupFolder(const QString& data_dir) { return EnsureTrailingSlash(data_dir) + QStringLiteral("バックアップ/"); }
+QString BackupFolder(const QString& data_dir) {
+  return EnsureTrailingSlash(data_dir) + QStringLiteral("バックアップ/");
+}
 
 QString BackupFileName(BackupKind kind, const QDateTime& now) {
   return kind == BackupKind::kDaily ? now.date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".zip")
@@ -282,7 +285,8 @@ BackupOutcome WriteBackup(const QString& data_dir, BackupKind kind, const QDateT
   const QString temporary = folder + QStringLiteral(".writing-") + QFileInfo(outcome.path).fileName();
   int err = WriteArchive(temporary, files, now);
   if (err == 0 && !SyncPath(temporary, false)) err = errno ? errno : EIO;
-  if (err == 0 && ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(outcome.path).constData()) != 0) {
+  if (err == 0 &&
+      ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(outcome.path).constData()) != 0) {
     err = errno;
   }
   if (err != 0) {
@@ -442,7 +446,8 @@ BackupOutcome CopyBackupTo(const QString& archive, const QString& folder) {
 bool BackupBeforeChange(const QString& data_dir, const QDateTime& now, Dialogs& dialogs, const QString& change) {
   const BackupOutcome outcome = WriteBackup(data_dir, BackupKind::kBeforeChange, now);
   if (outcome.ok()) return true;
-  return dialogs.AskYesNo(QStringLiteral("%1の前のバックアップを作れませんでした。\r%2\r\rバックアップなしで%1をしますか?")
-                              .arg(change, outcome.problem),
-                          Dialogs::Icon::kWarning);
+  return dialogs.AskYesNo(
+      QStringLiteral("%1の前のバックアップを作れませんでした。\r%2\r\rバックアップなしで%1をしますか?")
+          .arg(change, outcome.problem),
+      Dialogs::Icon::kWarning);
 }

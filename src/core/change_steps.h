@@ -3,10 +3,10 @@
 // that a start after a crash finds what was under way and finishes or undoes
 // it. These are the pieces such a change is built from.
 #pragma once
-#include "platform/file_sync.h"
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include "platform/file_sync.h"
 
 #include "core/file_error.h"
 

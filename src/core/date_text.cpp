@@ -93,8 +93,8 @@ std::optional<QDate> ReadDate(const QString& text, const QDate& today) {
   int year = 0;
   int month = 0;
   int day = 0;
-  if (Match(tokens, u"Y/N/N", &n) || Match(tokens, u"Y-N-N", &n) ||
-      Match(tokens, u"Y.N.N", &n) || Match(tokens, u"Y年N月N日", &n)) {
+  if (Match(tokens, u"Y/N/N", &n) || Match(tokens, u"Y-N-N", &n) || Match(tokens, u"Y.N.N", &n) ||
+      Match(tokens, u"Y年N月N日", &n)) {
     year = n[0];
     month = n[1];
     day = n[2];
@@ -111,9 +111,7 @@ std::optional<QDate> ReadDate(const QString& text, const QDate& today) {
   return QDate(year, month, day);
 }
 
-bool ReadsAsDate(const QString& text, const QDate& today) {
-  return ReadDate(text, today).has_value();
-}
+bool ReadsAsDate(const QString& text, const QDate& today) { return ReadDate(text, today).has_value(); }
 
 QString WeekdayChar(const QDate& date) {
   const int number = WeekdayNumber(date);
@@ -133,9 +131,8 @@ QString FormatDate(const QDate& date, const QString& picture) {
   qsizetype i = 0;
   while (i < picture.size()) {
     const char16_t letter = picture[i].toLower().unicode();
-    const qsizetype run = (letter == u'y' || letter == u'm' || letter == u'd' || letter == u'a')
-                              ? RunLength(picture, i, letter)
-                              : 0;
+    const qsizetype run =
+        (letter == u'y' || letter == u'm' || letter == u'd' || letter == u'a') ? RunLength(picture, i, letter) : 0;
     if (letter == u'y' && run == 4) {
       result += QString::number(date.year()).rightJustified(4, u'0');
     } else if (letter == u'y' && run == 2) {
@@ -183,8 +180,7 @@ QString FormatTime(const QTime& time, const QString& picture) {
     const bool is_element = letter == u'h' || letter == u'm' || letter == u's';
     const qsizetype run = is_element ? RunLength(picture, i, letter) : 0;
     if (run == 1 || run == 2) {
-      const int value = letter == u'h' ? time.hour() : letter == u'm' ? time.minute()
-                                                                      : time.second();
+      const int value = letter == u'h' ? time.hour() : letter == u'm' ? time.minute() : time.second();
       result += run == 2 ? TwoDigits(value) : QString::number(value);
       i += run;
     } else {

@@ -1,6 +1,5 @@
 // Reading and writing dates and times as the program's texts hold them.
-#ifndef YAKUTOKI_CORE_DATE_TEXT_H_
-#define YAKUTOKI_CORE_DATE_TEXT_H_
+#pragma once
 
 #include <QDate>
 #include <QString>
@@ -47,5 +46,3 @@ std::optional<QTime> ReadTime(const QString& text);
 // character as it stands ("hh:mm", "hh時mm分", "hh:mm:ss"). An invalid time
 // gives the empty text.
 QString FormatTime(const QTime& time, const QString& picture);
-
-#endif  // YAKUTOKI_CORE_DATE_TEXT_H_

@@ -8,9 +8,8 @@
 #include "core/sjis.h"
 
 QString StatusLabel(SlotStatus status) {
-  static const std::array<QString, 5> labels = {QStringLiteral("なし"), QStringLiteral("待ち"),
-                                                QStringLiteral("忘れ"), QStringLiteral("飲んだ"),
-                                                QStringLiteral("中止")};
+  static const std::array<QString, 5> labels = {QStringLiteral("なし"), QStringLiteral("待ち"), QStringLiteral("忘れ"),
+                                                QStringLiteral("飲んだ"), QStringLiteral("中止")};
   return IsKnownStatus(status) ? labels[static_cast<size_t>(StatusCode(status))] : QString();
 }
 
@@ -114,8 +113,8 @@ FileError DayFile::ReadMany(int first, int count, std::vector<DayRecord>* record
   if (FileError e = file_.ReadMany(first, count, &bytes)) return e;
   records->reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    records->push_back(DayRecord::Decode(QByteArrayView(bytes).sliced(static_cast<qsizetype>(i) * DayRecord::kSize,
-                                                                     DayRecord::kSize)));
+    records->push_back(DayRecord::Decode(
+        QByteArrayView(bytes).sliced(static_cast<qsizetype>(i) * DayRecord::kSize, DayRecord::kSize)));
   }
   return {};
 }
@@ -160,7 +159,8 @@ QString DayRecordDamage(const DayRecord& r, int n, const QDate& first) {
   const QDate expected = first.addDays(n - 1);
   const QString day = FormatDate(expected, QStringLiteral("yyyy/mm/dd"));
   if (r.DayDate != day) return day + QStringLiteral(" の記録の日付が読めません。");
-  if (r.DayRec != n || r.Weekday != WeekdayNumber(expected)) return day + QStringLiteral(" の記録の番号か曜日が違います。");
+  if (r.DayRec != n || r.Weekday != WeekdayNumber(expected))
+    return day + QStringLiteral(" の記録の番号か曜日が違います。");
   for (int s = kFirstSlot; s <= kLastSlot; ++s) {
     if (!IsKnownStatus(r.Status(s))) return day + QStringLiteral(" の記録の服薬状態が読めません。");
   }

@@ -57,12 +57,8 @@ FileError FileErrorFromErrno(int err, const QString& path) {
       e.code = kErrorDeviceIO;
       e.cause = FileError::Cause::kDeviceError;
       break;
-    case ENOENT:
-      e.code = info.absoluteDir().exists() ? 53 : 76;
-      break;
-    case ENOTDIR:
-      e.code = 76;
-      break;
+    case ENOENT: e.code = info.absoluteDir().exists() ? 53 : 76; break;
+    case ENOTDIR: e.code = 76; break;
     case EACCES:
     case EPERM:
       e.code = 70;
@@ -72,9 +68,7 @@ FileError FileErrorFromErrno(int err, const QString& path) {
       break;
     case EBUSY:
     case ETXTBSY:
-    case EWOULDBLOCK:
-      e.code = 70;
-      break;
+    case EWOULDBLOCK: e.code = 70; break;
     case EROFS:
       e.code = 75;
       e.cause = FileError::Cause::kReadOnlyDisk;
@@ -82,9 +76,7 @@ FileError FileErrorFromErrno(int err, const QString& path) {
     case EISDIR:
     case ENAMETOOLONG:
     case EINVAL:
-    case ELOOP:
-      e.code = 75;
-      break;
+    case ELOOP: e.code = 75; break;
     case ENODEV:
     case ENXIO:
 #ifdef ENOMEDIUM
@@ -101,9 +93,7 @@ FileError FileErrorFromErrno(int err, const QString& path) {
       e.code = kErrorDiskFull;
       e.cause = FileError::Cause::kFileSizeLimit;
       break;
-    default:
-      e.code = kErrorDeviceIO;
-      break;
+    default: e.code = kErrorDeviceIO; break;
   }
   // Whatever the call said, a folder in the file's place is what is wrong.
   if (info.isDir() && !path.endsWith(u'/')) {

@@ -10,15 +10,15 @@ struct FileError {
   // plainly instead of the code's general text.
   enum class Cause {
     kUnknown,
-    kReadOnly,        // the file is write-protected
-    kFolderInPlace,   // a folder stands where the file should be
-    kDamaged,         // the contents are not what the program wrote
-    kDiskFull,        // no room left on the disk (or in the user's quota)
-    kFileSizeLimit,   // the file would grow past the size the system allows
-    kNoPermission,    // the folder or the file may not be changed by this user
-    kReadOnlyDisk,    // the whole disk is mounted read-only
-    kTooLarge,        // a settings file far larger than any the program writes
-    kDeviceError,     // the disk itself failed to read or write
+    kReadOnly,       // the file is write-protected
+    kFolderInPlace,  // a folder stands where the file should be
+    kDamaged,        // the contents are not what the program wrote
+    kDiskFull,       // no room left on the disk (or in the user's quota)
+    kFileSizeLimit,  // the file would grow past the size the system allows
+    kNoPermission,   // the folder or the file may not be changed by this user
+    kReadOnlyDisk,   // the whole disk is mounted read-only
+    kTooLarge,       // a settings file far larger than any the program writes
+    kDeviceError,    // the disk itself failed to read or write
   };
   FileError() = default;
   FileError(int error_code, QString text, Cause known_cause = Cause::kUnknown, QString file = {})

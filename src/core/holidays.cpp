@@ -83,8 +83,7 @@ constexpr int kFirstHolidayYear = 2016;
 HolidayTable::HolidayTable() { codes_.fill(kNone); }
 
 int HolidayTable::IndexOf(int year, int month, int day) {
-  if (year < kFirstYear || year > kLastYear || month < 1 || month > 12 ||
-      day < 1 || day > 31) {
+  if (year < kFirstYear || year > kLastYear || month < 1 || month > 12 || day < 1 || day > 31) {
     return -1;
   }
   return ((year - kFirstYear) * 12 + (month - 1)) * 31 + (day - 1);
@@ -100,9 +99,7 @@ std::uint8_t HolidayTable::Get(int year, int month, int day) const {
   return index >= 0 ? codes_[index] : std::uint8_t{kNone};
 }
 
-QString HolidayTable::HolidayName(int year, int month, int day) const {
-  return NameText(Get(year, month, day));
-}
+QString HolidayTable::HolidayName(int year, int month, int day) const { return NameText(Get(year, month, day)); }
 
 void HolidayTable::Load() {
   codes_.fill(kNone);
@@ -155,8 +152,7 @@ void HolidayTable::LoadYear(int year) {
   // gathered first so that only the holidays above count as neighbours.
   QList<QDate> citizens;
   for (QDate d = first.addDays(1); d < last; d = d.addDays(1)) {
-    if (d.dayOfWeek() != Qt::Sunday && !is_holiday(d) && is_holiday(d.addDays(-1)) &&
-        is_holiday(d.addDays(1))) {
+    if (d.dayOfWeek() != Qt::Sunday && !is_holiday(d) && is_holiday(d.addDays(-1)) && is_holiday(d.addDays(1))) {
       citizens.append(d);
     }
   }

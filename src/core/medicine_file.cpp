@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-#include <cerrno>
 #include <QtEndian>
+#include <cerrno>
 
 #include "core/sjis.h"
 
@@ -63,11 +63,10 @@ QByteArray MedicineRecord::Encode() const {
 }
 
 bool MedicineRecord::operator==(const MedicineRecord& o) const {
-  return MedName == o.MedName && Comment == o.Comment && CountMorning == o.CountMorning &&
-         CountNoon == o.CountNoon && CountEvening == o.CountEvening && CountFree == o.CountFree &&
-         Price == o.Price && Remarks == o.Remarks && RegDate == o.RegDate && ImageFile == o.ImageFile &&
-         SiteUrl == o.SiteUrl && Hospital == o.Hospital && Status == o.Status && RemainCount == o.RemainCount &&
-         OwnRec == o.OwnRec;
+  return MedName == o.MedName && Comment == o.Comment && CountMorning == o.CountMorning && CountNoon == o.CountNoon &&
+         CountEvening == o.CountEvening && CountFree == o.CountFree && Price == o.Price && Remarks == o.Remarks &&
+         RegDate == o.RegDate && ImageFile == o.ImageFile && SiteUrl == o.SiteUrl && Hospital == o.Hospital &&
+         Status == o.Status && RemainCount == o.RemainCount && OwnRec == o.OwnRec;
 }
 
 MedicineRecord MedicineRecord::Decode(QByteArrayView bytes) {
@@ -94,9 +93,8 @@ MedicineRecord MedicineRecord::Decode(QByteArrayView bytes) {
 }
 
 QString MedicineRecord::UnstorableCharacters() const {
-  return ::UnstorableCharacters(MedName + Comment + CountMorning + CountNoon + CountEvening + CountFree +
-                                Price + Remarks + RegDate + ImageFile + SiteUrl + Hospital + Status +
-                                RemainCount);
+  return ::UnstorableCharacters(MedName + Comment + CountMorning + CountNoon + CountEvening + CountFree + Price +
+                                Remarks + RegDate + ImageFile + SiteUrl + Hospital + Status + RemainCount);
 }
 
 MedicineFile::MedicineFile(const QString& data_dir)
@@ -157,7 +155,8 @@ MedicineListCheck CheckMedicineList(const QString& data_dir) {
     }
   }
   if (bytes.size() % MedicineRecord::kSize != 0) {
-    damage << QStringLiteral("最後のおくすりの記録が途中で切れています（%1バイト）。").arg(bytes.size() % MedicineRecord::kSize);
+    damage << QStringLiteral("最後のおくすりの記録が途中で切れています（%1バイト）。")
+                  .arg(bytes.size() % MedicineRecord::kSize);
   }
   if (!damage.isEmpty()) {
     out.kind = Kind::kDamaged;
@@ -170,8 +169,7 @@ Notice MedicineListNotice(const MedicineListCheck& check) {
   using Kind = MedicineListCheck::Kind;
   const QString name = u'「' + QString::fromUtf8(kMedicineFileName) + u'」';
   switch (check.kind) {
-    case Kind::kFine:
-      return {};
+    case Kind::kFine: return {};
     case Kind::kMissing:
       return LinesNotice({QStringLiteral("おくすりの一覧のファイル") + name + QStringLiteral("が見つかりません。"),
                           QStringLiteral("おくすりが分からないため、服薬のアラームは鳴りません。"),
@@ -179,18 +177,18 @@ Notice MedicineListNotice(const MedicineListCheck& check) {
                           QStringLiteral("ない場合は、おくすりリストの画面でおくすりを登録し直してください。")},
                          Dialogs::Icon::kWarning);
     case Kind::kEmpty:
-      return LinesNotice({QStringLiteral("おくすりの一覧のファイル") + name + QStringLiteral("に、おくすりが一つもありません。"),
-                          QStringLiteral("そのため、服薬のアラームは鳴りません。"),
-                          QStringLiteral("飲んでいるおくすりがあれば、控え（バックアップ）から戻すか、"),
-                          QStringLiteral("おくすりリストの画面で登録してください。")},
-                         Dialogs::Icon::kWarning);
+      return LinesNotice(
+          {QStringLiteral("おくすりの一覧のファイル") + name + QStringLiteral("に、おくすりが一つもありません。"),
+           QStringLiteral("そのため、服薬のアラームは鳴りません。"),
+           QStringLiteral("飲んでいるおくすりがあれば、控え（バックアップ）から戻すか、"),
+           QStringLiteral("おくすりリストの画面で登録してください。")},
+          Dialogs::Icon::kWarning);
     case Kind::kDamaged:
-      return LinesNotice({QStringLiteral("おくすりの一覧のファイル") + name + QStringLiteral("が壊れています。"), check.what,
-                          QStringLiteral("壊れた記録のおくすりには、服薬のアラームが鳴りません。"),
+      return LinesNotice({QStringLiteral("おくすりの一覧のファイル") + name + QStringLiteral("が壊れています。"),
+                          check.what, QStringLiteral("壊れた記録のおくすりには、服薬のアラームが鳴りません。"),
                           QStringLiteral("壊れた部分には書き込みません。控え（バックアップ）から戻してください。")},
                          Dialogs::Icon::kWarning);
-    case Kind::kUnreadable:
-      return ErrorNotice(kMedicineListPlace, check.error);
+    case Kind::kUnreadable: return ErrorNotice(kMedicineListPlace, check.error);
   }
   return {};
 }

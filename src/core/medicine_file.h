@@ -28,9 +28,8 @@ struct MedicineRecord {
 
   static constexpr int kSize = 2984;
   // Field widths in bytes, in the order they lie in the record.
-  static constexpr int kMedName = 102, kComment = 402, kCount = 5, kPrice = 12, kRemarks = 402,
-                       kRegDate = 12, kImageFile = 30, kSiteUrl = 1878, kHospital = 105,
-                       kStatus = 12, kRemainCount = 5;
+  static constexpr int kMedName = 102, kComment = 402, kCount = 5, kPrice = 12, kRemarks = 402, kRegDate = 12,
+                       kImageFile = 30, kSiteUrl = 1878, kHospital = 105, kStatus = 12, kRemainCount = 5;
 
   QByteArray Encode() const;
   static MedicineRecord Decode(QByteArrayView bytes);

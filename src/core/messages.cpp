@@ -77,14 +77,14 @@ Explanation Explain(const FileError& error) {
       break;
     case FileError::Cause::kTooLarge:
       description = name + QStringLiteral("が大きすぎるので、読み込みません：") + error.description;
-      advice = QStringLiteral("このファイルを削除するか控え（バックアップ）から戻してから、ヤクトキを起動し直してください。");
+      advice = QStringLiteral(
+          "このファイルを削除するか控え（バックアップ）から戻してから、ヤクトキを起動し直してください。");
       break;
     case FileError::Cause::kDeviceError:
       description = name + QStringLiteral("を読み書きする途中で、ディスクのエラーが起きました。");
       advice = QStringLiteral("ディスクがつながっているか確かめてから、もう一度操作してください。");
       break;
-    case FileError::Cause::kUnknown:
-      break;
+    case FileError::Cause::kUnknown: break;
   }
   return {description, advice};
 }
@@ -97,13 +97,10 @@ QString AdviceFor(const FileError& error) { return Explain(error).advice; }
 MessageLines ErrorReportLines(const QString& place, const FileError& error) {
   const auto [description, advice] = Explain(error);
   MessageLines lines;
-  lines.Set({QStringLiteral("===== Subroutine　Error ===="),
-             QStringLiteral("エラーの場所： ") + place,
+  lines.Set({QStringLiteral("===== Subroutine　Error ===="), QStringLiteral("エラーの場所： ") + place,
              QStringLiteral("　エラー番号： ") + QString::number(error.code),
-             QStringLiteral("　エラー内容： ") + description,
-             QStringLiteral("　エラー処置： ") + advice,
-             QStringLiteral("操作で復旧出来ない場合は プログラムの再起動をお願いします。"),
-             QString()});
+             QStringLiteral("　エラー内容： ") + description, QStringLiteral("　エラー処置： ") + advice,
+             QStringLiteral("操作で復旧出来ない場合は プログラムの再起動をお願いします。"), QString()});
   return lines;
 }
 

@@ -47,8 +47,7 @@ void RecordFile::Close() {
 
 namespace {
 FileError BadRecord(int n, int count) {
-  return {kErrorBadRecordNumber,
-          QStringLiteral("レコード番号 %1 は範囲外です（1〜%2）。").arg(n).arg(count)};
+  return {kErrorBadRecordNumber, QStringLiteral("レコード番号 %1 は範囲外です（1〜%2）。").arg(n).arg(count)};
 }
 }  // namespace
 
@@ -110,9 +109,12 @@ FileError RecordFile::WriteAll(const QByteArray& records, int first) {
   while (done < records.size() && err == 0) {
     const ssize_t put = ::pwrite(fd_, records.constData() + done, records.size() - done, offset + done);
     if (put < 0 && errno == EINTR) continue;
-    if (put < 0) err = errno;
-    else if (put == 0) err = ENOSPC;
-    else done += put;
+    if (put < 0)
+      err = errno;
+    else if (put == 0)
+      err = ENOSPC;
+    else
+      done += put;
   }
   // Shown as saved only once it is on the disk.
   if (err == 0) err = SyncFileData(fd_);

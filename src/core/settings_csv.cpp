@@ -149,16 +149,14 @@ FileError SingleValueSetting(SettingsMode mode, const QString& path, qint16 defa
 }  // namespace
 
 FileError ChimeSetting(SettingsMode mode, const QString& settings_dir, qint16& chime_on) {
-  FileError e = SingleValueSetting(mode, QDir(settings_dir).filePath(QString::fromUtf8(kChimeFileName)), 0,
-                                   chime_on);
+  FileError e = SingleValueSetting(mode, QDir(settings_dir).filePath(QString::fromUtf8(kChimeFileName)), 0, chime_on);
   // Only "on" rings; any other stored number means off.
   if (mode == SettingsMode::kRead && chime_on != 1) chime_on = 0;
   return e;
 }
 
 FileError LastRowSetting(SettingsMode mode, const QString& settings_dir, qint16& last_row) {
-  FileError e = SingleValueSetting(mode, QDir(settings_dir).filePath(QString::fromUtf8(kLastRowFileName)), 1,
-                                   last_row);
+  FileError e = SingleValueSetting(mode, QDir(settings_dir).filePath(QString::fromUtf8(kLastRowFileName)), 1, last_row);
   // Row 1 is the header: "no medicine selected". Anything below is garbage.
   if (mode == SettingsMode::kRead && last_row < 1) last_row = 1;
   return e;
@@ -204,9 +202,7 @@ FileError VoiceSetting(SettingsMode mode, const QString& settings_dir, qint16& v
   return SwitchSetting(mode, QDir(settings_dir).filePath(QString::fromUtf8(kVoiceFileName)), 0, voice_on);
 }
 
-bool IsTextSize(int percent) {
-  return std::find(kTextSizes.begin(), kTextSizes.end(), percent) != kTextSizes.end();
-}
+bool IsTextSize(int percent) { return std::find(kTextSizes.begin(), kTextSizes.end(), percent) != kTextSizes.end(); }
 
 FileError TextSizeSetting(SettingsMode mode, const QString& settings_dir, qint16& percent) {
   const QString path = QDir(settings_dir).filePath(QString::fromUtf8(kTextSizeFileName));

@@ -105,8 +105,7 @@ inline bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 // std::from_chars. `skip_blanks` lets blanks stand anywhere inside (Val);
 // without it the number must be one unbroken run. Returns the index just past
 // the number, or -1 when there is no digit.
-qsizetype ScanNumber(const QString& text, qsizetype begin, qsizetype size, bool skip_blanks,
-                     std::string* ascii) {
+qsizetype ScanNumber(const QString& text, qsizetype begin, qsizetype size, bool skip_blanks, std::string* ascii) {
   const QChar* data = text.constData();
   qsizetype i = begin;
   auto skip = [&] {
@@ -178,8 +177,7 @@ Decimal ToDecimal(double value) {
   // of about 330 digits.
   std::array<char, 400> buffer;
   const auto [end, ec] =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
-                    std::chars_format::fixed);
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value), std::chars_format::fixed);
   Decimal decimal;
   if (ec != std::errc()) {
     decimal.int_part = "0";
@@ -336,9 +334,7 @@ bool ReadsAsNumber(const QString& text) {
 
 double RoundHalfEven(double value, int digits) { return Round(value, digits, Tie::kToEven); }
 
-double RoundHalfAwayFromZero(double value, int digits) {
-  return Round(value, digits, Tie::kAwayFromZero);
-}
+double RoundHalfAwayFromZero(double value, int digits) { return Round(value, digits, Tie::kAwayFromZero); }
 
 QString FormatNumber(double value, const QString& picture) {
   if (!std::isfinite(value)) return QString();
@@ -346,8 +342,7 @@ QString FormatNumber(double value, const QString& picture) {
   // The number runs from the first placeholder (or a point before it) to the
   // last placeholder; around it is literal text, so "G0000.jpg" keeps ".jpg".
   qsizetype body_begin = 0;
-  while (body_begin < picture.size() && !IsPlaceholder(picture[body_begin]) &&
-         picture[body_begin] != u'.') {
+  while (body_begin < picture.size() && !IsPlaceholder(picture[body_begin]) && picture[body_begin] != u'.') {
     ++body_begin;
   }
   qsizetype body_end = picture.size();
@@ -396,8 +391,7 @@ QString FormatNumber(double value, const QString& picture) {
   }
 
   QString result = picture.left(body_begin);
-  result.reserve(result.size() + int_digits.size() * 4 / 3 + frac_digits.size() + 3 +
-                 picture.size() - body_end);
+  result.reserve(result.size() + int_digits.size() * 4 / 3 + frac_digits.size() + 3 + picture.size() - body_end);
   if (value < 0 && !is_zero) result += u'-';
   const std::size_t n = int_digits.size();
   for (std::size_t i = 0; i < n; ++i) {

@@ -1,7 +1,6 @@
 // Text and number rules shared by every screen: the search/storage normaliser,
 // reading the numeric value of a text, rounding and number pictures.
-#ifndef YAKUTOKI_CORE_TEXT_RULES_H_
-#define YAKUTOKI_CORE_TEXT_RULES_H_
+#pragma once
 
 #include <QString>
 
@@ -58,5 +57,3 @@ double RoundHalfAwayFromZero(double value, int digits = 0);
 // ("###,###,###,###" with 0 → ""). Characters of the picture before its first or
 // after its last placeholder are copied as they stand. NaN and infinity give "".
 QString FormatNumber(double value, const QString& picture);
-
-#endif  // YAKUTOKI_CORE_TEXT_RULES_H_

@@ -102,8 +102,8 @@ namespace {
 
 // The one loop behind both searches. `within` restricts it to the rows that
 // are visible in `hidden`; a row outside the restriction keeps its flag.
-SearchOutcome RunSearch(const std::vector<CatalogueRow>& rows, std::vector<bool> hidden,
-                        bool within, const QString& query, const SearchProgressFn& progress) {
+SearchOutcome RunSearch(const std::vector<CatalogueRow>& rows, std::vector<bool> hidden, bool within,
+                        const QString& query, const SearchProgressFn& progress) {
   SearchOutcome outcome;
   outcome.total = static_cast<int>(rows.size());
   hidden.resize(rows.size(), false);
@@ -138,19 +138,15 @@ SearchOutcome SearchAllRows(const std::vector<CatalogueRow>& rows, const QString
   return RunSearch(rows, std::vector<bool>(rows.size(), true), /*within=*/false, query, progress);
 }
 
-SearchOutcome SearchWithinRows(const std::vector<CatalogueRow>& rows,
-                               const std::vector<bool>& hidden, const QString& query,
-                               const SearchProgressFn& progress) {
+SearchOutcome SearchWithinRows(const std::vector<CatalogueRow>& rows, const std::vector<bool>& hidden,
+                               const QString& query, const SearchProgressFn& progress) {
   return RunSearch(rows, hidden, /*within=*/true, query, progress);
 }
 
-QString HitCounterText(int hits) {
-  return QStringLiteral("Hit=") + FormatNumber(hits, QStringLiteral("##,###0"));
-}
+QString HitCounterText(int hits) { return QStringLiteral("Hit=") + FormatNumber(hits, QStringLiteral("##,###0")); }
 
 QString ProgressStartText(int total) {
-  return FormatNumber(0, QStringLiteral("###0")) + u'/' +
-         FormatNumber(total, QStringLiteral("###,###,###,###"));
+  return FormatNumber(0, QStringLiteral("###0")) + u'/' + FormatNumber(total, QStringLiteral("###,###,###,###"));
 }
 
 QString ProgressRunningText(int rows_done, int total) {

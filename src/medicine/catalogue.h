@@ -1,8 +1,7 @@
 // The drug catalogue: the fixed table of drug names and romaji search keys that
 // ships with the program, and the rules of its grid and of the two searches.
 // Plain logic over values; the catalogue panel applies the results to its grid.
-#ifndef YAKUTOKI_MEDICINE_CATALOGUE_H_
-#define YAKUTOKI_MEDICINE_CATALOGUE_H_
+#pragma once
 
 #include <QByteArrayView>
 #include <QString>
@@ -82,17 +81,14 @@ SearchOutcome SearchAllRows(const std::vector<CatalogueRow>& rows, const QString
 
 // "絞込検索": only rows visible at the start are tested; those that do not
 // match are hidden, hidden rows stay hidden. `hidden` has one flag per row.
-SearchOutcome SearchWithinRows(const std::vector<CatalogueRow>& rows,
-                               const std::vector<bool>& hidden, const QString& query,
-                               const SearchProgressFn& progress = {});
+SearchOutcome SearchWithinRows(const std::vector<CatalogueRow>& rows, const std::vector<bool>& hidden,
+                               const QString& query, const SearchProgressFn& progress = {});
 
 // The counter texts, with the number pictures the screen has always used.
-QString HitCounterText(int hits);                        // "Hit=14,771"
-QString ProgressStartText(int total);                    // "0/14,771"
-QString ProgressRunningText(int rows_done, int total);   // "1,024/14,771"
-QString ProgressDoneText(int total);                     // "14,771/14,771"
+QString HitCounterText(int hits);                       // "Hit=14,771"
+QString ProgressStartText(int total);                   // "0/14,771"
+QString ProgressRunningText(int rows_done, int total);  // "1,024/14,771"
+QString ProgressDoneText(int total);                    // "14,771/14,771"
 inline constexpr char kHitCounterIdle[] = "Hit";
 inline constexpr char kProgressCounterIdle[] = "Counter";
 inline constexpr char kProgressCounterReset[] = "Countert";
-
-#endif  // YAKUTOKI_MEDICINE_CATALOGUE_H_

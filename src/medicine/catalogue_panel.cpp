@@ -15,10 +15,9 @@
 #include "ui/hover_help.h"
 #include "ui/twips.h"
 
-const QString CataloguePanel::kSearchAllHelp = QStringLiteral(
-    "おくすりリストの全データを対象に検索します。　再表示ボタンを押した状態で検索を開始します。");
-const QString CataloguePanel::kSearchWithinHelp =
-    QStringLiteral("現在表示のデータからさらに絞り込んで検索します。");
+const QString CataloguePanel::kSearchAllHelp =
+    QStringLiteral("おくすりリストの全データを対象に検索します。　再表示ボタンを押した状態で検索を開始します。");
+const QString CataloguePanel::kSearchWithinHelp = QStringLiteral("現在表示のデータからさらに絞り込んで検索します。");
 const QString CataloguePanel::kRedisplayHelp = QStringLiteral("検索結果を破棄して全データを表示します。");
 const QString CataloguePanel::kGridHelp = QStringLiteral("ダブルクリックでおくすりリストへ登録します。");
 
@@ -112,7 +111,7 @@ CataloguePanel::CataloguePanel(Waiter& waiter, QWidget* parent)
   connect(grid_, &Grid::KeyDown, this, [this](int key) {
     if (key != 13) return;
     const int row = grid_->CurrentRow();
-    if (row >= 1 && row < grid_->Rows() && !grid_->RowHidden(row)) emit RegisterRequested(grid_->Text(row, kNameCol));
+    if (row >= 1 && row < grid_->Rows() && !grid_->RowHidden(row)) Q_EMIT RegisterRequested(grid_->Text(row, kNameCol));
   });
 }
 
@@ -209,8 +208,8 @@ void CataloguePanel::RunSearch(bool within) {
   const std::vector<bool> hidden = within ? GridHidden() : std::vector<bool>();
   BeginSearch(static_cast<int>(rows_.size()));
   const auto progress = [this](const SearchProgress& p) { ReportProgress(p); };
-  const SearchOutcome outcome = within ? SearchWithinRows(rows_, hidden, search_text_, progress)
-                                       : SearchAllRows(rows_, search_text_, progress);
+  const SearchOutcome outcome =
+      within ? SearchWithinRows(rows_, hidden, search_text_, progress) : SearchAllRows(rows_, search_text_, progress);
   EndSearch(outcome);
 }
 
@@ -220,7 +219,7 @@ void CataloguePanel::BeginSearch(int total) {
   // repaint fifteen thousand rows that are about to change.
   grid_->setVisible(false);
   notice_->setVisible(true);
-  emit SearchingChanged(true);
+  Q_EMIT SearchingChanged(true);
   waiter_.ProcessEvents();
   hit_label_->setText(HitCounterText(0));
   counter_label_->setText(ProgressStartText(total));
@@ -234,8 +233,7 @@ void CataloguePanel::ReportProgress(const SearchProgress& p) {
   if (last_repaint_.elapsed() < kRepaintIntervalMs) return;
   hit_label_->setText(HitCounterText(p.hits));
   const int step_row = p.rows_done - p.rows_done % 64;
-  counter_label_->setText(step_row > 0 ? ProgressRunningText(step_row, p.total)
-                                       : ProgressStartText(p.total));
+  counter_label_->setText(step_row > 0 ? ProgressRunningText(step_row, p.total) : ProgressStartText(p.total));
   waiter_.ProcessEvents();
   last_repaint_.restart();
 }
@@ -254,7 +252,7 @@ void CataloguePanel::EndSearch(const SearchOutcome& outcome) {
   if (outcome.hits > 0) grid_->SetTopRow(1);
   notice_->setVisible(false);
   searching_ = false;
-  emit SearchingChanged(false);
+  Q_EMIT SearchingChanged(false);
 }
 
 void CataloguePanel::OnGridClicked() {
@@ -267,7 +265,7 @@ void CataloguePanel::OnGridClicked() {
 void CataloguePanel::OnGridDoubleClicked() {
   const int row = grid_->MouseRow();
   if (row < 1) return;
-  emit RegisterRequested(grid_->Text(row, kNameCol));
+  Q_EMIT RegisterRequested(grid_->Text(row, kNameCol));
 }
 
 bool CataloguePanel::eventFilter(QObject* watched, QEvent* event) {

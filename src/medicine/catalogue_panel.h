@@ -1,8 +1,7 @@
 // The catalogue panel "おくすりデータベース" of the medicine list screen: the
 // catalogue grid, the search box with its three buttons, the hit and progress
 // counters and the searching notice.
-#ifndef YAKUTOKI_MEDICINE_CATALOGUE_PANEL_H_
-#define YAKUTOKI_MEDICINE_CATALOGUE_PANEL_H_
+#pragma once
 
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -57,7 +56,7 @@ class CataloguePanel : public QGroupBox {
   static const QString kRedisplayHelp;
   static const QString kGridHelp;
 
- signals:
+ Q_SIGNALS:
   // Double-click on a catalogue row: the name in its column 1, to register.
   void RegisterRequested(const QString& name);
   // A search started (true) or ended (false); the searching notice follows it.
@@ -93,5 +92,3 @@ class CataloguePanel : public QGroupBox {
   QLabel* counter_label_;
   QLabel* notice_;
 };
-
-#endif  // YAKUTOKI_MEDICINE_CATALOGUE_PANEL_H_

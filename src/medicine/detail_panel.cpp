@@ -77,14 +77,11 @@ QLabel* MakeNotice(const QString& text, const QString& name, QWidget* parent) {
 
 QString DetailPanel::DetailGridHelp(int row) {
   switch (row) {
-    case kDetailName:
-      return QStringLiteral("「おくすりリスト」から選択した薬名を表示します。入力文字数は50文字です。");
+    case kDetailName: return QStringLiteral("「おくすりリスト」から選択した薬名を表示します。入力文字数は50文字です。");
     case kDetailComment:
       return QStringLiteral("コメントは検索サイトからコピー貼り付けしたり手入力します。入力文字数は約200文字です。");
-    case kDetailImageFile:
-      return QStringLiteral("画像ファイル名は自動付与されます。");
-    case kDetailSiteUrl:
-      return QStringLiteral("検索サイトのURLを貼り付けると　URL起動ボタンで起動します。");
+    case kDetailImageFile: return QStringLiteral("画像ファイル名は自動付与されます。");
+    case kDetailSiteUrl: return QStringLiteral("検索サイトのURLを貼り付けると　URL起動ボタンで起動します。");
     default:
       return QStringLiteral(
           "「おくすりリスト」から選択したデータを表示します。ｺﾒﾝﾄは検索したサイトからコピー貼り付けします。検索サイトのURLを貼り付けると　URL起動ボタンで起動します。");
@@ -127,7 +124,8 @@ DetailPanel::DetailPanel(const Services& services, const AppPaths& paths, QWidge
   detail_box->setFixedSize(grid_width + Twips(60 + kUrlButtonTwips), grid_height);
 
   notices_[static_cast<size_t>(ModifiedArea::kTexts)] = MakeNotice(kSavedText, QStringLiteral("Text_保存1"), this);
-  notices_[static_cast<size_t>(ModifiedArea::kPicture)] = MakeNotice(kPictureSavedText, QStringLiteral("Text_保存2"), this);
+  notices_[static_cast<size_t>(ModifiedArea::kPicture)] =
+      MakeNotice(kPictureSavedText, QStringLiteral("Text_保存2"), this);
   notices_[static_cast<size_t>(ModifiedArea::kUnits)] = MakeNotice(kSavedText, QStringLiteral("Text_保存3"), this);
 
   picture_ = new PictureArea(services.dialogs, paths.settings_dir, paths.program_dir, this);
@@ -201,7 +199,8 @@ DetailPanel::DetailPanel(const Services& services, const AppPaths& paths, QWidge
   remove_->setObjectName(QStringLiteral("Command7_1"));
   SetHoverHelp(remove_, kRemoveHelp);
 
-  web_search_ = new WebSearchPanel(services.shell, [this] { return ShownName(); }, this);
+  web_search_ = new WebSearchPanel(
+      services.shell, [this] { return ShownName(); }, this);
 
   // Left: the medicine itself. Right: its doses, the dose times, the web.
   auto* left = new QVBoxLayout;
@@ -295,8 +294,8 @@ void DetailPanel::LayOutDetailGrid() {
   g.SetColWidthTwips(0, kLabelColTwips);
   g.SetColWidthTwips(1, kValueColTwips);
   g.SetColAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
-  const QStringList labels{QStringLiteral("No"),       QStringLiteral("薬名"),          QStringLiteral("コメント"),
-                           QStringLiteral("登録日"),   QStringLiteral("画像ファイル名"), QStringLiteral("検索サイトURL"),
+  const QStringList labels{QStringLiteral("No"),     QStringLiteral("薬名"),           QStringLiteral("コメント"),
+                           QStringLiteral("登録日"), QStringLiteral("画像ファイル名"), QStringLiteral("検索サイトURL"),
                            QStringLiteral("自分Rec")};
   for (int r = 0; r <= kDetailOwnRec; ++r) {
     g.SetText(r, 0, labels[r]);
@@ -359,9 +358,7 @@ void DetailPanel::Clear() {
   filling_ = false;
 }
 
-int DetailPanel::RecordNumber() const {
-  return static_cast<int>(Val(detail_grid_->Text(kDetailOwnRec, 1)));
-}
+int DetailPanel::RecordNumber() const { return static_cast<int>(Val(detail_grid_->Text(kDetailOwnRec, 1))); }
 
 QString DetailPanel::ShownName() const { return detail_grid_->Text(kDetailName, 1); }
 
@@ -409,9 +406,7 @@ bool DetailPanel::ShowSavedNotices() {
   return true;
 }
 
-void DetailPanel::SelectContinued() {
-  continued_->setChecked(true);
-}
+void DetailPanel::SelectContinued() { continued_->setChecked(true); }
 
 bool DetailPanel::HospitalListOpen() const { return hospital_list_->isVisible(); }
 
@@ -510,8 +505,7 @@ void DetailPanel::SelectCountRow(int row) {
   if (!dialogs_.InputText(QStringLiteral("薬価を入力してください。"), QString(), &answer)) return;
   const PriceAnswer price = ReadPriceAnswer(answer);
   switch (price.result) {
-    case PriceAnswer::kUnchanged:
-      return;
+    case PriceAnswer::kUnchanged: return;
     case PriceAnswer::kNotANumber:
       dialogs_.Tell(QStringLiteral("薬価は数字で入力してください。"), Dialogs::Icon::kWarning);
       return;
@@ -532,7 +526,9 @@ void DetailPanel::PickUnits(const QString& entry) {
   }
 }
 
-void DetailPanel::SetNoticeWidth(int twips) { notices_[static_cast<size_t>(ModifiedArea::kTexts)]->setFixedWidth(Twips(twips)); }
+void DetailPanel::SetNoticeWidth(int twips) {
+  notices_[static_cast<size_t>(ModifiedArea::kTexts)]->setFixedWidth(Twips(twips));
+}
 
 void DetailPanel::OpenSavedAddress() {
   const QString address = detail_grid_->Text(kDetailSiteUrl, 1);

@@ -6,8 +6,7 @@
 // It shows a medicine and keeps track of what the user changed since (the
 // three modified flags); what a save or a removal does to the files is the
 // screen's.
-#ifndef YAKUTOKI_MEDICINE_DETAIL_PANEL_H_
-#define YAKUTOKI_MEDICINE_DETAIL_PANEL_H_
+#pragma once
 
 #include <QGroupBox>
 #include <QString>
@@ -142,8 +141,8 @@ class DetailPanel : public QGroupBox {
       QStringLiteral("処方病院名を選択します。新規登録は上のテキスト箱に入力後保存存ボタンで登録します。");
   static inline const QString kOpenUrlHelp =
       QStringLiteral("検索サイトのURLが保存されているとこのボタンで起動します。");
-  static inline const QString kRemoveHelp = QStringLiteral(
-      "登録されたおくすりを「おくすりリスト」から削除します。詳細情報も削除され元に戻せません。");
+  static inline const QString kRemoveHelp =
+      QStringLiteral("登録されたおくすりを「おくすりリスト」から削除します。詳細情報も削除され元に戻せません。");
 
  Q_SIGNALS:
   void TransferRequested();
@@ -191,5 +190,3 @@ class DetailPanel : public QGroupBox {
   WebSearchPanel* web_search_ = nullptr;
   std::array<QLabel*, kModifiedAreas.size()> notices_{};
 };
-
-#endif  // YAKUTOKI_MEDICINE_DETAIL_PANEL_H_

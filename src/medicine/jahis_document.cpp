@@ -17,10 +17,16 @@ constexpr char16_t kEndOfFile = 0x1A;
 // later part of a split document may repeat them.
 bool IsHeaderRecord(int record) {
   switch (record) {
-    case 1: case 2: case 3: case 4: case 5: case 11: case 15: case 51: case 55:
-      return true;
-    default:
-      return false;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 11:
+    case 15:
+    case 51:
+    case 55: return true;
+    default: return false;
   }
 }
 
@@ -61,7 +67,8 @@ std::optional<QString> DecodeNotebookBytes(QByteArrayView bytes) {
   while (end > 0 && (bytes[end - 1] == '\x1A' || bytes[end - 1] == '\r' || bytes[end - 1] == '\n')) --end;
   bytes = bytes.first(end);
   if (bytes.startsWith("\xEF\xBB\xBF")) return DecodeUtf8Strictly(bytes.sliced(3));
-  const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const bool ascii =
+      std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (!ascii) {
     // Japanese in code page 932 is practically never valid UTF-8 (its kanji
     // lead bytes cannot start a UTF-8 sequence), so a text that reads as
@@ -108,8 +115,8 @@ std::optional<JahisSplit> ReadSplitRecord(const QString& text, JahisProblem* pro
     split.id = f.value(1).trimmed();
     split.total = f.value(2).trimmed().toInt(&total_ok);
     split.sequence = f.value(3).trimmed().toInt(&sequence_ok);
-    if (split.id.isEmpty() || !total_ok || !sequence_ok || split.total < 1 || split.total > 999 ||
-        split.sequence < 1 || split.sequence > split.total) {
+    if (split.id.isEmpty() || !total_ok || !sequence_ok || split.total < 1 || split.total > 999 || split.sequence < 1 ||
+        split.sequence > split.total) {
       if (problem != nullptr) *problem = JahisProblem::kBadSplit;
       return std::nullopt;
     }
@@ -252,12 +259,8 @@ JahisParse ParseNotebookText(const QString& text) {
         pharmacy_table = field(3);
         dispensing().pharmacy_code = field(4);
         break;
-      case 51:
-        dispensing().hospital = field(1);
-        break;
-      case 55:
-        doctor = field(1);
-        break;
+      case 51: dispensing().hospital = field(1); break;
+      case 55: doctor = field(1); break;
       case 201: {
         JahisRp* rp = rp_of(f.value(1), true);
         if (rp == nullptr) break;
@@ -296,11 +299,8 @@ JahisParse ParseNotebookText(const QString& text) {
         (record == 311 ? rp->usage_supplements : rp->cautions) << field(2);
         break;
       }
-      case 911:
-        out.problem = JahisProblem::kSplitPart;
-        return out;
-      default:
-        break;
+      case 911: out.problem = JahisProblem::kSplitPart; return out;
+      default: break;
     }
   }
   settle_hospital();

@@ -6,8 +6,7 @@
 // Plain logic over values, Qt Core only: reading the bytes as text, joining a
 // document that was split into numbered parts, and parsing the records that
 // carry the medicines. Nothing here writes anything.
-#ifndef YAKUTOKI_MEDICINE_JAHIS_DOCUMENT_H_
-#define YAKUTOKI_MEDICINE_JAHIS_DOCUMENT_H_
+#pragma once
 
 #include <QByteArrayView>
 #include <QDate>
@@ -35,7 +34,7 @@ struct JahisDrug {
   QString name;         // as the pharmacy wrote it ("ムコスタ錠１００ｍｇ")
   QString amount_text;  // 用量 as written; for regular medicines the amount per day
   std::optional<double> amount;
-  QString unit;  // 錠, Ｃ, g ...
+  QString unit;       // 錠, Ｃ, g ...
   int code_kind = 0;  // 1 none, 2 receipt code, 3 price-list code, 4 YJ code, 6 HOT code
   QString code;
   QStringList supplements;  // 281: e.g. uneven doses "朝：３Ｃ、昼：２Ｃ、夕：１Ｃ"
@@ -62,11 +61,11 @@ struct JahisRp {
   int number = 0;
   std::vector<JahisDrug> drugs;
   bool has_usage = false;
-  QString usage;  // 用法名称 as written ("１日３回毎食後")
-  int quantity = 0;  // days for regular medicines, doses for as-needed ones
+  QString usage;          // 用法名称 as written ("１日３回毎食後")
+  int quantity = 0;       // days for regular medicines, doses for as-needed ones
   QString quantity_unit;  // 日分, 回分, 調剤 ...
   int form = kFormUnknown;
-  QString usage_code;  // a 16-character usage code when one is given
+  QString usage_code;             // a 16-character usage code when one is given
   QStringList usage_supplements;  // 311
   QStringList cautions;           // 391
   QString doctor;
@@ -75,7 +74,7 @@ struct JahisRp {
 // One dispensing (record 5 and what follows it up to the next 5).
 struct JahisDispensing {
   QString date_text;
-  QDate date;  // invalid when the text is no date
+  QDate date;        // invalid when the text is no date
   QString pharmacy;  // 11: the pharmacy, or the clinic that dispensed itself
   QString pharmacy_code;
   // The prescribing hospital or clinic (51); the clinic of record 11 itself
@@ -85,7 +84,7 @@ struct JahisDispensing {
 };
 
 struct JahisDocument {
-  int version = 0;  // 8 for "JAHISTC08"
+  int version = 0;      // 8 for "JAHISTC08"
   int output_kind = 0;  // 1 from a pharmacy to the patient, 2 from the patient
   std::vector<JahisDispensing> dispensings;
   int DrugCount() const;
@@ -106,8 +105,8 @@ JahisProblem ClassifyNotebookText(const QString& text);
 
 // The split record (911) that ends every part of a split document.
 struct JahisSplit {
-  QString id;    // データ固有ID: the same in every part of one document
-  int total = 0;  // 分割数
+  QString id;        // データ固有ID: the same in every part of one document
+  int total = 0;     // 分割数
   int sequence = 0;  // データ連番, 1..total
 };
 // The split record of a text, when its last line is one; kBadSplit in
@@ -121,9 +120,9 @@ std::optional<JahisSplit> ReadSplitRecord(const QString& text, JahisProblem* pro
 class JahisSplitAssembler {
  public:
   enum class Result {
-    kAdded,      // a new part; more are missing
-    kRepeated,   // a part already held; nothing changed
-    kComplete,   // every part is here: Joined() holds the document
+    kAdded,          // a new part; more are missing
+    kRepeated,       // a part already held; nothing changed
+    kComplete,       // every part is here: Joined() holds the document
     kOtherDocument,  // a part of another split document than the one collected
   };
   Result Add(const QString& text, const JahisSplit& split);
@@ -153,5 +152,3 @@ JahisParse ParseNotebookText(const QString& text);
 // A date as the format writes it: "20250115", or with a Japanese era letter
 // "R070115" (M, T, S, H, R).
 std::optional<QDate> ReadNotebookDate(const QString& text);
-
-#endif  // YAKUTOKI_MEDICINE_JAHIS_DOCUMENT_H_

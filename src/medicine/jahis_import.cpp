@@ -122,8 +122,9 @@ Notice ImportChoicesProblem(const std::vector<ImportChoice>& choices, const QStr
   QSet<QString> chosen;
   for (const ImportChoice& c : choices) {
     if (c.name.trimmed().isEmpty()) {
-      return LinesNotice({QStringLiteral("薬名の無い薬には印を付けられません。"), QStringLiteral("印を外してください。")},
-                         Dialogs::Icon::kWarning);
+      return LinesNotice(
+          {QStringLiteral("薬名の無い薬には印を付けられません。"), QStringLiteral("印を外してください。")},
+          Dialogs::Icon::kWarning);
     }
     if (Notice problem = TextStorageProblem(c.name, kNameField); !problem.IsEmpty()) return problem;
     if (FindDuplicate(listed, c.name) >= 0) {

@@ -4,8 +4,7 @@
 // stock, the cautions for the comment), the check of what the user chose
 // before anything is written, and the writing of the details of a medicine
 // once it has been registered.
-#ifndef YAKUTOKI_MEDICINE_JAHIS_IMPORT_H_
-#define YAKUTOKI_MEDICINE_JAHIS_IMPORT_H_
+#pragma once
 
 #include <QByteArray>
 #include <QDate>
@@ -25,18 +24,18 @@
 
 // One drug of the document as the review shows it.
 struct ImportCandidate {
-  QString name;  // as it will be stored
-  QString original_name;  // as the pharmacy wrote it
-  bool in_catalogue = false;  // the name is the catalogue's own
-  bool name_cut = false;  // the name was longer than the name field
+  QString name;                 // as it will be stored
+  QString original_name;        // as the pharmacy wrote it
+  bool in_catalogue = false;    // the name is the catalogue's own
+  bool name_cut = false;        // the name was longer than the name field
   bool already_listed = false;  // a medicine of that name is in the list
-  bool repeated = false;  // the same name came earlier in this document
+  bool repeated = false;        // the same name came earlier in this document
 
   QString amount_text;  // 用量 as written, with its unit ("3錠")
   std::optional<double> amount;
   QString usage;  // the usage text as written
   SlotProposal proposal;
-  int quantity = 0;  // days for a regular medicine, doses for one taken when needed
+  int quantity = 0;       // days for a regular medicine, doses for one taken when needed
   QString quantity_unit;  // 日分, 回分 ...
   // The stock is the amount times the quantity (a daily amount times the
   // days, or a dose times the doses); false when the amount is a total.
@@ -48,7 +47,7 @@ struct ImportCandidate {
   QString hospital;  // as the hospital field will hold it
   bool hospital_cut = false;
 
-  QString comment;  // the cautions for the comment field, as it will hold them
+  QString comment;           // the cautions for the comment field, as it will hold them
   bool comment_cut = false;  // not all the cautions fit
 
   // Ticked at first: named, not in the list yet and not a repeat.
@@ -107,5 +106,3 @@ FileError ReadListEnd(const QString& data_dir, ListEnd* end);
 // Takes back every record appended since `end` was read: the list is left
 // byte for byte as it was before an import that failed half way.
 FileError RemoveAppendedMedicines(const QString& data_dir, const ListEnd& end);
-
-#endif  // YAKUTOKI_MEDICINE_JAHIS_IMPORT_H_

@@ -30,22 +30,20 @@ int Weight(State state) {
 
 QString NotebookProblemMessage(JahisProblem problem) {
   switch (problem) {
-    case JahisProblem::kNone:
-      return QString();
-    case JahisProblem::kEmpty:
-      return QStringLiteral("データが空です。お薬手帳のデータを読み取ってください。");
+    case JahisProblem::kNone: return QString();
+    case JahisProblem::kEmpty: return QStringLiteral("データが空です。お薬手帳のデータを読み取ってください。");
     case JahisProblem::kNotText:
-      return QStringLiteral("読み取った内容を文字として読めませんでした。お薬手帳のデータではないか、データが壊れています。");
+      return QStringLiteral(
+          "読み取った内容を文字として読めませんでした。お薬手帳のデータではないか、データが壊れています。");
     case JahisProblem::kNotNotebook:
-      return QStringLiteral("お薬手帳のデータではありません。薬局でもらう薬の説明書にある「お薬手帳」のQRコードを読み取ってください。");
+      return QStringLiteral(
+          "お薬手帳のデータではありません。薬局でもらう薬の説明書にある「お薬手帳」のQRコードを読み取ってください。");
     case JahisProblem::kPrescription:
-      return QStringLiteral("これは医療機関の処方箋のQRコードです。処方箋からは登録できません。薬局でもらう薬の説明書にある「お薬手帳」のQRコードを読み取ってください。");
-    case JahisProblem::kSplitPart:
-      return QStringLiteral("分割されたデータの一部です。残りも読み取ってください。");
-    case JahisProblem::kBadSplit:
-      return QStringLiteral("分割されたデータの番号が読めません。データが壊れています。");
-    case JahisProblem::kNoMedicines:
-      return QStringLiteral("このお薬手帳データには薬が入っていません。");
+      return QStringLiteral(
+          "これは医療機関の処方箋のQRコードです。処方箋からは登録できません。薬局でもらう薬の説明書にある「お薬手帳」のQRコードを読み取ってください。");
+    case JahisProblem::kSplitPart: return QStringLiteral("分割されたデータの一部です。残りも読み取ってください。");
+    case JahisProblem::kBadSplit: return QStringLiteral("分割されたデータの番号が読めません。データが壊れています。");
+    case JahisProblem::kNoMedicines: return QStringLiteral("このお薬手帳データには薬が入っていません。");
   }
   return QString();
 }
@@ -76,8 +74,10 @@ NotebookReadStep NotebookReader::AddSymbols(const std::vector<QrSymbol>& symbols
   const QrSymbolCollector::Added added = symbols_.Add(symbols);
   NotebookReadStep best;
   if (added.mismatched) {
-    best = Step(State::kProblem,
-                QStringLiteral("QRコードの組み合わせが合いません。別々の用紙のQRコードが混ざっています。一枚の用紙のQRコードだけを読み取ってください。"));
+    best = Step(
+        State::kProblem,
+        QStringLiteral(
+            "QRコードの組み合わせが合いません。別々の用紙のQRコードが混ざっています。一枚の用紙のQRコードだけを読み取ってください。"));
   }
   for (const QByteArray& payload : added.payloads) {
     const NotebookReadStep step = AddPayload(payload);
@@ -107,11 +107,11 @@ NotebookReadStep NotebookReader::AddWholeText(const QString& input) {
     switch (parts_.Add(input, *split)) {
       case JahisSplitAssembler::Result::kOtherDocument:
         return Step(State::kProblem,
-                    QStringLiteral("先に読み取ったものとは別のお薬手帳データの一部です。同じデータの残りを読み取ってください。") +
+                    QStringLiteral(
+                        "先に読み取ったものとは別のお薬手帳データの一部です。同じデータの残りを読み取ってください。") +
                         QStringLiteral("\n") + ProgressMessage());
       case JahisSplitAssembler::Result::kAdded:
-      case JahisSplitAssembler::Result::kRepeated:
-        return Step(State::kCollecting, ProgressMessage());
+      case JahisSplitAssembler::Result::kRepeated: return Step(State::kCollecting, ProgressMessage());
       case JahisSplitAssembler::Result::kComplete:
         text = parts_.Joined();
         parts_.Clear();

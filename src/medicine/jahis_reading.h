@@ -3,8 +3,7 @@
 // several of them), the bytes of a text file, or pasted text. Each step says
 // what the user should hear: how many pieces are still missing, why a text
 // cannot be imported, or that the document is whole.
-#ifndef YAKUTOKI_MEDICINE_JAHIS_READING_H_
-#define YAKUTOKI_MEDICINE_JAHIS_READING_H_
+#pragma once
 
 #include <QByteArrayView>
 #include <QString>
@@ -50,5 +49,3 @@ class NotebookReader {
   JahisSplitAssembler parts_;
   JahisDocument document_;
 };
-
-#endif  // YAKUTOKI_MEDICINE_JAHIS_READING_H_

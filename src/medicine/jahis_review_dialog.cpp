@@ -109,7 +109,8 @@ JahisReviewDialog::JahisReviewDialog(std::vector<ImportCandidate> candidates, co
       hospital->setCurrentText(row.candidate.hospital);
       hospital->setMinimumContentsLength(24);
       hospital_label->setBuddy(hospital);
-      SetHoverHelp(hospital, QStringLiteral("登録する薬の処方病院名です。書き換えたり、今までの病院名から選んだりできます。"));
+      SetHoverHelp(hospital,
+                   QStringLiteral("登録する薬の処方病院名です。書き換えたり、今までの病院名から選んだりできます。"));
       hospital_row->addWidget(hospital_label);
       hospital_row->addWidget(hospital, 1);
       group_layout->addLayout(hospital_row);
@@ -203,7 +204,8 @@ QWidget* JahisReviewDialog::BuildRow(Row& row, int number, QWidget* parent) {
     grid->addWidget(label, 2, col++, Qt::AlignRight);
     grid->addWidget(box, 2, col++);
   }
-  auto* days_label = new QLabel(c.quantity_unit.contains(u'回') ? QStringLiteral("回数") : QStringLiteral("日数"), frame);
+  auto* days_label =
+      new QLabel(c.quantity_unit.contains(u'回') ? QStringLiteral("回数") : QStringLiteral("日数"), frame);
   row.days = new QSpinBox(frame);
   row.days->setObjectName(QStringLiteral("QR日数_%1").arg(number));
   row.days->setAccessibleName(c.name + QStringLiteral(" ") + days_label->text());
@@ -243,7 +245,8 @@ QWidget* JahisReviewDialog::BuildRow(Row& row, int number, QWidget* parent) {
     grid->addWidget(note, 3, 0, 1, -1);
   }
   if (!c.comment.isEmpty()) {
-    QString text = QStringLiteral("コメントに入れる注意：") + QString(c.comment).replace(QStringLiteral("\r\n"), QStringLiteral("　"));
+    QString text = QStringLiteral("コメントに入れる注意：") +
+                   QString(c.comment).replace(QStringLiteral("\r\n"), QStringLiteral("　"));
     if (c.comment_cut) text += QStringLiteral("\n（注意が長いため、コメント欄に入る分だけを入れます）");
     QLabel* comment = Label(text, frame, c.comment_cut ? kMarkRed : QColor());
     comment->setObjectName(QStringLiteral("QRコメント_%1").arg(number));
@@ -262,7 +265,8 @@ std::vector<ImportChoice> JahisReviewDialog::Choices() const {
     if (!row.tick->isChecked()) continue;
     ImportChoice choice;
     choice.name = row.candidate.name;
-    for (int s = kFirstSlot; s <= kLastSlot; ++s) choice.counts[s] = row.counts[static_cast<size_t>(s)]->text().trimmed();
+    for (int s = kFirstSlot; s <= kLastSlot; ++s)
+      choice.counts[s] = row.counts[static_cast<size_t>(s)]->text().trimmed();
     choice.hospital = hospitals_[static_cast<size_t>(row.group)]->currentText().trimmed();
     choice.stock = row.stock->text().trimmed();
     choice.comment = row.candidate.comment;

@@ -5,8 +5,7 @@
 // stock, and the cautions going into the comment; each dispensing shows its
 // date, its pharmacy and the prescribing hospital (which can be changed).
 // Drugs already in the list, or repeated, start unticked.
-#ifndef YAKUTOKI_MEDICINE_JAHIS_REVIEW_DIALOG_H_
-#define YAKUTOKI_MEDICINE_JAHIS_REVIEW_DIALOG_H_
+#pragma once
 
 #include <QDialog>
 #include <QStringList>
@@ -46,10 +45,14 @@ class JahisReviewDialog : public QDialog {
   int RowCount() const { return static_cast<int>(rows_.size()); }
   const ImportCandidate& Candidate(int row) const { return rows_[static_cast<size_t>(row)].candidate; }
   QCheckBox* TickBox(int row) const { return rows_[static_cast<size_t>(row)].tick; }
-  QLineEdit* CountBox(int row, int slot) const { return rows_[static_cast<size_t>(row)].counts[static_cast<size_t>(slot)]; }
+  QLineEdit* CountBox(int row, int slot) const {
+    return rows_[static_cast<size_t>(row)].counts[static_cast<size_t>(slot)];
+  }
   QSpinBox* DaysBox(int row) const { return rows_[static_cast<size_t>(row)].days; }
   QLineEdit* StockBox(int row) const { return rows_[static_cast<size_t>(row)].stock; }
-  QComboBox* HospitalBox(int row) const { return hospitals_[static_cast<size_t>(rows_[static_cast<size_t>(row)].group)]; }
+  QComboBox* HospitalBox(int row) const {
+    return hospitals_[static_cast<size_t>(rows_[static_cast<size_t>(row)].group)];
+  }
   QPushButton* RegisterButton() const { return register_; }
 
   // "登録する": the choices are checked; a problem is told and the dialog
@@ -74,5 +77,3 @@ class JahisReviewDialog : public QDialog {
   std::vector<QComboBox*> hospitals_;
   QPushButton* register_;
 };
-
-#endif  // YAKUTOKI_MEDICINE_JAHIS_REVIEW_DIALOG_H_

@@ -33,8 +33,8 @@ bool IsAsNeeded(const QString& t) {
 }
 
 bool IsNotDaily(const QString& t) {
-  static const QRegularExpression kNotDaily(QStringLiteral(
-      "隔日|週|曜|[0-9]+日(毎|おき|ごと)|毎[0-9]+時間|[0-9]+時間(毎|おき|ごと)|毎月|月[0-9]+回"));
+  static const QRegularExpression kNotDaily(
+      QStringLiteral("隔日|週|曜|[0-9]+日(毎|おき|ごと)|毎[0-9]+時間|[0-9]+時間(毎|おき|ごと)|毎月|月[0-9]+回"));
   return kNotDaily.match(t).hasMatch();
 }
 
@@ -58,7 +58,10 @@ PerSlot<std::optional<double>> UnevenDoses(const QStringList& texts) {
     while (it.hasNext()) {
       const QRegularExpressionMatch m = it.next();
       const QString word = m.captured(1);
-      const int slot = word == u"朝" ? kMorning : word == u"昼" ? kNoon : (word == u"夕" || word == u"夜") ? kEvening : kFree;
+      const int slot = word == u"朝"                      ? kMorning
+                       : word == u"昼"                    ? kNoon
+                       : (word == u"夕" || word == u"夜") ? kEvening
+                                                          : kFree;
       doses[slot] = doses[slot].value_or(0) + m.captured(2).toDouble();
     }
   }
@@ -155,7 +158,8 @@ SlotProposal ProposeSlots(const QString& usage, int form, std::optional<double> 
       if (!uneven[s]) p.at_slot[s] = false;
     }
     if (amount && std::abs(sum - *amount) > 1e-9) {
-      notes << QStringLiteral("時間ごとの数の合計が1日量 %1 と合いません。数を確かめてください。").arg(AmountText(*amount));
+      notes << QStringLiteral("時間ごとの数の合計が1日量 %1 と合いません。数を確かめてください。")
+                   .arg(AmountText(*amount));
     }
   } else if (!amount) {
     notes << QStringLiteral("1日の量が書かれていないため、数は決めていません。");
@@ -163,7 +167,9 @@ SlotProposal ProposeSlots(const QString& usage, int form, std::optional<double> 
     const double per = *amount / count;
     const std::optional<QString> text = UnitsText(per);
     if (!text) {
-      notes << QStringLiteral("1日量 %1 を%2回に等分できません。数を入れてください。").arg(AmountText(*amount)).arg(count);
+      notes << QStringLiteral("1日量 %1 を%2回に等分できません。数を入れてください。")
+                   .arg(AmountText(*amount))
+                   .arg(count);
     } else {
       for (int s = kFirstSlot; s <= kLastSlot; ++s) {
         if (at_slot[s]) p.units[s] = *text;

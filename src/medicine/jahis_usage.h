@@ -1,8 +1,7 @@
 // From the way a prescription says to take a medicine ("１日３回毎食後") to
 // the units at each dose slot. Only a proposal: the user sees the original
 // text beside it and confirms or corrects it before anything is stored.
-#ifndef YAKUTOKI_MEDICINE_JAHIS_USAGE_H_
-#define YAKUTOKI_MEDICINE_JAHIS_USAGE_H_
+#pragma once
 
 #include <QString>
 #include <QStringList>
@@ -42,5 +41,3 @@ SlotProposal ProposeSlots(const JahisRp& rp, const JahisDrug& drug);
 // three decimals ("1", "0.5", "0.125"). Nothing when it needs more decimals
 // or more than `width` characters.
 std::optional<QString> UnitsText(double value, int width = 5);
-
-#endif  // YAKUTOKI_MEDICINE_JAHIS_USAGE_H_

@@ -22,9 +22,7 @@ static_assert(kOwnRecOffset + 4 == MedicineRecord::kSize);
 
 namespace {
 
-QString MedicinePath(const QString& data_dir) {
-  return QDir(data_dir).filePath(QString::fromUtf8(kMedicineFileName));
-}
+QString MedicinePath(const QString& data_dir) { return QDir(data_dir).filePath(QString::fromUtf8(kMedicineFileName)); }
 
 // The normalised text with the thousands separators after a digit taken
 // out, as a price typed or stored with them ("1,500") means.
@@ -34,8 +32,7 @@ QString WithoutGrouping(const QString& text) {
   plain.reserve(folded.size());
   for (qsizetype i = 0; i < folded.size(); ++i) {
     const QChar ch = folded[i];
-    if (ch == u',' && !plain.isEmpty() && plain.back().isDigit() && i + 1 < folded.size() &&
-        folded[i + 1].isDigit()) {
+    if (ch == u',' && !plain.isEmpty() && plain.back().isDigit() && i + 1 < folded.size() && folded[i + 1].isDigit()) {
       continue;
     }
     plain.append(ch);
@@ -81,8 +78,8 @@ QStringList MedicineListRowTexts(int number, const MedicineRecord& r, const PerS
   comment.remove(QLatin1Char('\r'));
   comment.remove(QLatin1Char('\n'));
   texts << QString::number(number) << r.MedName << comment << times[kMorning] << r.CountMorning << times[kNoon]
-        << r.CountNoon << times[kEvening] << r.CountEvening << times[kFree] << r.CountFree << r.Price
-        << r.Remarks << r.RegDate << r.ImageFile << r.SiteUrl << r.Hospital << r.Status << r.RemainCount
+        << r.CountNoon << times[kEvening] << r.CountEvening << times[kFree] << r.CountFree << r.Price << r.Remarks
+        << r.RegDate << r.ImageFile << r.SiteUrl << r.Hospital << r.Status << r.RemainCount
         << QString::number(r.OwnRec);
   return texts;
 }
@@ -174,21 +171,23 @@ FittedFieldText FitTextToField(const QString& text, const TextField& field) {
 Notice TextStorageProblem(const QString& text, const TextField& field) {
   const QString unstorable = UnstorableCharacters(text);
   if (!unstorable.isEmpty()) {
-    return LinesNotice({field.label + QStringLiteral("に保存できない文字があります： ") + unstorable,
-                        QStringLiteral("この文字を消してからやり直してください。"), QStringLiteral("処理を中止します。")},
-                       Dialogs::Icon::kError);
+    return LinesNotice(
+        {field.label + QStringLiteral("に保存できない文字があります： ") + unstorable,
+         QStringLiteral("この文字を消してからやり直してください。"), QStringLiteral("処理を中止します。")},
+        Dialogs::Icon::kError);
   }
   if (SjisLength(text) > field.width) {
-    return LinesNotice({field.label + QStringLiteral("は全角%1文字（半角%2文字）までです。").arg(field.width / 2).arg(field.width),
-                        QStringLiteral("短くしてからやり直してください。"), QStringLiteral("処理を中止します。")},
-                       Dialogs::Icon::kError);
+    return LinesNotice(
+        {field.label + QStringLiteral("は全角%1文字（半角%2文字）までです。").arg(field.width / 2).arg(field.width),
+         QStringLiteral("短くしてからやり直してください。"), QStringLiteral("処理を中止します。")},
+        Dialogs::Icon::kError);
   }
   return {};
 }
 
 Notice DetailsStorageProblem(const MedicineDetails& d) {
   const std::pair<const QString*, TextField> texts[] = {
-      {&d.name, kNameField},         {&d.comment, kCommentField},   {&d.site_url, kSiteUrlField},
+      {&d.name, kNameField},         {&d.comment, kCommentField}, {&d.site_url, kSiteUrlField},
       {&d.hospital, kHospitalField}, {&d.remarks, kRemarksField},
   };
   for (const auto& [text, field] : texts) {
@@ -202,12 +201,9 @@ void PutField(QByteArray& record, FieldSpan span, const QString& text) {
   record.replace(span.offset, span.width, FixedField(text, span.width));
 }
 
-void PutOwnRec(QByteArray& record, qint32 number) {
-  qToLittleEndian<qint32>(number, record.data() + kOwnRecOffset);
-}
+void PutOwnRec(QByteArray& record, qint32 number) { qToLittleEndian<qint32>(number, record.data() + kOwnRecOffset); }
 
-FileError WriteMedicineDetails(const QString& data_dir, int number, const MedicineDetails& d,
-                               QString* old_hospital) {
+FileError WriteMedicineDetails(const QString& data_dir, int number, const MedicineDetails& d, QString* old_hospital) {
   RecordFile file(MedicinePath(data_dir), MedicineRecord::kSize);
   if (FileError e = file.Open()) return e;
   QByteArray bytes;

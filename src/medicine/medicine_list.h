@@ -2,8 +2,7 @@
 // the texts of the list grid, the price pictures, the hospital list, and the
 // save of one medicine's details. Plain logic over values and files; the
 // screen applies the results to its controls.
-#ifndef YAKUTOKI_MEDICINE_MEDICINE_LIST_H_
-#define YAKUTOKI_MEDICINE_MEDICINE_LIST_H_
+#pragma once
 
 #include <QByteArray>
 #include <QString>
@@ -163,5 +162,3 @@ inline constexpr int kOwnRecOffset = 2980;
 // Writes text into one field of a record's bytes.
 void PutField(QByteArray& record, FieldSpan span, const QString& text);
 void PutOwnRec(QByteArray& record, qint32 number);
-
-#endif  // YAKUTOKI_MEDICINE_MEDICINE_LIST_H_

@@ -14,9 +14,7 @@
 
 #include "core/settings_csv.h"
 
-QString PictureName(int record) {
-  return QStringLiteral("G%1.jpg").arg(record, 4, 10, QLatin1Char('0'));
-}
+QString PictureName(int record) { return QStringLiteral("G%1.jpg").arg(record, 4, 10, QLatin1Char('0')); }
 
 QSize ShownPictureTwips(QSize pixels) {
   if (pixels.width() <= 0 || pixels.height() <= 0) return QSize();
@@ -100,8 +98,7 @@ RememberedFolder ReadRememberedFolder(const QString& settings_dir, QString* fold
   const QString path = QDir(settings_dir).filePath(QString::fromUtf8(kPictureFolderFileName));
   if (!QFileInfo::exists(path)) return RememberedFolder::kNone;
   QList<CsvLine> lines;
-  if (ReadCsvFile(path, &lines) || lines.isEmpty() || lines.first().isEmpty() ||
-      lines.first().first().text.isEmpty()) {
+  if (ReadCsvFile(path, &lines) || lines.isEmpty() || lines.first().isEmpty() || lines.first().first().text.isEmpty()) {
     return RememberedFolder::kUnreadable;
   }
   *folder = lines.first().first().text;

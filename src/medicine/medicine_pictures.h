@@ -1,8 +1,7 @@
 // Medicine pictures: their names, how big they are shown, reading them by
 // their content, writing them as JPEG, the placeholder, and the folder the
 // picture file dialog opens in. No widgets: the picture area applies these.
-#ifndef YAKUTOKI_MEDICINE_MEDICINE_PICTURES_H_
-#define YAKUTOKI_MEDICINE_MEDICINE_PICTURES_H_
+#pragma once
 
 #include <QImage>
 #include <QSize>
@@ -52,5 +51,3 @@ RememberedFolder ReadRememberedFolder(const QString& settings_dir, QString* fold
 FileError RememberPictureFolder(const QString& settings_dir, const QString& file_path);
 // The folder part of a path, up to and including its last separator.
 QString FolderOf(const QString& file_path);
-
-#endif  // YAKUTOKI_MEDICINE_MEDICINE_PICTURES_H_

@@ -114,8 +114,8 @@ MedicineRecord NewMedicineRecord(const QString& name, const QDate& today, int nu
   return r;
 }
 
-Registration AppendMedicine(const QString& data_dir, const QString& image_dir, const QString& name,
-                            const QDate& today, bool remove_leftover_picture) {
+Registration AppendMedicine(const QString& data_dir, const QString& image_dir, const QString& name, const QDate& today,
+                            bool remove_leftover_picture) {
   Registration out;
   MedicineFile file(data_dir);
   if ((out.error = file.OpenMedicineFile(/*create=*/true))) return out;

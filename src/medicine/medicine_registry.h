@@ -2,8 +2,7 @@
 // many records the medicine list file holds. A medicine's record number is
 // its place in the file and names its picture, so registering appends, and
 // removing closes the gap by moving every later record and picture down.
-#ifndef YAKUTOKI_MEDICINE_MEDICINE_REGISTRY_H_
-#define YAKUTOKI_MEDICINE_MEDICINE_REGISTRY_H_
+#pragma once
 
 #include <QDate>
 #include <QString>
@@ -11,8 +10,8 @@
 
 #include "core/change_steps.h"
 #include "core/file_error.h"
-#include "core/messages.h"
 #include "core/medicine_file.h"
+#include "core/messages.h"
 
 inline const QString kRegisterPlace = QStringLiteral("おくすり登録");
 inline const QString kRemovePlace = QStringLiteral("おくすり削除");
@@ -42,8 +41,8 @@ struct Registration {
 // Appends the medicine as record count + 1. With `remove_leftover_picture`, a
 // picture file already lying under the new record's picture name is deleted
 // (it belonged to a medicine removed outside the program).
-Registration AppendMedicine(const QString& data_dir, const QString& image_dir, const QString& name,
-                            const QDate& today, bool remove_leftover_picture);
+Registration AppendMedicine(const QString& data_dir, const QString& image_dir, const QString& name, const QDate& today,
+                            bool remove_leftover_picture);
 
 // Removes record `number`: every later record moves down by one (its OwnRec
 // and its picture name follow), the removed medicine's picture is deleted and
@@ -73,5 +72,3 @@ struct RemovalRecovery {
   FileError error;
 };
 RemovalRecovery FinishInterruptedRemoval(const QString& data_dir, const QString& image_dir);
-
-#endif  // YAKUTOKI_MEDICINE_MEDICINE_REGISTRY_H_

@@ -74,19 +74,33 @@ constexpr int kHeaderRow1Twips = 350;
 constexpr int kListRowTwips = 550;
 
 // Column widths: what every layout of the list sets, and what view 3 sets.
-constexpr std::array<int, kMedicineListCols> kLayoutWidths{700, 3500, 5800, 900, 700, 900, 700, 900, 700, 900,
+constexpr std::array<int, kMedicineListCols> kLayoutWidths{700, 3500, 5800, 900,  700, 900, 700, 900, 700, 900,
                                                            700, 1500, 1300, 1300, 900, 900, 900, 900, 900, 50};
-constexpr std::array<int, kMedicineListCols> kView3Widths{700, 1500, 1500, 600, 400, 600, 400, 600, 400, 600,
+constexpr std::array<int, kMedicineListCols> kView3Widths{700, 1500, 1500, 600,  400, 600, 400,  600, 400,  600,
                                                           400, 700,  1200, 1200, 900, 900, 1200, 900, 1000, 50};
 
 QStringList HeaderTexts(int row) {
   const QString cr = QStringLiteral("\r");
-  QStringList texts{QStringLiteral("No"),  QStringLiteral("薬名"),   QStringLiteral("コメント"), QStringLiteral("朝"),
-                    QStringLiteral("朝"),  QStringLiteral("昼"),     QStringLiteral("昼"),       QStringLiteral("夜"),
-                    QStringLiteral("夜"),  QStringLiteral("その他"), QStringLiteral("その他"),   QStringLiteral("薬価"),
-                    QStringLiteral("備考"), QStringLiteral("登録日"), QStringLiteral("画像") + cr + QStringLiteral("ファイル名"),
-                    QStringLiteral("URL"), QStringLiteral("処方病院名"), QStringLiteral("服薬中止") + cr + QStringLiteral("Flg"),
-                    QStringLiteral("残薬数"), QStringLiteral("自分") + cr + QStringLiteral("Rec")};
+  QStringList texts{QStringLiteral("No"),
+                    QStringLiteral("薬名"),
+                    QStringLiteral("コメント"),
+                    QStringLiteral("朝"),
+                    QStringLiteral("朝"),
+                    QStringLiteral("昼"),
+                    QStringLiteral("昼"),
+                    QStringLiteral("夜"),
+                    QStringLiteral("夜"),
+                    QStringLiteral("その他"),
+                    QStringLiteral("その他"),
+                    QStringLiteral("薬価"),
+                    QStringLiteral("備考"),
+                    QStringLiteral("登録日"),
+                    QStringLiteral("画像") + cr + QStringLiteral("ファイル名"),
+                    QStringLiteral("URL"),
+                    QStringLiteral("処方病院名"),
+                    QStringLiteral("服薬中止") + cr + QStringLiteral("Flg"),
+                    QStringLiteral("残薬数"),
+                    QStringLiteral("自分") + cr + QStringLiteral("Rec")};
   if (row == 1) {
     for (int s = kFirstSlot; s <= kLastSlot; ++s) {
       texts[TimeColumn(s)] = QStringLiteral("時間");
@@ -101,11 +115,11 @@ QStringList HeaderTexts(int row) {
 QString MedicineListScreen::ViewButtonHelp(MedicineView view) {
   switch (view) {
     case MedicineView::kRegister:
-      return QStringLiteral("おくすりのDBから「おくすりリスト」を選択する画面を表示します。セルのダブルクリックで登録できます。");
+      return QStringLiteral(
+          "おくすりのDBから「おくすりリスト」を選択する画面を表示します。セルのダブルクリックで登録できます。");
     case MedicineView::kDetails:
       return QStringLiteral("「おくすりリスト」から選択したくすりの詳細を登録する画面を表示します。");
-    case MedicineView::kAll:
-      return QStringLiteral("「おくすりリスト」の全データを表示します。");
+    case MedicineView::kAll: return QStringLiteral("「おくすりリスト」の全データを表示します。");
   }
   return QString();
 }
@@ -328,7 +342,8 @@ void MedicineListScreen::LayOutView() {
   }
   place(list_panel_, list_left, kPanelTop, list_width, list_height);
   place(list_grid_, kListGridLeft, kListGridTop, grid_width, grid_height);
-  place(remove_, remove_left, kPanelTop + list_height + 60, std::min(2600, std::max(2400, width - remove_left - 60)), 480);
+  place(remove_, remove_left, kPanelTop + list_height + 60, std::min(2600, std::max(2400, width - remove_left - 60)),
+        480);
   place(transient_, std::max(kMargin, width / 2 - 2200), 2400, 4400, 1000);
   transient_->raise();
 }
@@ -381,8 +396,7 @@ void MedicineListScreen::RefreshMedicineList() {
     GridUpdateGuard batch(*list_grid_);
     LayOutListGrid(count + kFirstMedicineRow);
     for (int m = 1; m <= count; ++m) {
-      const QStringList texts =
-          MedicineListRowTexts(m, records[static_cast<size_t>(m - 1)], schedule_.standard_times);
+      const QStringList texts = MedicineListRowTexts(m, records[static_cast<size_t>(m - 1)], schedule_.standard_times);
       for (int c = 0; c < kMedicineListCols; ++c) list_grid_->SetText(m + 1, c, texts[c]);
     }
     if (current_row_ >= 1 && current_row_ <= LastListRow()) {
@@ -457,11 +471,11 @@ void MedicineListScreen::ShowCurrentMedicine() {
 
 bool MedicineListScreen::CheckUnsavedEdits() {
   if (!detail_->HasUnsavedEdits()) return true;
-  const Notice question = LinesNotice({QStringLiteral("現在の表示データは修正されています。"),
-                                       QStringLiteral("保存してから新しいデータを読み込みますか？"),
-                                       QStringLiteral("はい　保存する　　　"),
-                                       QStringLiteral("いいえ　修正を破棄して新しいデータを読み込む")},
-                                      Dialogs::Icon::kWarning);
+  const Notice question =
+      LinesNotice({QStringLiteral("現在の表示データは修正されています。"),
+                   QStringLiteral("保存してから新しいデータを読み込みますか？"), QStringLiteral("はい　保存する　　　"),
+                   QStringLiteral("いいえ　修正を破棄して新しいデータを読み込む")},
+                  Dialogs::Icon::kWarning);
   if (dialogs_.AskYesNo(question.text, question.icon)) {
     return SaveMedicineDetails() != SaveResult::kRefused;
   }
@@ -497,8 +511,7 @@ MedicineListScreen::SaveResult MedicineListScreen::SaveMedicineDetails() {
     details.image_file = kNoPictureName;
   } else {
     const QString name = PictureName(number);
-    const FileError e =
-        SavePictureJpeg(detail_->Picture()->Picture(), paths_.image_dir + name, kPictureJpegQuality);
+    const FileError e = SavePictureJpeg(detail_->Picture()->Picture(), paths_.image_dir + name, kPictureJpegQuality);
     if (e) {
       // The former picture file is untouched, and so is the record's name
       // for it: the user is told, and the new picture is still on screen.
@@ -607,8 +620,9 @@ bool MedicineListScreen::NameRegistrable(const QString& name) {
   if (duplicate >= 0) {
     const int row = duplicate + kFirstMedicineRow;
     ColourRow(row, kDuplicateColour);
-    Show(dialogs_, LinesNotice({name, QStringLiteral("はすでに登録されています。"), QStringLiteral("処理を中止します。")},
-                               Dialogs::Icon::kError));
+    Show(dialogs_,
+         LinesNotice({name, QStringLiteral("はすでに登録されています。"), QStringLiteral("処理を中止します。")},
+                     Dialogs::Icon::kError));
     WaitWithEvents(waiter_, 0.2);
     if (waiter_.WaitsEnded()) return false;
     ColourRow(row, kRowHighlightColour);
@@ -650,10 +664,10 @@ void MedicineListScreen::RegisterFromQrCode() {
   const QStringList listed = ListedNames();
   std::vector<MedicineRecord> records;
   if (FileError e = ReadAllMedicines(paths_.data_dir, &records)) ReportError(dialogs_, kReadListPlace, e);
-  JahisReviewDialog review(ImportCandidates(source.Document(), listed, CatalogueNames(catalogue_->Catalogue())),
-                           HospitalListEntries(records), dialogs_,
-                           [listed](const std::vector<ImportChoice>& c) { return ImportChoicesProblem(c, listed); },
-                           this);
+  JahisReviewDialog review(
+      ImportCandidates(source.Document(), listed, CatalogueNames(catalogue_->Catalogue())),
+      HospitalListEntries(records), dialogs_,
+      [listed](const std::vector<ImportChoice>& c) { return ImportChoicesProblem(c, listed); }, this);
   if (review.exec() != QDialog::Accepted) return;
   RegisterImported(review.Choices());
 }
@@ -703,9 +717,10 @@ void MedicineListScreen::RemoveMedicine() {
   if (number < 1) return;
   const QColor former = list_grid_->BackColor(row, kColName);
   ColourRow(row, kRemoveColour);
-  const Notice question = LinesNotice({QStringLiteral("現在表示されているデータを削除します。"),
-                                       QStringLiteral("元に戻し機能はありません。"), QStringLiteral("本当に実行しますか?")},
-                                      Dialogs::Icon::kQuestion);
+  const Notice question =
+      LinesNotice({QStringLiteral("現在表示されているデータを削除します。"),
+                   QStringLiteral("元に戻し機能はありません。"), QStringLiteral("本当に実行しますか?")},
+                  Dialogs::Icon::kQuestion);
   if (!dialogs_.AskYesNo(question.text, question.icon)) {
     ColourRow(row, former);
     return;

@@ -2,11 +2,11 @@
 // the user's medicine list, and the details of one medicine, in three views
 // (register from the catalogue, edit the details, see the whole list).
 #pragma once
-#include <array>
 #include <QColor>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <array>
 
 #include <vector>
 

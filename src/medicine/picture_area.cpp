@@ -26,16 +26,13 @@ namespace {
 // is shown at its true proportions and cut at the right.
 constexpr int kFrameWidthTwips = 3450;
 
-const QString kPictureFilter = QStringLiteral(
-    "画像データ (*.jpg *.jpeg *.bmp *.gif *.png *.JPG *.JPEG *.BMP *.GIF *.PNG);;すべてのファイル (*)");
+const QString kPictureFilter =
+    QStringLiteral("画像データ (*.jpg *.jpeg *.bmp *.gif *.png *.JPG *.JPEG *.BMP *.GIF *.PNG);;すべてのファイル (*)");
 
 }  // namespace
 
 PictureArea::PictureArea(Dialogs& dialogs, QString settings_dir, QString program_dir, QWidget* parent)
-    : QWidget(parent),
-      dialogs_(dialogs),
-      settings_dir_(std::move(settings_dir)),
-      program_dir_(std::move(program_dir)) {
+    : QWidget(parent), dialogs_(dialogs), settings_dir_(std::move(settings_dir)), program_dir_(std::move(program_dir)) {
   setObjectName(QStringLiteral("PictureArea"));
   frame_ = new QWidget(this);
   frame_->setObjectName(QStringLiteral("PictureFrame"));
@@ -92,8 +89,8 @@ void PictureArea::SetPicture(const QImage& picture, bool placeholder) {
 
 FileError PictureArea::ShowMedicinePicture(const QString& image_dir, const QString& name) {
   // Only a plain file name of the picture folder is a picture of ours.
-  const bool plain_name = !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String("..") &&
-                          name != QLatin1String(".");
+  const bool plain_name =
+      !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String("..") && name != QLatin1String(".");
   const QString path = QDir(image_dir).filePath(name);
   if (!plain_name || !QFileInfo(path).isFile()) {
     SetPicture(placeholder_image_, true);
@@ -128,8 +125,9 @@ void PictureArea::PasteFromClipboard() {
 }
 
 void PictureArea::PasteAfterAsking() {
-  const Notice question = LinesNotice(
-      {QStringLiteral("クリップボードの画像をはり付けます。"), QStringLiteral("実行しますか?")}, Dialogs::Icon::kQuestion);
+  const Notice question =
+      LinesNotice({QStringLiteral("クリップボードの画像をはり付けます。"), QStringLiteral("実行しますか?")},
+                  Dialogs::Icon::kQuestion);
   if (!dialogs_.AskYesNo(question.text, question.icon)) return;
   PasteFromClipboard();
 }
@@ -137,13 +135,9 @@ void PictureArea::PasteAfterAsking() {
 void PictureArea::ChoosePictureFile() {
   QString folder;
   switch (ReadRememberedFolder(settings_dir_, &folder)) {
-    case RememberedFolder::kNone:
-      folder = program_dir_;
-      break;
-    case RememberedFolder::kUnreadable:
-      return;
-    case RememberedFolder::kRead:
-      break;
+    case RememberedFolder::kNone: folder = program_dir_; break;
+    case RememberedFolder::kUnreadable: return;
+    case RememberedFolder::kRead: break;
   }
   const QString path = dialogs_.OpenFileName(QStringLiteral("画像選択"), folder, kPictureFilter);
   if (path.isEmpty()) return;
@@ -162,8 +156,7 @@ void PictureArea::ChoosePictureFile() {
 
 bool PictureArea::eventFilter(QObject* watched, QEvent* event) {
   if (watched == image_) {
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
       PasteAfterAsking();
       return true;
     }

@@ -2,8 +2,7 @@
 // 1,380 twips high, with its two buttons "画像貼付" (paste the clipboard's
 // picture) and "画像選択" (choose a picture file). A click on the picture
 // pastes too, after asking.
-#ifndef YAKUTOKI_MEDICINE_PICTURE_AREA_H_
-#define YAKUTOKI_MEDICINE_PICTURE_AREA_H_
+#pragma once
 
 #include <QImage>
 #include <QSize>
@@ -76,5 +75,3 @@ class PictureArea : public QWidget {
   QPushButton* paste_;
   QPushButton* choose_;
 };
-
-#endif  // YAKUTOKI_MEDICINE_PICTURE_AREA_H_

@@ -2,8 +2,7 @@
 // preview and searched for codes in a worker thread, one frame at a time;
 // frames that arrive while one is being searched are dropped, so the screen
 // never waits for the decoder.
-#ifndef YAKUTOKI_MEDICINE_QR_CAMERA_H_
-#define YAKUTOKI_MEDICINE_QR_CAMERA_H_
+#pragma once
 
 #include <QImage>
 #include <QObject>
@@ -74,5 +73,3 @@ class QrCameraReader : public QObject {
   std::unique_ptr<QVideoSink> own_sink_;
   bool busy_ = false;
 };
-
-#endif  // YAKUTOKI_MEDICINE_QR_CAMERA_H_

@@ -21,8 +21,7 @@
 #include "ui/fonts.h"
 #include "ui/hover_help.h"
 
-const QString QrSourceDialog::kNoCameraReason =
-    QStringLiteral("カメラが見つからないため、カメラでは読み取れません。");
+const QString QrSourceDialog::kNoCameraReason = QStringLiteral("カメラが見つからないため、カメラでは読み取れません。");
 
 namespace {
 
@@ -60,10 +59,10 @@ QrSourceDialog::QrSourceDialog(Dialogs& dialogs, bool camera_available, QWidget*
   setFont(Sized(font(), std::max(font().pointSize(), 11)));
 
   auto* layout = new QVBoxLayout(this);
-  auto* intro = new QLabel(
-      QStringLiteral("薬局でもらった薬の説明書（お薬手帳）のQRコードから薬を登録します。\n"
-                     "読み取り方を選んでください。登録する前に、読み取った内容を確かめる画面が出ます。"),
-      this);
+  auto* intro =
+      new QLabel(QStringLiteral("薬局でもらった薬の説明書（お薬手帳）のQRコードから薬を登録します。\n"
+                                "読み取り方を選んでください。登録する前に、読み取った内容を確かめる画面が出ます。"),
+                 this);
   intro->setObjectName(QStringLiteral("QR説明"));
   intro->setWordWrap(true);
   layout->addWidget(intro);
@@ -72,7 +71,8 @@ QrSourceDialog::QrSourceDialog(Dialogs& dialogs, bool camera_available, QWidget*
   auto* image_box = new QGroupBox(QStringLiteral("用紙の写真・スキャン画像から"), this);
   image_box->setObjectName(QStringLiteral("QR画像から"));
   auto* image_row = new QHBoxLayout(image_box);
-  QPushButton* open_image = MakeButton(QStringLiteral("画像ファイルを開く…"), QStringLiteral("CommandQRImage"), image_box);
+  QPushButton* open_image =
+      MakeButton(QStringLiteral("画像ファイルを開く…"), QStringLiteral("CommandQRImage"), image_box);
   SetHoverHelp(open_image, QStringLiteral("QRコードが写った写真やスキャン画像（PNG・JPEG）を開いて読み取ります。"));
   open_image->setMinimumWidth(open_image->sizeHint().width());
   image_row->addWidget(open_image);
@@ -87,7 +87,9 @@ QrSourceDialog::QrSourceDialog(Dialogs& dialogs, bool camera_available, QWidget*
   auto* camera_layout = new QVBoxLayout(camera_box);
   auto* camera_row = new QHBoxLayout;
   camera_button_ = MakeButton(QStringLiteral("カメラで読み取る"), QStringLiteral("CommandQRCamera"), camera_box);
-  SetHoverHelp(camera_button_, QStringLiteral("用紙のQRコードをカメラに向けて読み取ります。いくつかに分かれたQRコードは一つずつ写せます。"));
+  SetHoverHelp(
+      camera_button_,
+      QStringLiteral("用紙のQRコードをカメラに向けて読み取ります。いくつかに分かれたQRコードは一つずつ写せます。"));
   camera_button_->setMinimumWidth(camera_button_->sizeHint().width());
   camera_row->addWidget(camera_button_);
   camera_reason_ = new QLabel(camera_box);
@@ -123,8 +125,10 @@ QrSourceDialog::QrSourceDialog(Dialogs& dialogs, bool camera_available, QWidget*
   SetHoverHelp(text_, QStringLiteral("お薬手帳アプリなどから書き出した文字データを貼り付けます。"));
   text_layout->addWidget(text_);
   auto* text_row = new QHBoxLayout;
-  QPushButton* read_text = MakeButton(QStringLiteral("貼り付けた文字を読み込む"), QStringLiteral("CommandQRText"), text_box);
-  QPushButton* open_text = MakeButton(QStringLiteral("テキストファイルを開く…"), QStringLiteral("CommandQRTextFile"), text_box);
+  QPushButton* read_text =
+      MakeButton(QStringLiteral("貼り付けた文字を読み込む"), QStringLiteral("CommandQRText"), text_box);
+  QPushButton* open_text =
+      MakeButton(QStringLiteral("テキストファイルを開く…"), QStringLiteral("CommandQRTextFile"), text_box);
   text_row->addWidget(read_text);
   text_row->addWidget(open_text);
   text_row->addStretch(1);
@@ -191,14 +195,14 @@ void QrSourceDialog::Apply(const NotebookReadStep& step, bool tell) {
       SetStatus(step.message + QStringLiteral("\n") + kMoreHint);
       if (tell) Show(dialogs_, NoticeOf(step.message + QStringLiteral("\n") + kMoreHint, Dialogs::Icon::kInformation));
       return;
-    case State::kNothing:
-      return;
+    case State::kNothing: return;
   }
 }
 
 void QrSourceDialog::OpenImageFile() {
-  const QString path = dialogs_.OpenFileName(QStringLiteral("QRコードの画像を開く"), last_folder_,
-                                             QStringLiteral("画像 (*.png *.jpg *.jpeg *.PNG *.JPG *.JPEG);;すべてのファイル (*)"));
+  const QString path =
+      dialogs_.OpenFileName(QStringLiteral("QRコードの画像を開く"), last_folder_,
+                            QStringLiteral("画像 (*.png *.jpg *.jpeg *.PNG *.JPG *.JPEG);;すべてのファイル (*)"));
   if (path.isEmpty()) return;
   last_folder_ = QFileInfo(path).absolutePath();
   QImageReader file(path);
@@ -243,7 +247,8 @@ void QrSourceDialog::ReadImage(const QImage& image, const QString& file_name) {
 void QrSourceDialog::ReadPastedText() {
   const QString text = text_->toPlainText();
   if (text.trimmed().isEmpty()) {
-    Show(dialogs_, LinesNotice({QStringLiteral("文字データを貼り付けてから押してください。")}, Dialogs::Icon::kInformation));
+    Show(dialogs_,
+         LinesNotice({QStringLiteral("文字データを貼り付けてから押してください。")}, Dialogs::Icon::kInformation));
     return;
   }
   const NotebookReadStep step = reader_.AddText(text);
@@ -259,10 +264,11 @@ void QrSourceDialog::OpenTextFile() {
   last_folder_ = QFileInfo(path).absolutePath();
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxTextFileBytes) {
-    Show(dialogs_, LinesNotice({QStringLiteral("文字データを読み込めませんでした。"), QFileInfo(path).fileName(),
-                                file.size() > kMaxTextFileBytes ? QStringLiteral("お薬手帳のデータにしては大きすぎます。")
-                                                                : file.errorString()},
-                               Dialogs::Icon::kWarning));
+    Show(dialogs_,
+         LinesNotice({QStringLiteral("文字データを読み込めませんでした。"), QFileInfo(path).fileName(),
+                      file.size() > kMaxTextFileBytes ? QStringLiteral("お薬手帳のデータにしては大きすぎます。")
+                                                      : file.errorString()},
+                     Dialogs::Icon::kWarning));
     return;
   }
   Apply(reader_.AddBytes(file.readAll()), true);

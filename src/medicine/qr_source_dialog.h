@@ -3,8 +3,7 @@
 // file an app exported). Pieces are collected over several pictures, frames
 // or texts until the document is whole; then the dialog closes accepted and
 // Document() holds it. Nothing is written here.
-#ifndef YAKUTOKI_MEDICINE_QR_SOURCE_DIALOG_H_
-#define YAKUTOKI_MEDICINE_QR_SOURCE_DIALOG_H_
+#pragma once
 
 #include <QDialog>
 #include <QString>
@@ -72,5 +71,3 @@ class QrSourceDialog : public QDialog {
   QPlainTextEdit* text_;
   bool finished_ = false;  // frames still on their way after the dialog closed are let go
 };
-
-#endif  // YAKUTOKI_MEDICINE_QR_SOURCE_DIALOG_H_

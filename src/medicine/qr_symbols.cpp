@@ -48,7 +48,8 @@ std::vector<QrSymbol> ReadQrSymbols(const QImage& source) {
     for (const ZXing::Result& r : results) {
       if (!r.isValid() || r.format() != ZXing::BarcodeFormat::QRCode) continue;
       QrSymbol symbol;
-      symbol.bytes = QByteArray(reinterpret_cast<const char*>(r.bytes().data()), static_cast<qsizetype>(r.bytes().size()));
+      symbol.bytes =
+          QByteArray(reinterpret_cast<const char*>(r.bytes().data()), static_cast<qsizetype>(r.bytes().size()));
       if (r.isPartOfSequence()) {
         symbol.index = r.sequenceIndex();
         symbol.count = r.sequenceSize();

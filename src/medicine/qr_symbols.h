@@ -1,8 +1,7 @@
 // QR codes in a picture or a camera frame, read as raw bytes, and the
 // collecting of a set of codes that together carry one text (a long text is
 // printed as up to sixteen codes side by side, each holding a numbered piece).
-#ifndef YAKUTOKI_MEDICINE_QR_SYMBOLS_H_
-#define YAKUTOKI_MEDICINE_QR_SYMBOLS_H_
+#pragma once
 
 #include <QByteArray>
 #include <QImage>
@@ -59,5 +58,3 @@ class QrSymbolCollector {
   };
   std::vector<Set> sets_;
 };
-
-#endif  // YAKUTOKI_MEDICINE_QR_SYMBOLS_H_

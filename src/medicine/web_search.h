@@ -1,8 +1,7 @@
 // Looking a medicine up on the web: the five search sites, the addresses
 // their buttons open, and which saved addresses "URL起動" opens. The program
 // only builds addresses; the system's browser does the rest.
-#ifndef YAKUTOKI_MEDICINE_WEB_SEARCH_H_
-#define YAKUTOKI_MEDICINE_WEB_SEARCH_H_
+#pragma once
 
 #include <QString>
 
@@ -31,5 +30,3 @@ QString ReadableAddress(const QString& address);
 
 // "URL起動" opens only addresses that begin exactly with "http".
 bool OpensAsWebAddress(const QString& text);
-
-#endif  // YAKUTOKI_MEDICINE_WEB_SEARCH_H_

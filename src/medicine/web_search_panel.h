@@ -1,8 +1,7 @@
 // The web search of the medicine details: one button per search site, the
 // keyword options that steer a search towards a drug information source,
 // "オプション解除", and the address line showing the address opened last.
-#ifndef YAKUTOKI_MEDICINE_WEB_SEARCH_PANEL_H_
-#define YAKUTOKI_MEDICINE_WEB_SEARCH_PANEL_H_
+#pragma once
 
 #include <QString>
 #include <QWidget>
@@ -55,5 +54,3 @@ class WebSearchPanel : public QWidget {
   QPushButton* clear_;
   QLineEdit* address_;
 };
-
-#endif  // YAKUTOKI_MEDICINE_WEB_SEARCH_PANEL_H_

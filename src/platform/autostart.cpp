@@ -12,9 +12,7 @@
 namespace {
 
 // Characters that make an Exec argument need quotes.
-bool IsReserved(QChar ch) {
-  return QStringLiteral(" \t\n\"'\\><~|&;$*?#()`").contains(ch);
-}
+bool IsReserved(QChar ch) { return QStringLiteral(" \t\n\"'\\><~|&;$*?#()`").contains(ch); }
 
 }  // namespace
 

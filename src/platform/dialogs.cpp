@@ -35,11 +35,9 @@ void QtDialogs::Tell(const QString& text, Icon icon, const QString& title) {
   box.exec();
 }
 
-bool QtDialogs::InputText(const QString& prompt, const QString& initial, QString* result,
-                          const QString& title) {
+bool QtDialogs::InputText(const QString& prompt, const QString& initial, QString* result, const QString& title) {
   bool ok = false;
-  const QString text = QInputDialog::getText(parent_, title, DisplayText(prompt), QLineEdit::Normal,
-                                             initial, &ok);
+  const QString text = QInputDialog::getText(parent_, title, DisplayText(prompt), QLineEdit::Normal, initial, &ok);
   if (ok && result != nullptr) *result = text;
   return ok;
 }
@@ -48,7 +46,6 @@ QString QtDialogs::ExistingFolder(const QString& caption, const QString& directo
   return QFileDialog::getExistingDirectory(parent_, caption, directory);
 }
 
-QString QtDialogs::OpenFileName(const QString& caption, const QString& directory,
-                                const QString& filter) {
+QString QtDialogs::OpenFileName(const QString& caption, const QString& directory, const QString& filter) {
   return QFileDialog::getOpenFileName(parent_, caption, directory, filter);
 }

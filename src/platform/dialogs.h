@@ -11,17 +11,14 @@ class Dialogs {
   enum class Icon { kNone, kInformation, kQuestion, kWarning, kError };
   virtual ~Dialogs() = default;
   // Yes/No question; true for Yes.
-  virtual bool AskYesNo(const QString& text, Icon icon = Icon::kQuestion,
-                        const QString& title = DefaultTitle()) = 0;
+  virtual bool AskYesNo(const QString& text, Icon icon = Icon::kQuestion, const QString& title = DefaultTitle()) = 0;
   // Information with an OK button.
-  virtual void Tell(const QString& text, Icon icon = Icon::kInformation,
-                    const QString& title = DefaultTitle()) = 0;
+  virtual void Tell(const QString& text, Icon icon = Icon::kInformation, const QString& title = DefaultTitle()) = 0;
   // One line of text; false when cancelled.
   virtual bool InputText(const QString& prompt, const QString& initial, QString* result,
                          const QString& title = DefaultTitle()) = 0;
   // A file to open; empty when cancelled.
-  virtual QString OpenFileName(const QString& caption, const QString& directory,
-                               const QString& filter) = 0;
+  virtual QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) = 0;
   // A folder to write into (a USB stick, say); empty when cancelled.
   virtual QString ExistingFolder(const QString& caption, const QString& directory) = 0;
   // The window the dialogs are shown over; none until the main window exists.
@@ -35,10 +32,8 @@ class QtDialogs : public Dialogs {
   void SetOwnerWindow(QWidget* window) override { parent_ = window; }
   bool AskYesNo(const QString& text, Icon icon, const QString& title) override;
   void Tell(const QString& text, Icon icon, const QString& title) override;
-  bool InputText(const QString& prompt, const QString& initial, QString* result,
-                 const QString& title) override;
-  QString OpenFileName(const QString& caption, const QString& directory,
-                       const QString& filter) override;
+  bool InputText(const QString& prompt, const QString& initial, QString* result, const QString& title) override;
+  QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) override;
   QString ExistingFolder(const QString& caption, const QString& directory) override;
   // CR alone is not a line break for a label; turn it into one.
   static QString DisplayText(const QString& text);

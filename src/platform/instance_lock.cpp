@@ -8,8 +8,7 @@
 #include <QFile>
 #include <cerrno>
 
-InstanceLock::InstanceLock(const QString& data_dir)
-    : path_(QDir(data_dir).filePath(QString::fromLatin1(kFileName))) {}
+InstanceLock::InstanceLock(const QString& data_dir) : path_(QDir(data_dir).filePath(QString::fromLatin1(kFileName))) {}
 
 InstanceLock::~InstanceLock() { Release(); }
 

@@ -33,16 +33,16 @@ struct NotificationImage {
 
 QDBusArgument& operator<<(QDBusArgument& out, const NotificationImage& image) {
   out.beginStructure();
-  out << image.width << image.height << image.row_stride << image.has_alpha << image.bits_per_sample
-      << image.channels << image.data;
+  out << image.width << image.height << image.row_stride << image.has_alpha << image.bits_per_sample << image.channels
+      << image.data;
   out.endStructure();
   return out;
 }
 
 const QDBusArgument& operator>>(const QDBusArgument& in, NotificationImage& image) {
   in.beginStructure();
-  in >> image.width >> image.height >> image.row_stride >> image.has_alpha >> image.bits_per_sample >>
-      image.channels >> image.data;
+  in >> image.width >> image.height >> image.row_stride >> image.has_alpha >> image.bits_per_sample >> image.channels >>
+      image.data;
   in.endStructure();
   return in;
 }
@@ -73,8 +73,7 @@ DesktopNotifier::DesktopNotifier(QObject* parent) : Notifier(parent) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   connected_ = bus.isConnected();
   if (!connected_) return;
-  bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
-              SLOT(OnActionInvoked(uint, QString)));
+  bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this, SLOT(OnActionInvoked(uint, QString)));
   bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
               SLOT(OnNotificationClosed(uint, uint)));
   AskCapabilities();
@@ -90,9 +89,9 @@ DesktopNotifier::~DesktopNotifier() {
   } else if (closes_in_flight_ > 0) {
     // A close sent just before the program ends must not be lost with the
     // process: one round trip to the bus, after it in line, sees it out.
-    const QDBusMessage ping = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+    const QDBusMessage ping =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
     QDBusConnection::sessionBus().call(ping, QDBus::Block, kCloseAtExitMs);
   }
 }

@@ -64,8 +64,8 @@ SpeechPcm SynthesiseJapanese(const QString& text) {
   }
   const QByteArray utf8 = text.toUtf8();
   out.sample_rate = sample_rate;
-  const espeak_ERROR e = espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
-                                      espeakCHARS_UTF8, nullptr, &out.pcm);
+  const espeak_ERROR e =
+      espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &out.pcm);
   espeak_Synchronize();
   if (e != EE_OK) out.error = QStringLiteral("音声を合成できませんでした。");
   return out;
@@ -96,7 +96,13 @@ void EspeakSpeaker::Say(const QString& text) {
     if (!speech.error.isEmpty() || speech.pcm.isEmpty()) return;
     // Played on the speaker's own thread (the user interface's). Posted
     // to an object that is gone by then, it is dropped.
-    if (self) QMetaObject::invokeMethod(self.data(), [self, speech] { if (self) self->Play(speech); }, Qt::QueuedConnection);
+    if (self)
+      QMetaObject::invokeMethod(
+          self.data(),
+          [self, speech] {
+            if (self) self->Play(speech);
+          },
+          Qt::QueuedConnection);
   });
 }
 

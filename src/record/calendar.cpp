@@ -45,4 +45,3 @@ QDate CalendarClickDate(int year, int month, int day) {
   if (!first.isValid() || day < 1) return {};
   return first.addDays(day - 1);
 }
-

@@ -45,4 +45,3 @@ int SteppedYear(int button, int shown_year, int current_year, const CalendarYear
 // rolling over into the next month (the 31st of June is July 1st). Invalid
 // for a day below 1 or a year and month that name no month.
 QDate CalendarClickDate(int year, int month, int day);
-

@@ -33,8 +33,8 @@ QPixmap ChimePicture(bool on, int size, qreal device_pixel_ratio) {
   p.setPen(QPen(edge, 4));
   p.setBrush(body);
   p.drawPath(BellPath());
-  p.drawEllipse(QPointF(50, 80), 8, 8);     // the clapper
-  p.drawEllipse(QPointF(50, 11), 5, 5);     // the loop on top
+  p.drawEllipse(QPointF(50, 80), 8, 8);  // the clapper
+  p.drawEllipse(QPointF(50, 11), 5, 5);  // the loop on top
 
   if (on) {
     // Sound going out on both sides.

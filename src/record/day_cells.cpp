@@ -12,8 +12,7 @@ FittedText FitText(const QString& text, int width) {
   if (!out.refused.isEmpty()) {
     storable.clear();
     for (qsizetype i = 0; i < text.size();) {
-      const qsizetype len =
-          text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+      const qsizetype len = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
       const QString one = text.mid(i, len);
       if (!out.refused.contains(one)) storable += one;
       i += len;

@@ -119,6 +119,7 @@ FileError ReadDayGrid(const QString& data_dir, const QDate& today, DayGridData* 
     return e;
   }
   out->rows.reserve(records.size());
-  for (size_t i = 0; i < records.size(); ++i) out->rows.push_back(MakeDayRow(static_cast<int>(i) + 1, records[i], out->due));
+  for (size_t i = 0; i < records.size(); ++i)
+    out->rows.push_back(MakeDayRow(static_cast<int>(i) + 1, records[i], out->due));
   return {};
 }

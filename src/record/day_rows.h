@@ -14,17 +14,17 @@
 // Columns of the day grid. Row r (r >= 1) shows the day of record r.
 enum DayColumn {
   kColNo = 0,
-  kColDate = 1,         // "yyyy年mm月dd日"
-  kColWeekday = 2,      // 日 .. 土
-  kColMorning = 3,      // slot cells 3..6: morning, noon, evening, free
+  kColDate = 1,     // "yyyy年mm月dd日"
+  kColWeekday = 2,  // 日 .. 土
+  kColMorning = 3,  // slot cells 3..6: morning, noon, evening, free
   kColNoon = 4,
   kColEvening = 5,
   kColFree = 6,
   kColDiary = 7,
   kColAnniversary = 8,
   kColGarbage = 9,
-  kColRec = 10,         // hidden: the record number every write-back uses
-  kColSaveFlag = 11,    // hidden
+  kColRec = 10,       // hidden: the record number every write-back uses
+  kColSaveFlag = 11,  // hidden
   kDayColumns = 12,
 };
 

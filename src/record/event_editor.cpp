@@ -115,9 +115,9 @@ void EventEditor::SaveEventList() {
     Show(dialogs_, problem);
     return;
   }
-  const Notice question = LinesNotice(
-      {QStringLiteral("現在表示されているイベントデータを保存します。"), QStringLiteral("実行しますか?")},
-      Dialogs::Icon::kQuestion);
+  const Notice question =
+      LinesNotice({QStringLiteral("現在表示されているイベントデータを保存します。"), QStringLiteral("実行しますか?")},
+                  Dialogs::Icon::kQuestion);
   if (!dialogs_.AskYesNo(question.text, question.icon)) return;
   if (FileError e = SaveEventFile(settings_dir_, rows)) {
     ReportError(dialogs_, kEventSavePlace, e);

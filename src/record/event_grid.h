@@ -12,8 +12,7 @@ inline constexpr int kEventSpareRows = 10;
 
 // Lays the grid out (hidden column 0, "内容" and "区分", every row
 // `row_twips` high) and fills it with the events and the spare rows.
-void FillEventGrid(Grid& grid, const std::vector<EventEntry>& events, int content_twips, int kind_twips,
-                   int row_twips);
+void FillEventGrid(Grid& grid, const std::vector<EventEntry>& events, int content_twips, int kind_twips, int row_twips);
 
 // The content and kind columns sized to what they hold: the content column
 // takes what it needs of the room the grid has, the kind column the rest;

@@ -39,9 +39,9 @@ void SetLabelBackground(QLabel* label, const QColor& colour) {
 
 }  // namespace
 
-EventTransferPanel::EventTransferPanel(const Services& services, const QString& data_dir,
-                                       const QString& settings_dir, const HolidayTable& holidays, DayGrid& days,
-                                       CalendarPanel& calendar, QWidget* parent)
+EventTransferPanel::EventTransferPanel(const Services& services, const QString& data_dir, const QString& settings_dir,
+                                       const HolidayTable& holidays, DayGrid& days, CalendarPanel& calendar,
+                                       QWidget* parent)
     : QWidget(parent),
       clock_(services.clock),
       waiter_(services.waiter),
@@ -59,8 +59,8 @@ EventTransferPanel::EventTransferPanel(const Services& services, const QString& 
   list_->SetAccessibleCaption(QStringLiteral("イベントリスト"));
   list_->setMinimumWidth(Twips(1600) + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
   list_->setMinimumHeight(Twips(2400));
-  SetHoverHelp(list_,
-               QStringLiteral("リストの内容は各種設定で登録。修正できます。ゴミ収集日の区分は毎年の設定は出来ません。"));
+  SetHoverHelp(
+      list_, QStringLiteral("リストの内容は各種設定で登録。修正できます。ゴミ収集日の区分は毎年の設定は出来ません。"));
   connect(list_, &Grid::Clicked, this, [this](int row, int) { SelectEvent(row); });
   connect(list_, &Grid::KeyDown, this, [this](int key, Qt::KeyboardModifiers) {
     if (key == 13 || key == 32) SelectEvent(list_->CurrentRow());
@@ -71,8 +71,7 @@ EventTransferPanel::EventTransferPanel(const Services& services, const QString& 
   kind_->setAccessibleDescription(QStringLiteral("区分"));
   kind_->setFrameShape(QFrame::Panel);
   kind_->setFrameShadow(QFrame::Sunken);
-  SetHoverHelp(kind_,
-               QStringLiteral("イベントの区分を表示します。記念日、ゴミ収集日以外は「その他」と表示します。"));
+  SetHoverHelp(kind_, QStringLiteral("イベントの区分を表示します。記念日、ゴミ収集日以外は「その他」と表示します。"));
 
   anniversary_ = new QLineEdit(this);
   anniversary_->setObjectName(QStringLiteral("Text6"));
@@ -212,7 +211,8 @@ void EventTransferPanel::SetTransferCondition(int i) {
     case 2:
       condition_->setText(ConditionText(TransferMode::kMonthly, *d));
       for (int r = start; r <= last; ++r)
-        if (RepeatsOn(TransferMode::kMonthly, *d, days_.Text(r, kColDate), QString())) days_.MarkDate(r, kMarkedDateColour);
+        if (RepeatsOn(TransferMode::kMonthly, *d, days_.Text(r, kColDate), QString()))
+          days_.MarkDate(r, kMarkedDateColour);
       break;
     case 3: {
       condition_->setText(ConditionText(TransferMode::kYearly, *d));
@@ -243,18 +243,19 @@ bool EventTransferPanel::WriteRow(int row, const QString& anniversary, const QSt
 
 void EventTransferPanel::TellCut(const QString& kind, bool holiday_kept) {
   const QString what = kind == kGarbageKind ? DayCellName(kColGarbage) : DayCellName(kColAnniversary);
-  Show(dialogs_, LinesNotice({what + QStringLiteral("は全角21文字（半角42文字）までです。"),
-                              holiday_kept ? QStringLiteral("祝日名は残し、入力した文字の入りきらない部分を保存していません。")
-                                           : QStringLiteral("入りきらない部分は保存していません。")},
-                             Dialogs::Icon::kWarning));
+  Show(dialogs_,
+       LinesNotice({what + QStringLiteral("は全角21文字（半角42文字）までです。"),
+                    holiday_kept ? QStringLiteral("祝日名は残し、入力した文字の入りきらない部分を保存していません。")
+                                 : QStringLiteral("入りきらない部分は保存していません。")},
+                   Dialogs::Icon::kWarning));
 }
 
 void EventTransferPanel::TransferEvent() {
   const std::optional<QDate> date = FieldDate();
   if (!date) {
-    Show(dialogs_, LinesNotice({QStringLiteral("登録する日付が未入力または不適切です。"),
-                                QStringLiteral("保存できません。")},
-                               Dialogs::Icon::kWarning));
+    Show(dialogs_,
+         LinesNotice({QStringLiteral("登録する日付が未入力または不適切です。"), QStringLiteral("保存できません。")},
+                     Dialogs::Icon::kWarning));
     return;
   }
   const QDate d = *date;
@@ -304,7 +305,8 @@ void EventTransferPanel::TransferEvent() {
   if (start == 0) {
     // Nothing in the grid is that day: writing anywhere else would put the
     // event on a wrong day.
-    Show(dialogs_, LinesNotice({FormatDate(d, QStringLiteral("yyyy/mm/dd")) + QStringLiteral(" は日付一覧の表示範囲にありません。"),
+    Show(dialogs_, LinesNotice({FormatDate(d, QStringLiteral("yyyy/mm/dd")) +
+                                    QStringLiteral(" は日付一覧の表示範囲にありません。"),
                                 QStringLiteral("イベントは転送していません。")},
                                Dialogs::Icon::kWarning));
     return;

@@ -17,9 +17,7 @@ QString EventFilePath(const QString& settings_dir) {
 
 }  // namespace
 
-QString ShownKind(const QString& kind) {
-  return kind == kAnniversaryKind || kind == kGarbageKind ? kind : kOtherKind;
-}
+QString ShownKind(const QString& kind) { return kind == kAnniversaryKind || kind == kGarbageKind ? kind : kOtherKind; }
 
 std::vector<EventEntry> DefaultEvents() {
   return {
@@ -92,9 +90,9 @@ Notice EventRowsProblem(const std::vector<EventEntry>& rows) {
                           QStringLiteral("この文字を除いてから保存してください。")},
                          Dialogs::Icon::kWarning);
     }
-    return LinesNotice({where + QStringLiteral("に改行があります。"),
-                        QStringLiteral("イベントは１行で入力してください。")},
-                       Dialogs::Icon::kWarning);
+    return LinesNotice(
+        {where + QStringLiteral("に改行があります。"), QStringLiteral("イベントは１行で入力してください。")},
+        Dialogs::Icon::kWarning);
   }
   return {};
 }
@@ -119,7 +117,8 @@ QString ConditionText(TransferMode mode, const QDate& date, const QString& weekd
     case TransferMode::kWeekly:
       return QStringLiteral("表示範囲で毎週") + weekday + QStringLiteral("曜日にイベントを設定します。");
     case TransferMode::kMonthly:
-      return QStringLiteral("表示範囲で毎月") + QString::number(date.day()) + QStringLiteral("日にイベントを設定します。");
+      return QStringLiteral("表示範囲で毎月") + QString::number(date.day()) +
+             QStringLiteral("日にイベントを設定します。");
     case TransferMode::kYearly:
       return QStringLiteral("全データの毎年") + QString::number(date.month()) + QStringLiteral("月") +
              QString::number(date.day()) + QStringLiteral("日に設定します。");
@@ -261,11 +260,9 @@ YearlyRecovery FinishInterruptedYearlyTransfer(const QString& data_dir, const Ho
   if ((out.error = WriteYearly(data_dir, d, event, holidays, &done, steps))) return out;
   if ((out.error = DeleteFile(path, steps))) return out;
   SyncFolder(data_dir);
-  out.notice = LinesNotice({QStringLiteral("前回、毎年のイベント転送が途中で止まっていました。"),
-                            QStringLiteral("%1月%2日の「%3」を、すべての年に転送し終えました。")
-                                .arg(d.month())
-                                .arg(d.day())
-                                .arg(event)},
-                           Dialogs::Icon::kInformation);
+  out.notice = LinesNotice(
+      {QStringLiteral("前回、毎年のイベント転送が途中で止まっていました。"),
+       QStringLiteral("%1月%2日の「%3」を、すべての年に転送し終えました。").arg(d.month()).arg(d.day()).arg(event)},
+      Dialogs::Icon::kInformation);
   return out;
 }

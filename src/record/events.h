@@ -74,8 +74,7 @@ bool RepeatsOn(TransferMode mode, const QDate& d, const QString& date_cell, cons
 // has one, is taken out of the old text and put after the event.
 // When the day has a holiday name, the text fits the anniversary field with
 // that name whole: the user's part before it is cut instead, and *cut says so.
-QString SameDayAnniversary(const QString& old_text, const QString& event, const QString& holiday,
-                           bool* cut = nullptr);
+QString SameDayAnniversary(const QString& old_text, const QString& event, const QString& holiday, bool* cut = nullptr);
 // The anniversary text of a repeated transfer: the event, one space, the
 // day's holiday name; cut as above.
 QString RepeatedAnniversary(const QString& event, const QString& holiday, bool* cut = nullptr);
@@ -95,7 +94,7 @@ FileError WriteEventTexts(const QString& data_dir, int rec, const QString& anniv
 // with the same result.
 struct YearlyTransfer {
   int written = 0;
-  bool cut = false;  // some day's text did not fit its 42 bytes
+  bool cut = false;           // some day's text did not fit its 42 bytes
   bool holiday_kept = false;  // and its holiday name was kept by cutting the event
 };
 FileError TransferYearly(const QString& data_dir, const QDate& d, const QString& event, const HolidayTable& holidays,

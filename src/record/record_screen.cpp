@@ -299,8 +299,7 @@ void RecordScreen::FillDayGrid() {
   days_->SetTopRow(t >= 3 ? std::max(1, t - 3) : 1);
   calendar_->CalendarGrid()->show();
   const int rows = days_->DataRows();
-  range_->setText(rows > 0 ? RangeLabelText(days_->Text(1, kColDate), days_->Text(rows, kColDate))
-                           : kNoDaysRangeText);
+  range_->setText(rows > 0 ? RangeLabelText(days_->Text(1, kColDate), days_->Text(rows, kColDate)) : kNoDaysRangeText);
   range_->adjustSize();
   if (e) {
     ReportError(dialogs_, kFillPlace, e);
@@ -313,8 +312,7 @@ void RecordScreen::FillDayGrid() {
 
 void RecordScreen::ApplyDisplayYear() {
   for (int i = 0; i <= 4; ++i) {
-    status_button_colours_[static_cast<size_t>(i)] =
-        i == 0 ? QColor() : colours_[StatusOfCode(i)];
+    status_button_colours_[static_cast<size_t>(i)] = i == 0 ? QColor() : colours_[StatusOfCode(i)];
     SetButtonColour(status_buttons_[static_cast<size_t>(i)], status_button_colours_[static_cast<size_t>(i)]);
   }
   const QDate today = clock_.Today();

@@ -19,28 +19,20 @@ constexpr int kDaysToVisitAfterNext = 28;
 
 QString DateFieldLabel(int field) {
   switch (field) {
-    case kCheckDay:
-      return QStringLiteral("残薬確認日");
-    case kNextVisit:
-      return QStringLiteral("次回診察日");
-    case kVisitAfterNext:
-      return QStringLiteral("次々回診察日");
-    case kIntervalWeeks:
-      return QStringLiteral("診察日\r間隔(週)");
+    case kCheckDay: return QStringLiteral("残薬確認日");
+    case kNextVisit: return QStringLiteral("次回診察日");
+    case kVisitAfterNext: return QStringLiteral("次々回診察日");
+    case kIntervalWeeks: return QStringLiteral("診察日\r間隔(週)");
   }
   return QString();
 }
 
 QString DateFieldPrompt(int field) {
   switch (field) {
-    case kCheckDay:
-      return QStringLiteral("残薬調査・診察日を入力してください。");
-    case kNextVisit:
-      return QStringLiteral("次回の診察日を入力してください。");
-    case kVisitAfterNext:
-      return QStringLiteral("次々回の診察日を入力してください。");
-    case kIntervalWeeks:
-      return QStringLiteral("次回から次々回の週間隔を入力してください。");
+    case kCheckDay: return QStringLiteral("残薬調査・診察日を入力してください。");
+    case kNextVisit: return QStringLiteral("次回の診察日を入力してください。");
+    case kVisitAfterNext: return QStringLiteral("次々回の診察日を入力してください。");
+    case kIntervalWeeks: return QStringLiteral("次回から次々回の週間隔を入力してください。");
   }
   return QString();
 }
@@ -147,8 +139,7 @@ DateEntry ApplyDateEntry(const DateFields& fields, int field, const QDate& today
       out.active = kVisitAfterNext;
       break;
     }
-    default:
-      return out;
+    default: return out;
   }
   out.accepted = true;
   return out;

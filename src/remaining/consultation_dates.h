@@ -1,8 +1,7 @@
 // The four consultation date fields of the remaining-medicine screen — the
 // check day, the next consultation, the one after it, and the weeks between
 // those two — their file "残薬確認日.csv", and what Enter in a field does.
-#ifndef YAKUTOKI_REMAINING_CONSULTATION_DATES_H_
-#define YAKUTOKI_REMAINING_CONSULTATION_DATES_H_
+#pragma once
 
 #include <QDate>
 #include <QString>
@@ -75,5 +74,3 @@ DateEntry ApplyDateEntry(const DateFields& fields, int field, const QDate& today
 
 // The weeks between two dates as field 4 shows them ("4.0", "-0.6").
 QString WeeksText(qint64 days);
-
-#endif  // YAKUTOKI_REMAINING_CONSULTATION_DATES_H_

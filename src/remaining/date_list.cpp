@@ -44,9 +44,8 @@ FileError BuildDateList(const DateFields& fields, int active, const QDate& today
   for (int k = kCheckDay; k <= kVisitAfterNext; ++k) {
     const std::optional<QDate> date = FieldDate(fields[static_cast<size_t>(k)], today);
     if (!date) {
-      return FileError(kErrorTypeMismatch,
-                       QStringLiteral("「%1」の「%2」は日付ではありません。")
-                           .arg(DateFieldLabel(k), fields[static_cast<size_t>(k)]));
+      return FileError(kErrorTypeMismatch, QStringLiteral("「%1」の「%2」は日付ではありません。")
+                                               .arg(DateFieldLabel(k), fields[static_cast<size_t>(k)]));
     }
     dates[static_cast<size_t>(k)] = *date;
   }
@@ -56,9 +55,8 @@ FileError BuildDateList(const DateFields& fields, int active, const QDate& today
   const QDate start = earliest.addDays(-kDaysBefore);
   const QDate end = std::min(latest.addDays(kDaysAfter), kLastListedDay);
   if (start.daysTo(end) + 1 > kMaxDateListDays) {
-    return FileError(kErrorTypeMismatch,
-                     QStringLiteral("日付が離れすぎています（%1 ～ %2）。日付を確かめてください。")
-                         .arg(DateFieldText(earliest), DateFieldText(latest)));
+    return FileError(kErrorTypeMismatch, QStringLiteral("日付が離れすぎています（%1 ～ %2）。日付を確かめてください。")
+                                             .arg(DateFieldText(earliest), DateFieldText(latest)));
   }
 
   // Labels of the check day and the consultation after next; the next
@@ -105,16 +103,10 @@ FileError BuildDateList(const DateFields& fields, int active, const QDate& today
   Count(list, kListCheckToAfter, list->check_row, list->after_next_row, DateTint::kCheck);
 
   switch (active) {
-    case kCheckDay:
-      list->top_row = list->check_row;
-      break;
-    case kNextVisit:
-      list->top_row = list->next_row;
-      break;
+    case kCheckDay: list->top_row = list->check_row; break;
+    case kNextVisit: list->top_row = list->next_row; break;
     case kVisitAfterNext:
-    case kIntervalWeeks:
-      list->top_row = list->after_next_row;
-      break;
+    case kIntervalWeeks: list->top_row = list->after_next_row; break;
   }
   return {};
 }

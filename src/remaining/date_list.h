@@ -2,8 +2,7 @@
 // earliest of the three dates to three months after the latest, with the
 // check day and the two consultations marked and the days between them
 // counted.
-#ifndef YAKUTOKI_REMAINING_DATE_LIST_H_
-#define YAKUTOKI_REMAINING_DATE_LIST_H_
+#pragma once
 
 #include <QDate>
 #include <QString>
@@ -68,5 +67,3 @@ inline constexpr int kMaxDateListDays = 3800;
 // that is not a date, or dates too far apart, give an error for the report
 // and an empty list.
 FileError BuildDateList(const DateFields& fields, int active, const QDate& today, DateList* list);
-
-#endif  // YAKUTOKI_REMAINING_DATE_LIST_H_

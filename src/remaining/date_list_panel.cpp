@@ -11,14 +11,10 @@
 
 const QString DateListPanel::kInitialInstruction = QStringLiteral("残薬確認日のセルクリックしてください。");
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 DateListPanel::DateListPanel(QWidget* parent)
     : FloatingPanel(QStringLiteral("日付入力リスト"), QColor(224, 236, 255), parent) {
-
   instruction_ = new QLabel(kInitialInstruction, this);
   instruction_->setObjectName(QStringLiteral("Label2"));
   // The label is read out as what it asks for.

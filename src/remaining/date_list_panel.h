@@ -1,8 +1,7 @@
 // The floating panel of the remaining-medicine screen that holds the
 // consultation date list: the user picks the dates of the fields from it.
 // It can be dragged about the screen by its frame and caption.
-#ifndef YAKUTOKI_REMAINING_DATE_LIST_PANEL_H_
-#define YAKUTOKI_REMAINING_DATE_LIST_PANEL_H_
+#pragma once
 
 #include "ui/floating_panel.h"
 
@@ -30,5 +29,3 @@ class DateListPanel : public FloatingPanel {
   Grid* list_;
   QPushButton* calculate_;
 };
-
-#endif  // YAKUTOKI_REMAINING_DATE_LIST_PANEL_H_

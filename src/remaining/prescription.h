@@ -2,8 +2,7 @@
 // the dates of the next two consultations, per medicine the day its stock
 // runs out, the units needed until the consultation after next, and the
 // units to ask for at the next one.
-#ifndef YAKUTOKI_REMAINING_PRESCRIPTION_H_
-#define YAKUTOKI_REMAINING_PRESCRIPTION_H_
+#pragma once
 
 #include <QDate>
 #include <QString>
@@ -25,12 +24,12 @@ struct PrescriptionRow {
   // Stopped, or no units per day: column 10 reads "対象外" and columns 11
   // to 14 keep what they held.
   bool excluded = false;
-  QString zero_day;           // column 10, "yyyy/mm/dd"
+  QString zero_day;                   // column 10, "yyyy/mm/dd"
   bool runs_out_before_next = false;  // the zero day is on or before the next consultation: red
-  QString needed;             // column 11
-  QString request;            // column 12
-  QString days;               // column 13
-  QString weeks;              // column 14
+  QString needed;                     // column 11
+  QString request;                    // column 12
+  QString days;                       // column 13
+  QString weeks;                      // column 14
 };
 
 struct Prescription {
@@ -45,5 +44,3 @@ struct Prescription {
 };
 
 Prescription CalculatePrescription(const DateFields& fields, const std::vector<StockRow>& rows, const QDate& today);
-
-#endif  // YAKUTOKI_REMAINING_PRESCRIPTION_H_

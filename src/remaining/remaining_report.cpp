@@ -52,22 +52,25 @@ ReportSheet BuildReportSheet(const std::vector<QStringList>& table, const std::v
   sheet.last_copied_row = last;
 
   const QDate today = now.date();
-  put(0, 0, QStringLiteral("出力日 ：") + FormatDate(today, QStringLiteral("yyyy/mm/dd")) + u' ' +
-                FormatTime(now.time(), QStringLiteral("hh:mm")));
+  put(0, 0,
+      QStringLiteral("出力日 ：") + FormatDate(today, QStringLiteral("yyyy/mm/dd")) + u' ' +
+          FormatTime(now.time(), QStringLiteral("hh:mm")));
   put(1, 0, QStringLiteral("処方病院名 ：") + hospital);
-  put(2, 0, hospital == kAllHospitals ? QStringLiteral("「全病院」の場合は中止を含めて全データを出力しています。")
-                                      : QStringLiteral("服薬が継続のみを出力しています。"));
+  put(2, 0,
+      hospital == kAllHospitals ? QStringLiteral("「全病院」の場合は中止を含めて全データを出力しています。")
+                                : QStringLiteral("服薬が継続のみを出力しています。"));
   put(3, 0, QStringLiteral("ファイル名：") + file_name);
 
   const std::optional<double> weeks = FieldWeeks(fields[kIntervalWeeks]);
-  put(last + 2, 0, QStringLiteral("①残薬数：残薬確認日 ") + LongDate(fields[kCheckDay], today) +
-                       QStringLiteral(" 時点での残薬数"));
+  put(last + 2, 0,
+      QStringLiteral("①残薬数：残薬確認日 ") + LongDate(fields[kCheckDay], today) + QStringLiteral(" 時点での残薬数"));
   put(last + 3, 0, QStringLiteral("②必要数：次々回診察日までの日数X服薬数/日"));
   put(last + 4, 0, QStringLiteral("③処方依頼数：①必要数－②残薬数"));
   put(last + 5, 0, QStringLiteral("④次回診察日：") + LongDate(fields[kNextVisit], today));
   put(last + 6, 0, QStringLiteral("⑤次々回診察日：") + LongDate(fields[kVisitAfterNext], today));
-  put(last + 7, 0, QStringLiteral("⑥ ⑤－④の週間間隔：") +
-                       (weeks ? FormatNumber(*weeks, QStringLiteral("###0.0")) : fields[kIntervalWeeks]));
+  put(last + 7, 0,
+      QStringLiteral("⑥ ⑤－④の週間間隔：") +
+          (weeks ? FormatNumber(*weeks, QStringLiteral("###0.0")) : fields[kIntervalWeeks]));
 
   // The sheet ends a few rows below the foot.
   sheet.rows = last + kRowsAfterTable;

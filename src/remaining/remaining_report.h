@@ -1,8 +1,7 @@
 // The remaining-medicine report: the rows the hospital filter shows, under a
 // head that says when, for which hospital and in which file, and over a foot
 // that explains the figures with the consultation dates.
-#ifndef YAKUTOKI_REMAINING_REMAINING_REPORT_H_
-#define YAKUTOKI_REMAINING_REMAINING_REPORT_H_
+#pragma once
 
 #include <QDateTime>
 #include <QString>
@@ -49,5 +48,3 @@ struct ReportSheet {
 ReportSheet BuildReportSheet(const std::vector<QStringList>& table, const std::vector<bool>& shown,
                              const QString& hospital, const DateFields& fields, const QDateTime& now,
                              const QString& file_name);
-
-#endif  // YAKUTOKI_REMAINING_REMAINING_REPORT_H_

@@ -35,11 +35,11 @@
 const QString RemainingScreen::kShowListCaption = QStringLiteral("日付入力リスト表示");
 const QString RemainingScreen::kHideListCaption = QStringLiteral("入力リスト非表示");
 const QString RemainingScreen::kListButtonHelp = QStringLiteral("カレンダーの表示／非表示を切り換えます。");
-const QString RemainingScreen::kCalculateHelp = QStringLiteral(
-    "入力された残薬数と日付から　残薬がゼロ日,必要数および残薬を引いた処方依頼数を計算します。");
+const QString RemainingScreen::kCalculateHelp =
+    QStringLiteral("入力された残薬数と日付から　残薬がゼロ日,必要数および残薬を引いた処方依頼数を計算します。");
 const QString RemainingScreen::kHospitalHelp = QStringLiteral("処方した病院名を選択");
-const QString RemainingScreen::kReportHelp = QStringLiteral(
-    "処方病院ごとにエクセル形式で表示画面を出力します。印刷時の装飾はエクセル側で対応してください。");
+const QString RemainingScreen::kReportHelp =
+    QStringLiteral("処方病院ごとにエクセル形式で表示画面を出力します。印刷時の装飾はエクセル側で対応してください。");
 
 namespace {
 
@@ -71,16 +71,11 @@ constexpr int kPanelHeight = 6600;
 
 QColor TintColour(DateTint tint) {
   switch (tint) {
-    case DateTint::kCheck:
-      return QColor(192, 192, 255);
-    case DateTint::kNext:
-      return QColor(255, 224, 192);
-    case DateTint::kAfterNext:
-      return QColor(255, 255, 128);
-    case DateTint::kCheckAndNext:
-      return QColor(255, 192, 255);
-    case DateTint::kNone:
-      break;
+    case DateTint::kCheck: return QColor(192, 192, 255);
+    case DateTint::kNext: return QColor(255, 224, 192);
+    case DateTint::kAfterNext: return QColor(255, 255, 128);
+    case DateTint::kCheckAndNext: return QColor(255, 192, 255);
+    case DateTint::kNone: break;
   }
   return QColor();
 }
@@ -124,24 +119,18 @@ QString Shown(const QString& text) {
 
 QColor RemainingScreen::FieldColour(int field) {
   switch (field) {
-    case kCheckDay:
-      return TintColour(DateTint::kCheck);
-    case kNextVisit:
-      return TintColour(DateTint::kNext);
-    case kVisitAfterNext:
-      return TintColour(DateTint::kAfterNext);
-    case kIntervalWeeks:
-      return kIntervalColour;
+    case kCheckDay: return TintColour(DateTint::kCheck);
+    case kNextVisit: return TintColour(DateTint::kNext);
+    case kVisitAfterNext: return TintColour(DateTint::kAfterNext);
+    case kIntervalWeeks: return kIntervalColour;
   }
   return QColor();
 }
 
 QString RemainingScreen::FieldHelp(int field) {
   switch (field) {
-    case kCheckDay:
-      return QStringLiteral("残薬数を数えた日を入力します。");
-    case kNextVisit:
-      return QStringLiteral("次回診察する日を入力します。");
+    case kCheckDay: return QStringLiteral("残薬数を数えた日を入力します。");
+    case kNextVisit: return QStringLiteral("次回診察する日を入力します。");
     case kVisitAfterNext:
       return QStringLiteral("次々回診察する日を入力します。次回との日付差で処方依頼数を計算します。");
     case kIntervalWeeks:
@@ -267,8 +256,7 @@ void RemainingScreen::BuildButtons() {
   hospital_->setFont(Sized(hospital_->font(), 11));
   hospital_label_->setBuddy(hospital_);
   SetHoverHelp(hospital_, kHospitalHelp);
-  connect(hospital_, &QComboBox::activated, this,
-          [this](int index) { FilterByHospital(hospital_->itemText(index)); });
+  connect(hospital_, &QComboBox::activated, this, [this](int index) { FilterByHospital(hospital_->itemText(index)); });
 
   report_ = new QPushButton(SheetIcon(), QStringLiteral("帳票出力"), this);
   report_->setObjectName(QStringLiteral("Command3"));
@@ -573,7 +561,8 @@ bool RemainingScreen::eventFilter(QObject* watched, QEvent* event) {
       // After the field has taken its press: the click may end in a message
       // box, which must not leave the field selecting text with no button down.
       if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-        QMetaObject::invokeMethod(this, [this, field] { ClickDateField(field); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, field] { ClickDateField(field); }, Qt::QueuedConnection);
       break;
     case QEvent::FocusIn: {
       // Reaching a field from the keyboard is the keyboard user's click.
@@ -594,8 +583,7 @@ bool RemainingScreen::eventFilter(QObject* watched, QEvent* event) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -819,8 +807,7 @@ void RemainingScreen::WriteReport() {
     rows.push_back(RowTexts(r));
     shown.push_back(!table_->RowHidden(r));
   }
-  const ReportSheet sheet =
-      BuildReportSheet(rows, shown, hospital, Fields(), now, SplitPath(next.path).name);
+  const ReportSheet sheet = BuildReportSheet(rows, shown, hospital, Fields(), now, SplitPath(next.path).name);
 
   Grid& g = *sheet_;
   {

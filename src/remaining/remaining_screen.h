@@ -2,8 +2,7 @@
 // their units and counted stock, the four consultation date fields, the
 // date list panel, the prescription calculation, the hospital filter and
 // the report for the spreadsheet program.
-#ifndef YAKUTOKI_REMAINING_REMAINING_SCREEN_H_
-#define YAKUTOKI_REMAINING_REMAINING_SCREEN_H_
+#pragma once
 
 #include <QColor>
 #include <QString>
@@ -97,7 +96,7 @@ class RemainingScreen : public QWidget {
   static const QString kHospitalHelp;
   static const QString kReportHelp;
 
- signals:
+ Q_SIGNALS:
   // A row edit changed a medicine's units or stock in the list file.
   void MedicinesChanged();
 
@@ -150,5 +149,3 @@ class RemainingScreen : public QWidget {
   Grid* sheet_;
   DateListPanel* panel_;
 };
-
-#endif  // YAKUTOKI_REMAINING_REMAINING_SCREEN_H_

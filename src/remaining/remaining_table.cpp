@@ -23,11 +23,11 @@ void SetCount(QString& stored, double value) {
 }  // namespace
 
 QStringList RemainingHeaderTexts() {
-  return {QStringLiteral("No"),        QStringLiteral("くすり名"),   QStringLiteral("朝数"),
-          QStringLiteral("昼数"),      QStringLiteral("夜数"),       QStringLiteral("その他"),
-          QStringLiteral("合計"),      QStringLiteral("残薬数"),     QStringLiteral("処方病院名"),
+  return {QStringLiteral("No"),          QStringLiteral("くすり名"),   QStringLiteral("朝数"),
+          QStringLiteral("昼数"),        QStringLiteral("夜数"),       QStringLiteral("その他"),
+          QStringLiteral("合計"),        QStringLiteral("残薬数"),     QStringLiteral("処方病院名"),
           QStringLiteral("服薬中止Flg"), QStringLiteral("残薬ゼロ日"), QStringLiteral("必要数"),
-          QStringLiteral("処方依頼数"), QStringLiteral("日数分"),     QStringLiteral("週数分"),
+          QStringLiteral("処方依頼数"),  QStringLiteral("日数分"),     QStringLiteral("週数分"),
           QStringLiteral("#Rec")};
 }
 
@@ -70,10 +70,10 @@ std::optional<double> ReadCountEntry(const QString& typed) {
 }
 
 Notice CountEntryRefusal(const QString& column_header, const QString& typed) {
-  return LinesNotice({QStringLiteral("「%1」に入力された「%2」は保存できません。").arg(column_header, typed),
-                      QStringLiteral("0以上の数を5桁以内（小数点を含む）で入力してください。"),
-                      QStringLiteral("元の値に戻します。")},
-                     Dialogs::Icon::kWarning);
+  return LinesNotice(
+      {QStringLiteral("「%1」に入力された「%2」は保存できません。").arg(column_header, typed),
+       QStringLiteral("0以上の数を5桁以内（小数点を含む）で入力してください。"), QStringLiteral("元の値に戻します。")},
+      Dialogs::Icon::kWarning);
 }
 
 FileError WriteRemainingRow(const QString& data_dir, int number, const RemainingRowValues& row, bool* moved) {

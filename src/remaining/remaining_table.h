@@ -2,8 +2,7 @@
 // its units per slot, the units counted on the check day and the figures of
 // the last calculation, and the write-back of a row the user edited.
 // Plain logic over values and files; the screen fills its grid from it.
-#ifndef YAKUTOKI_REMAINING_REMAINING_TABLE_H_
-#define YAKUTOKI_REMAINING_REMAINING_TABLE_H_
+#pragma once
 
 #include <QString>
 #include <QStringList>
@@ -18,22 +17,22 @@
 
 // Columns of the table; row 0 is the header.
 enum RemainingColumn {
-  kRemNumber = 0,     // "No"
-  kRemName = 1,       // "くすり名"
-  kRemMorning = 2,    // "朝数"
-  kRemNoon = 3,       // "昼数"
-  kRemEvening = 4,    // "夜数"
-  kRemFree = 5,       // "その他"
-  kRemPerDay = 6,     // "合計": units per day
-  kRemStock = 7,      // "残薬数": units counted on the check day
-  kRemHospital = 8,   // "処方病院名"
-  kRemStatus = 9,     // "服薬中止Flg"
-  kRemZeroDay = 10,   // "残薬ゼロ日"
-  kRemNeeded = 11,    // "必要数"
-  kRemRequest = 12,   // "処方依頼数"
-  kRemDays = 13,      // "日数分"
-  kRemWeeks = 14,     // "週数分"
-  kRemRecord = 15,    // "#Rec" (hidden)
+  kRemNumber = 0,    // "No"
+  kRemName = 1,      // "くすり名"
+  kRemMorning = 2,   // "朝数"
+  kRemNoon = 3,      // "昼数"
+  kRemEvening = 4,   // "夜数"
+  kRemFree = 5,      // "その他"
+  kRemPerDay = 6,    // "合計": units per day
+  kRemStock = 7,     // "残薬数": units counted on the check day
+  kRemHospital = 8,  // "処方病院名"
+  kRemStatus = 9,    // "服薬中止Flg"
+  kRemZeroDay = 10,  // "残薬ゼロ日"
+  kRemNeeded = 11,   // "必要数"
+  kRemRequest = 12,  // "処方依頼数"
+  kRemDays = 13,     // "日数分"
+  kRemWeeks = 14,    // "週数分"
+  kRemRecord = 15,   // "#Rec" (hidden)
   kRemainingCols = 16,
 };
 
@@ -84,5 +83,3 @@ struct RemainingRowValues {
 // shows (same name): a list changed behind the screen's back gives
 // `*moved` = true and writes nothing.
 FileError WriteRemainingRow(const QString& data_dir, int number, const RemainingRowValues& row, bool* moved);
-
-#endif  // YAKUTOKI_REMAINING_REMAINING_TABLE_H_

@@ -71,10 +71,10 @@ struct CharState {
 struct ParaState {
   Qt::Alignment align = Qt::AlignLeft;
   int left = 0, right = 0, first = 0;  // twips
-  int before = 0, after = 0;            // twips
-  int line = 0;                         // \sl: 0 automatic, > 0 at least, < 0 exactly
-  bool line_multiple = false;           // \slmult1: \sl is 240ths of a line
-  std::vector<int> tabs;                // twips
+  int before = 0, after = 0;           // twips
+  int line = 0;                        // \sl: 0 automatic, > 0 at least, < 0 exactly
+  bool line_multiple = false;          // \slmult1: \sl is 240ths of a line
+  std::vector<int> tabs;               // twips
 };
 
 struct Group {
@@ -139,16 +139,82 @@ int HexValue(char c) {
 
 // Destinations whose content is not part of the text.
 bool IsSkippedDestination(QByteArrayView word) {
-  static const char* const kSkipped[] = {
-      "stylesheet", "info", "pict", "object", "objdata", "objclass", "header", "headerl", "headerr", "headerf",
-      "footer", "footerl", "footerr", "footerf", "footnote", "annotation", "atnid", "atnauthor", "atnref",
-      "atndate", "fldinst", "xe", "tc", "txe", "rxe", "bkmkstart", "bkmkend", "listtable", "listoverridetable",
-      "revtbl", "rsidtbl", "generator", "filetbl", "themedata", "colorschememapping", "latentstyles",
-      "datastore", "xmlnstbl", "mmathPr", "pgdsctbl", "pn", "pnseclvl", "nonshppict", "shppict", "shpinst",
-      "author", "operator", "title", "subject", "keywords", "doccomm", "company", "creatim", "revtim",
-      "printim", "buptim", "userprops", "docvar", "template", "ftnsep", "ftnsepc", "aftnsep", "aftnsepc",
-      "comment", "ud", "private", "protusertbl", "wgrffmtfilter", "listpicture", "fchars", "lchars",
-      "sp", "sn", "sv", "blipuid", "picprop"};
+  static const char* const kSkipped[] = {"stylesheet",
+                                         "info",
+                                         "pict",
+                                         "object",
+                                         "objdata",
+                                         "objclass",
+                                         "header",
+                                         "headerl",
+                                         "headerr",
+                                         "headerf",
+                                         "footer",
+                                         "footerl",
+                                         "footerr",
+                                         "footerf",
+                                         "footnote",
+                                         "annotation",
+                                         "atnid",
+                                         "atnauthor",
+                                         "atnref",
+                                         "atndate",
+                                         "fldinst",
+                                         "xe",
+                                         "tc",
+                                         "txe",
+                                         "rxe",
+                                         "bkmkstart",
+                                         "bkmkend",
+                                         "listtable",
+                                         "listoverridetable",
+                                         "revtbl",
+                                         "rsidtbl",
+                                         "generator",
+                                         "filetbl",
+                                         "themedata",
+                                         "colorschememapping",
+                                         "latentstyles",
+                                         "datastore",
+                                         "xmlnstbl",
+                                         "mmathPr",
+                                         "pgdsctbl",
+                                         "pn",
+                                         "pnseclvl",
+                                         "nonshppict",
+                                         "shppict",
+                                         "shpinst",
+                                         "author",
+                                         "operator",
+                                         "title",
+                                         "subject",
+                                         "keywords",
+                                         "doccomm",
+                                         "company",
+                                         "creatim",
+                                         "revtim",
+                                         "printim",
+                                         "buptim",
+                                         "userprops",
+                                         "docvar",
+                                         "template",
+                                         "ftnsep",
+                                         "ftnsepc",
+                                         "aftnsep",
+                                         "aftnsepc",
+                                         "comment",
+                                         "ud",
+                                         "private",
+                                         "protusertbl",
+                                         "wgrffmtfilter",
+                                         "listpicture",
+                                         "fchars",
+                                         "lchars",
+                                         "sp",
+                                         "sn",
+                                         "sv",
+                                         "blipuid",
+                                         "picprop"};
   for (const char* s : kSkipped)
     if (word == QByteArrayView(s)) return true;
   return false;
@@ -180,16 +246,12 @@ class Reader {
           Control();
           break;
         case '\r':
-        case '\n':
-          ++pos_;
-          break;
+        case '\n': ++pos_; break;
         case '\t':
           ++pos_;
           if (!SkipFallback()) Special(u'\t');
           break;
-        case '\0':
-          ++pos_;
-          break;
+        case '\0': ++pos_; break;
         default:
           ++pos_;
           if (!SkipFallback()) Byte(static_cast<quint8>(c));
@@ -341,9 +403,7 @@ class Reader {
       // second half of a character.
       case '\\':
       case '{':
-      case '}':
-        Byte(static_cast<quint8>(c));
-        break;
+      case '}': Byte(static_cast<quint8>(c)); break;
       case '~': Special(QChar(0x00A0)); break;
       case '_': Special(QChar(0x2011)); break;
       case '-': break;  // optional hyphen: only where a line breaks
@@ -460,9 +520,8 @@ class Reader {
     }
     if (w == "b") return void(chr.bold = on != 0);
     if (w == "i") return void(chr.italic = on != 0);
-    if (w == "ul" || w == "uld" || w == "uldb" || w == "uldash" || w == "uldashd" || w == "uldashdd" ||
-        w == "ulth" || w == "ulw" || w == "ulwave" || w == "ulhwave" || w == "ulldash" || w == "ulthd" ||
-        w == "ulthdash") {
+    if (w == "ul" || w == "uld" || w == "uldb" || w == "uldash" || w == "uldashd" || w == "uldashdd" || w == "ulth" ||
+        w == "ulw" || w == "ulwave" || w == "ulhwave" || w == "ulldash" || w == "ulthd" || w == "ulthdash") {
       return void(chr.underline = on != 0);
     }
     if (w == "ulnone") return void(chr.underline = false);
@@ -486,10 +545,14 @@ class Reader {
     // right-to-left scripts do not concern this reader.
     if (w == "af" || w == "ab" || w == "ai" || w == "afs") {
       if (chr.associated != Associated::kDoubleByte) return;
-      if (w == "af") chr.double_font = param;
-      else if (w == "ab") chr.double_bold = on != 0 ? 1 : 0;
-      else if (w == "ai") chr.double_italic = on != 0 ? 1 : 0;
-      else chr.double_half_points = has_param && param > 0 ? std::min(param, 3276) : -1;
+      if (w == "af")
+        chr.double_font = param;
+      else if (w == "ab")
+        chr.double_bold = on != 0 ? 1 : 0;
+      else if (w == "ai")
+        chr.double_italic = on != 0 ? 1 : 0;
+      else
+        chr.double_half_points = has_param && param > 0 ? std::min(param, 3276) : -1;
       return;
     }
 
@@ -591,8 +654,8 @@ class Reader {
     if (code_page == 65001) return QString::fromUtf8(bytes);
     auto it = decoders_.find(code_page);
     if (it == decoders_.end()) {
-      QByteArray name = code_page == 10000 ? QByteArray("macintosh")
-                        : code_page == 437 || code_page == 850 ? "IBM" + QByteArray::number(code_page)
+      QByteArray name = code_page == 10000                       ? QByteArray("macintosh")
+                        : code_page == 437 || code_page == 850   ? "IBM" + QByteArray::number(code_page)
                         : code_page >= 1250 && code_page <= 1258 ? "windows-" + QByteArray::number(code_page)
                                                                  : "CP" + QByteArray::number(code_page);
       auto decoder = std::make_unique<QStringDecoder>(name.constData(), QStringConverter::Flag::Stateless);

@@ -17,8 +17,7 @@
 // Malformed input never makes the reader fail or stop early: unbalanced
 // braces, cut escapes and stray bytes are taken for what they can be. Only a
 // text that does not begin as RTF at all is refused.
-#ifndef YAKUTOKI_REPORT_RTF_READER_H_
-#define YAKUTOKI_REPORT_RTF_READER_H_
+#pragma once
 
 #include <QByteArrayView>
 #include <QString>
@@ -34,5 +33,3 @@ bool ReadRtf(QByteArrayView rtf, QTextDocument* document, QString* error = nullp
 // Reads an RTF file into the document. A missing or unreadable file gives
 // its file error; a file that is not RTF gives error 321 (bad file format).
 FileError LoadRtfFile(const QString& path, QTextDocument* document);
-
-#endif  // YAKUTOKI_REPORT_RTF_READER_H_

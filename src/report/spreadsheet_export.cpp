@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <sys/stat.h>
+#include <cerrno>
 
 #include "core/date_text.h"
 #include "core/settings_csv.h"
@@ -68,13 +68,13 @@ ExportPath NextExportFileName(const AppPaths& paths, const QString& prefix, cons
       return result;
     }
   }
-  result.notice = LinesNotice(
-      {QStringLiteral("本日の「%1」のエクセル出力ファイルは%2個に達したため、これ以上出力できません。")
-           .arg(prefix)
-           .arg(kLastExportNumber),
-       QStringLiteral("エクセル出力フォルダの不要なファイルを削除してから、もう一度実行してください。"),
-       QStringLiteral("（既存のファイルは上書きしません。）")},
-      Dialogs::Icon::kWarning);
+  result.notice =
+      LinesNotice({QStringLiteral("本日の「%1」のエクセル出力ファイルは%2個に達したため、これ以上出力できません。")
+                       .arg(prefix)
+                       .arg(kLastExportNumber),
+                   QStringLiteral("エクセル出力フォルダの不要なファイルを削除してから、もう一度実行してください。"),
+                   QStringLiteral("（既存のファイルは上書きしません。）")},
+                  Dialogs::Icon::kWarning);
   return result;
 }
 

@@ -1,8 +1,7 @@
 // Handing a table to the user as a spreadsheet file: the export directory,
 // numbered file names, saving a grid as an .xls workbook and opening it in
 // the user's spreadsheet program.
-#ifndef YAKUTOKI_REPORT_SPREADSHEET_EXPORT_H_
-#define YAKUTOKI_REPORT_SPREADSHEET_EXPORT_H_
+#pragma once
 
 #include <QDate>
 #include <QString>
@@ -64,5 +63,3 @@ FileError SaveGrid(const GridSnapshot& grid, const QString& path);
 // on its own, then lets pending events run. "**" opens nothing. When no
 // program takes the file, the notice says where the file is.
 Notice OpenInSpreadsheet(Shell& shell, Waiter& waiter, const QString& path);
-
-#endif  // YAKUTOKI_REPORT_SPREADSHEET_EXPORT_H_

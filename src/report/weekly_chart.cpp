@@ -23,8 +23,7 @@ int Rate(int taken, int missed) { return taken * 100 / (taken + missed); }
 
 class Chart {
  public:
-  Chart(QPainter& painter, const QRectF& area, const ChartScale& scale)
-      : p_(painter), area_(area), scale_(scale) {}
+  Chart(QPainter& painter, const QRectF& area, const ChartScale& scale) : p_(painter), area_(area), scale_(scale) {}
 
   QPointF At(double x, double y) const { return ChartToDevice(scale_, area_, x, y); }
   double XUnit() const { return At(1, 0).x() - At(0, 0).x(); }
@@ -152,7 +151,8 @@ void PaintWeeklyChart(QPainter& painter, const QRectF& area, const WeeklyTable& 
   }
 
   // Legends.
-  const QRectF legend = c.Box(scale.p + scale.r, scale.top + scale.step / 4, scale.p + 1.5 * scale.r, scale.top + scale.step / 2);
+  const QRectF legend =
+      c.Box(scale.p + scale.r, scale.top + scale.step / 4, scale.p + 1.5 * scale.r, scale.top + scale.step / 2);
   painter.fillRect(legend, kChartBarFill);
   c.Pen(Qt::black, 1);
   painter.drawRect(legend);

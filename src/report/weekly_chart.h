@@ -6,8 +6,7 @@
 // growing upward from s − 2·dy at the lower edge to top + dy at the upper
 // edge (dx = (q − p) / 15, dy = (top − s) / 10). Week i's bar stands from
 // x = i + 0.1 to i + 0.45.
-#ifndef YAKUTOKI_REPORT_WEEKLY_CHART_H_
-#define YAKUTOKI_REPORT_WEEKLY_CHART_H_
+#pragma once
 
 #include <QColor>
 #include <QPointF>
@@ -60,5 +59,3 @@ QPointF ChartToDevice(const ChartScale& scale, const QRectF& area, double x, dou
 
 // Draws the whole chart into `area`, starting from a clear (white) surface.
 void PaintWeeklyChart(QPainter& painter, const QRectF& area, const WeeklyTable& table, const ChartScale& scale);
-
-#endif  // YAKUTOKI_REPORT_WEEKLY_CHART_H_

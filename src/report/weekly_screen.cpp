@@ -82,7 +82,6 @@ void WeeklyChartView::resizeEvent(QResizeEvent* event) {
 
 AdvicePanel::AdvicePanel(QWidget* parent)
     : FloatingPanel(QStringLiteral("飲み忘れ防止ワンポイントアドバイス"), QColor(214, 232, 255), parent) {
-
   viewer_ = new QTextBrowser(this);
   viewer_->setObjectName(QStringLiteral("RichTextBox1"));
   viewer_->setAccessibleName(QStringLiteral("ワンポイントアドバイス"));

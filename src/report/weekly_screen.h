@@ -1,7 +1,6 @@
 // The weekly adherence screen "服薬実績": the chart of the last 24 weeks with
 // its range label, the week buttons, and the advice panel.
-#ifndef YAKUTOKI_REPORT_WEEKLY_SCREEN_H_
-#define YAKUTOKI_REPORT_WEEKLY_SCREEN_H_
+#pragma once
 
 #include <QFrame>
 #include <QPoint>
@@ -51,7 +50,7 @@ class AdvicePanel : public FloatingPanel {
   QTextBrowser* Viewer() const { return viewer_; }
   QPushButton* BackButton() const { return back_; }
 
- signals:
+ Q_SIGNALS:
   // "戻る", or Escape in the panel.
   void BackPressed();
 
@@ -122,5 +121,3 @@ class WeeklyScreen : public QWidget {
   QPushButton* advice_button_;
   AdvicePanel* advice_;
 };
-
-#endif  // YAKUTOKI_REPORT_WEEKLY_SCREEN_H_

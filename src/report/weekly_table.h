@@ -1,7 +1,6 @@
 // Weekly adherence: the daily record file summed into weeks that end on a
 // Saturday, and the window of 24 weeks the chart shows.
-#ifndef YAKUTOKI_REPORT_WEEKLY_TABLE_H_
-#define YAKUTOKI_REPORT_WEEKLY_TABLE_H_
+#pragma once
 
 #include <QDate>
 #include <QString>
@@ -74,5 +73,3 @@ ChartWindow FirstChartWindow(int week_count);
 // when it would start before week 1 or end more than 24 weeks after the
 // latest.
 std::optional<ChartWindow> ChartWindowAt(int week_count, int offset);
-
-#endif  // YAKUTOKI_REPORT_WEEKLY_TABLE_H_

@@ -336,9 +336,7 @@ class WorkbookWriter {
     return index;
   }
 
-  static bool HasFill(const GridCellSnapshot& cell) {
-    return cell.back.isValid() && Rgb(cell.back) != 0xFFFFFF;
-  }
+  static bool HasFill(const GridCellSnapshot& cell) { return cell.back.isValid() && Rgb(cell.back) != 0xFFFFFF; }
 
   // Looks at every cell once: texts into the string table, looks into
   // fonts, formats and cell formats, colours into the palette.
@@ -369,12 +367,9 @@ class WorkbookWriter {
         const bool is_number = !text.isEmpty() && ReadCellNumber(text, &number);
         const bool fill = HasFill(cell);
         if (text.isEmpty() && !fill) continue;
-        XfKey key{FontFor(cell),
-                  is_number ? FormatFor(number.decimals) : 0,
-                  HorizontalOf(cell.align),
-                  VerticalOf(cell.align),
-                  multiline,
-                  fill ? palette_.Index(Rgb(cell.back)) : -1};
+        XfKey key{
+            FontFor(cell), is_number ? FormatFor(number.decimals) : 0, HorizontalOf(cell.align), VerticalOf(cell.align),
+            multiline,     fill ? palette_.Index(Rgb(cell.back)) : -1};
         out.xf = XfFor(key);
         if (text.isEmpty()) {
           out.kind = PlannedCell::kBlank;
@@ -434,7 +429,7 @@ class WorkbookWriter {
     b.U8(0);  // no rotation
     b.U8(0);  // no indent
     b.U8(used);
-    b.U32(0);  // no borders
+    b.U32(0);                                   // no borders
     b.U32(fill_colour >= 0 ? (1u << 26) : 0u);  // solid fill pattern
     b.U16((fill_colour >= 0 ? fill_colour : kSystemForeground) | (kSystemBackground << 7));
     out_.Record(kXf, b);
@@ -642,9 +637,7 @@ class WorkbookWriter {
           b.F64(cell.number);
           out_.Record(kNumber, b);
           break;
-        default:
-          out_.Record(kBlank, b);
-          break;
+        default: out_.Record(kBlank, b); break;
       }
     }
   }
@@ -770,9 +763,8 @@ FileError BuildXlsFile(const GridSnapshot& grid, QByteArray* file) {
                                               0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
     gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(ole), kWorkbookClass);
     GsfOutput* workbook = gsf_outfile_new_child(ole, "Workbook", FALSE);
-    ok = workbook != nullptr &&
-         gsf_output_write(workbook, static_cast<size_t>(stream.size()),
-                          reinterpret_cast<const guint8*>(stream.constData()));
+    ok = workbook != nullptr && gsf_output_write(workbook, static_cast<size_t>(stream.size()),
+                                                 reinterpret_cast<const guint8*>(stream.constData()));
     if (workbook != nullptr) {
       ok = gsf_output_close(workbook) && ok;
       g_object_unref(workbook);

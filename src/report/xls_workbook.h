@@ -1,7 +1,6 @@
 // The .xls workbook (Excel 97-2003) of one grid: a BIFF8 record stream that we
 // write ourselves, inside an OLE2 compound file that libgsf writes.
-#ifndef YAKUTOKI_REPORT_XLS_WORKBOOK_H_
-#define YAKUTOKI_REPORT_XLS_WORKBOOK_H_
+#pragma once
 
 #include <QByteArray>
 #include <QString>
@@ -42,5 +41,3 @@ QByteArray BuildWorkbookStream(const GridSnapshot& grid, const QString& sheet_na
 // The bytes of a whole .xls file holding the grid. A grid too large for a
 // sheet, or a failure of the container writer, gives an error and no bytes.
 FileError BuildXlsFile(const GridSnapshot& grid, QByteArray* file);
-
-#endif  // YAKUTOKI_REPORT_XLS_WORKBOOK_H_

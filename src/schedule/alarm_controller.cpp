@@ -49,8 +49,7 @@ AlarmController::AlarmController(const Services& services, const AppPaths& paths
   clock_tick_.setInterval(kClockTickMs);
   connect(&clock_tick_, &QTimer::timeout, this, &AlarmController::OnClockTick);
 
-  connect(popup_, &AlarmPopup::AnswerClicked, this,
-          [this](int slot, int code) { Answer(slot, StatusOfCode(code)); });
+  connect(popup_, &AlarmPopup::AnswerClicked, this, [this](int slot, int code) { Answer(slot, StatusOfCode(code)); });
   connect(popup_, &AlarmPopup::SnoozeClicked, this, &AlarmController::Snooze);
   connect(popup_, &AlarmPopup::MinimiseClicked, this, &AlarmController::MinimisePopup);
   connect(popup_, &AlarmPopup::FirstShown, this, &AlarmController::RefreshNextAlarm);
@@ -93,7 +92,9 @@ void AlarmController::SetLine(const QString& text) {
   if (tray_ != nullptr) tray_->SetToolTip(text);
 }
 
-void AlarmController::LoadTimes(const QDate& today) { TellTimesFailure(LoadStandardTimes(settings_dir_, state_, today)); }
+void AlarmController::LoadTimes(const QDate& today) {
+  TellTimesFailure(LoadStandardTimes(settings_dir_, state_, today));
+}
 
 void AlarmController::TellTimesFailure(const FileError& e) {
   // The times are read at every refresh; a file that stays unreadable is
@@ -161,9 +162,7 @@ QDate AlarmController::AskedDay() const {
   return states_date_.isValid() ? states_date_ : clock_.Today();
 }
 
-bool AlarmController::HeldDoseDue() const {
-  return held_day_.isValid() && AnySlotDue(held_, kEndOfDay, held_day_);
-}
+bool AlarmController::HeldDoseDue() const { return held_day_.isValid() && AnySlotDue(held_, kEndOfDay, held_day_); }
 
 void AlarmController::HoldQuestionOver(const QDate& today) {
   if (held_day_ == today) ReleaseHeldQuestion();

@@ -149,8 +149,7 @@ class AlarmController : public QObject {
   // schedule's: confirm, save the times of the time entry, let the screens
   // rebuild (fill the day grid, show the medicine list), check the schedule
   // and bring today's states up to date. True when the times were saved.
-  bool TransferStandardTimes(const PerSlot<QString>& times,
-                             const std::function<void()>& fill_day_grid_and_show_list);
+  bool TransferStandardTimes(const PerSlot<QString>& times, const std::function<void()>& fill_day_grid_and_show_list);
   // The ending of the medicine list screen's commands: a quiet check and,
   // when something is wrong, the caller's notice and what is wrong.
   bool CheckScheduleWithNotice(const QString& notice);

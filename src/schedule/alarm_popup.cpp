@@ -5,8 +5,8 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -185,7 +185,7 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
       b->setMinimumWidth(Twips(750));
       SetButtonColour(b, status_colours[StatusOfCode(code)]);
       SetHoverHelp(b, AnswerHoverText(s, b->text()));
-      connect(b, &QPushButton::clicked, this, [this, s, code] { emit AnswerClicked(s, code); });
+      connect(b, &QPushButton::clicked, this, [this, s, code] { Q_EMIT AnswerClicked(s, code); });
       b->installEventFilter(this);
       answers_[s][code] = b;
       row->addWidget(b);
@@ -202,7 +202,7 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
     b->setMinimumWidth(Twips(700));
     SetButtonColour(b, kSnoozeIdle);
     SetHoverHelp(b, QStringLiteral("ポップアップを最少化して ") + b->text() + QStringLiteral(" に再表示します。"));
-    connect(b, &QPushButton::clicked, this, [this, n] { emit SnoozeClicked(n); });
+    connect(b, &QPushButton::clicked, this, [this, n] { Q_EMIT SnoozeClicked(n); });
     b->installEventFilter(this);
     snoozes_[n] = b;
     snooze_row->addWidget(b);
@@ -227,9 +227,7 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
 QGroupBox* AlarmPopup::Frame(int slot) const {
   return slot >= kFirstSlot && slot <= kLastSlot ? frames_[slot] : nullptr;
 }
-QFrame* AlarmPopup::Mark(int slot) const {
-  return slot >= kFirstSlot && slot <= kLastSlot ? marks_[slot] : nullptr;
-}
+QFrame* AlarmPopup::Mark(int slot) const { return slot >= kFirstSlot && slot <= kLastSlot ? marks_[slot] : nullptr; }
 QLabel* AlarmPopup::MedicinesLabel(int slot) const {
   return slot >= kFirstSlot && slot <= kLastSlot ? medicine_labels_[slot] : nullptr;
 }
@@ -317,9 +315,7 @@ QPushButton* AlarmPopup::FirstFocus() const {
   return minimise_;
 }
 
-bool AlarmPopup::KeysAccepted() const {
-  return !focus_gained_.isValid() || focus_gained_.elapsed() >= kKeyGuardMs;
-}
+bool AlarmPopup::KeysAccepted() const { return !focus_gained_.isValid() || focus_gained_.elapsed() >= kKeyGuardMs; }
 
 void AlarmPopup::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
@@ -390,8 +386,7 @@ void AlarmPopup::ShowNormal(QWidget* owner, bool activate) {
     // window out of sight with it; an alarm must be seen, so it then stands
     // on its own.
     QWidget* owner_window = owner != nullptr ? owner->window() : nullptr;
-    const bool owner_shown =
-        owner_window != nullptr && owner_window->isVisible() && !owner_window->isMinimized();
+    const bool owner_shown = owner_window != nullptr && owner_window->isVisible() && !owner_window->isMinimized();
     QWindow* owner_handle = owner_shown ? owner_window->windowHandle() : nullptr;
     if (handle->transientParent() != owner_handle) {
       // Window managers read the owner when a window is mapped; a change on
@@ -458,7 +453,8 @@ void AlarmPopup::CentreOnScreen() {
 }
 
 QString AlarmPopup::BackgroundHoverText(int y_pixels) {
-  if (y_pixels < Twips(kDragBandTwips)) return QStringLiteral("このポップアップ画面はドラッグ＆ドロップで移動できます。");
+  if (y_pixels < Twips(kDragBandTwips))
+    return QStringLiteral("このポップアップ画面はドラッグ＆ドロップで移動できます。");
   return QString();
 }
 
@@ -474,7 +470,7 @@ void AlarmPopup::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!shown_once_) {
     shown_once_ = true;
-    emit FirstShown();
+    Q_EMIT FirstShown();
   }
 }
 

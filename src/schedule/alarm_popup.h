@@ -97,7 +97,7 @@ class AlarmPopup : public QWidget {
   QLabel* DateLabel() const { return date_; }
   QLabel* ClockLabel() const { return clock_; }
 
- signals:
+ Q_SIGNALS:
   void AnswerClicked(int slot, int code);
   void SnoozeClicked(int n);
   void MinimiseClicked();

@@ -14,9 +14,9 @@ QString UnitWord(const QString& name) {
   // Names come in full- and half-width kana alike; the folded form is
   // matched. Longer forms first: a dry syrup is a powder, not a syrup.
   static const std::pair<const char*, const char*> kForms[] = {
-      {"ｶﾌﾟｾﾙ", "カプセル"}, {"ﾄﾞﾗｲｼﾛｯﾌﾟ", "包"}, {"錠", "錠"},     {"顆粒", "包"}, {"細粒", "包"},
-      {"散", "包"},           {"ｼﾛｯﾌﾟ", "mL"},     {"内用液", "mL"}, {"坐", "個"},   {"ﾃｰﾌﾟ", "枚"},
-      {"ﾊﾟｯﾌﾟ", "枚"},        {"貼付", "枚"},      {"点眼", "滴"},   {"吸入", "吸入"},
+      {"ｶﾌﾟｾﾙ", "カプセル"}, {"ﾄﾞﾗｲｼﾛｯﾌﾟ", "包"}, {"錠", "錠"},     {"顆粒", "包"},   {"細粒", "包"},
+      {"散", "包"},          {"ｼﾛｯﾌﾟ", "mL"},     {"内用液", "mL"}, {"坐", "個"},     {"ﾃｰﾌﾟ", "枚"},
+      {"ﾊﾟｯﾌﾟ", "枚"},       {"貼付", "枚"},      {"点眼", "滴"},   {"吸入", "吸入"},
   };
   const QString folded = NormaliseText(name);
   for (const auto& [form, word] : kForms)
@@ -45,8 +45,7 @@ QString DoseNotificationBody(int slot, const QString& time, const QList<Medicine
   lines << SlotCaptionName(slot) + time;
   const qsizetype named = std::min<qsizetype>(medicines.size(), kMostMedicinesNamed);
   for (qsizetype i = 0; i < named; ++i) lines << DoseMedicineLine(medicines[i]);
-  if (medicines.size() > named)
-    lines << QStringLiteral("ほか %1 種類").arg(medicines.size() - named);
+  if (medicines.size() > named) lines << QStringLiteral("ほか %1 種類").arg(medicines.size() - named);
   return lines.join(u'\n');
 }
 

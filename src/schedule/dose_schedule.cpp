@@ -26,9 +26,7 @@ QString CountOf(const MedicineRecord& r, int slot) {
   }
 }
 
-qint16 ToInt16(double value) {
-  return static_cast<qint16>(std::clamp(value, -32768.0, 32767.0));
-}
+qint16 ToInt16(double value) { return static_cast<qint16>(std::clamp(value, -32768.0, 32767.0)); }
 
 bool IsTaken(const MedicineRecord& r) { return r.Status.trimmed() == QStringLiteral("継続"); }
 
@@ -166,8 +164,8 @@ Notice LoadTimesFailure(const FileError& error) {
   return Notice{BuildMessage(lines), Dialogs::Icon::kWarning, kErrorReportTitle};
 }
 
-SaveTimesOutcome SaveStandardTimes(const PerSlot<QString>& cells, const QString& settings_dir,
-                                   ScheduleState& state, const QDate& today) {
+SaveTimesOutcome SaveStandardTimes(const PerSlot<QString>& cells, const QString& settings_dir, ScheduleState& state,
+                                   const QDate& today) {
   for (int s = kFirstSlot; s <= kLastSlot; ++s) {
     const QString cell = cells[s].trimmed();
     if (!cell.isEmpty() && !ReadSlotTime(cell, today)) {
@@ -185,8 +183,8 @@ SaveTimesOutcome SaveStandardTimes(const PerSlot<QString>& cells, const QString&
   return {SaveTimesResult::kSaved, {}};
 }
 
-ConsistencyCheck CheckScheduleConsistency(const QString& data_dir, const QString& settings_dir,
-                                          ScheduleState& state, const QDate& today) {
+ConsistencyCheck CheckScheduleConsistency(const QString& data_dir, const QString& settings_dir, ScheduleState& state,
+                                          const QDate& today) {
   // Without the totals or the times nothing can be judged; the failure is
   // what the user needs to hear about.
   if (FileError e = ComputeSlotTotals(data_dir, state)) return {false, ErrorNotice(kSlotTotalsPlace, e)};

@@ -75,8 +75,8 @@ struct SaveTimesOutcome {
 // then neither the file nor the state changes. A failed write is refused as
 // well, with the error report, so nobody is told the times were saved when
 // they were not.
-SaveTimesOutcome SaveStandardTimes(const PerSlot<QString>& cells, const QString& settings_dir,
-                                   ScheduleState& state, const QDate& today);
+SaveTimesOutcome SaveStandardTimes(const PerSlot<QString>& cells, const QString& settings_dir, ScheduleState& state,
+                                   const QDate& today);
 
 struct ConsistencyCheck {
   bool consistent = false;
@@ -88,5 +88,5 @@ struct ConsistencyCheck {
 // has one. Slots with a time but no units are looked for first, over all four
 // slots. When the medicine list or the times file cannot be read the answer
 // is "not consistent", with the failure as the notice.
-ConsistencyCheck CheckScheduleConsistency(const QString& data_dir, const QString& settings_dir,
-                                          ScheduleState& state, const QDate& today);
+ConsistencyCheck CheckScheduleConsistency(const QString& data_dir, const QString& settings_dir, ScheduleState& state,
+                                          const QDate& today);

@@ -11,9 +11,9 @@ namespace {
 // are read. Anything else in kanji is left out: read wrongly it would say
 // something else.
 const std::pair<const char*, const char*> kReadings[] = {
-    {"錠", "じょう"},     {"散", "さん"},       {"顆粒", "かりゅう"}, {"細粒", "さいりゅう"}, {"内用液", "ないようえき"},
-    {"液", "えき"},       {"軟膏", "なんこう"}, {"坐剤", "ざざい"},   {"点眼", "てんがん"},     {"配合", "はいごう"},
-    {"貼付", "ちょうふ"}, {"吸入", "きゅうにゅう"},
+    {"錠", "じょう"},           {"散", "さん"},       {"顆粒", "かりゅう"}, {"細粒", "さいりゅう"},
+    {"内用液", "ないようえき"}, {"液", "えき"},       {"軟膏", "なんこう"}, {"坐剤", "ざざい"},
+    {"点眼", "てんがん"},       {"配合", "はいごう"}, {"貼付", "ちょうふ"}, {"吸入", "きゅうにゅう"},
 };
 
 bool IsKana(QChar c) {
@@ -87,7 +87,8 @@ QString SpokenUnits(const QString& name, const QString& units) {
   }
   if (!m.captured(2).isEmpty()) {
     number += QStringLiteral("てん");
-    for (QChar d : m.captured(2)) number += KanaNumber(d.digitValue()).replace(QStringLiteral("ぜろ"), QStringLiteral("れい"));
+    for (QChar d : m.captured(2))
+      number += KanaNumber(d.digitValue()).replace(QStringLiteral("ぜろ"), QStringLiteral("れい"));
   }
   return number + SpokenWord(m.captured(3));
 }

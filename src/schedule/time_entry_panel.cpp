@@ -62,10 +62,10 @@ TimeEntryPanel::TimeEntryPanel(QWidget* parent) : QWidget(parent) {
   time_grid_ = new Grid(this);
   time_grid_->setObjectName(QStringLiteral("timeGrid"));
   time_grid_->SetAccessibleCaption(QStringLiteral("服薬時間"));
-  LayOutLabelGrid(time_grid_,
-                  {QStringLiteral("朝時間"), QStringLiteral("昼時間"), QStringLiteral("夜時間"),
-                   QStringLiteral("自由設定")},
-                  900, 800);
+  LayOutLabelGrid(
+      time_grid_,
+      {QStringLiteral("朝時間"), QStringLiteral("昼時間"), QStringLiteral("夜時間"), QStringLiteral("自由設定")}, 900,
+      800);
   time_list_ = MakeList(TimeListEntries(), QStringLiteral("timeList"), QStringLiteral("服薬時間の選択"), this);
   time_list_->setFixedWidth(Twips(1100));
 
@@ -93,7 +93,8 @@ QStringList TimeEntryPanel::TimeListEntries() {
   QStringList entries{QString()};
   for (int h = 0; h < 24; ++h) {
     const QString hour = QStringLiteral("%1").arg(h, 2, 10, QLatin1Char('0'));
-    entries << QStringLiteral("  ") + hour + QStringLiteral(":00") << QStringLiteral("  ") + hour + QStringLiteral(":30");
+    entries << QStringLiteral("  ") + hour + QStringLiteral(":00")
+            << QStringLiteral("  ") + hour + QStringLiteral(":30");
   }
   return entries;
 }

@@ -56,7 +56,7 @@ struct SlotView {
 struct NextAlarmView {
   PerSlot<SlotView> slot_views;
   QString line;
-  int pending = 0;  // slots with units still waiting
+  int pending = 0;    // slots with units still waiting
   int next_slot = 0;  // the first of them (the next alarm); 0 when none
 };
 NextAlarmView ComputeNextAlarm(const ScheduleState& state, const QTime& now, const QDate& today);

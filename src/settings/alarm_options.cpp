@@ -2,9 +2,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QVBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "core/messages.h"
@@ -14,8 +14,7 @@
 #include "ui/hover_help.h"
 #include "ui/text_scale.h"
 
-const QString AlarmOptions::kToneHelp =
-    QStringLiteral("服薬の時間にポップアップが出るとき、音でお知らせします。");
+const QString AlarmOptions::kToneHelp = QStringLiteral("服薬の時間にポップアップが出るとき、音でお知らせします。");
 const QString AlarmOptions::kVoiceHelp =
     QStringLiteral("服薬の時間にポップアップが出るとき、音のあとに、飲むおくすりを声でお知らせします。");
 const QString AlarmOptions::kSizeHelp =

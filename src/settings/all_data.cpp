@@ -3,10 +3,10 @@
 #include "core/day_file.h"
 
 QStringList AllDataHeaders() {
-  return {QStringLiteral("No"),       QStringLiteral("日付"),     QStringLiteral("曜日"),
-          QStringLiteral("朝服薬"),   QStringLiteral("昼服薬"),   QStringLiteral("夜服薬"),
+  return {QStringLiteral("No"),           QStringLiteral("日付"),     QStringLiteral("曜日"),
+          QStringLiteral("朝服薬"),       QStringLiteral("昼服薬"),   QStringLiteral("夜服薬"),
           QStringLiteral("自由設定服薬"), QStringLiteral("１行日記"), QStringLiteral("記念日"),
-          QStringLiteral("ゴミだし"), QStringLiteral("＃Rec5"),   QStringLiteral("保存FLG")};
+          QStringLiteral("ゴミだし"),     QStringLiteral("＃Rec5"),   QStringLiteral("保存FLG")};
 }
 
 QString StatusWithCode(SlotStatus status) {

@@ -15,14 +15,11 @@
 
 const QString BackupPanel::kRestoreHelp =
     QStringLiteral("毎日とっているバックアップの一覧から選んで、その時点の記録に戻します。");
-const QString BackupPanel::kSaveHelp =
-    QStringLiteral("バックアップをUSBメモリなど、好きな場所に保存します。");
+const QString BackupPanel::kSaveHelp = QStringLiteral("バックアップをUSBメモリなど、好きな場所に保存します。");
 
 namespace {
 
-QString MadeText(const BackupInfo& info) {
-  return info.made.toString(QStringLiteral("yyyy年M月d日 H時mm分"));
-}
+QString MadeText(const BackupInfo& info) { return info.made.toString(QStringLiteral("yyyy年M月d日 H時mm分")); }
 
 QString Counts(const BackupInfo& info) {
   return QStringLiteral("お薬 %1件、記録 %2日分").arg(info.medicines).arg(QLocale::c().toString(info.days));
@@ -72,9 +69,7 @@ BackupListDialog::BackupListDialog(const QList<BackupInfo>& backups, Action offe
   list_->setFocus();
 }
 
-QString BackupListDialog::Line(const BackupInfo& info) {
-  return MadeText(info) + QStringLiteral("　") + Counts(info);
-}
+QString BackupListDialog::Line(const BackupInfo& info) { return MadeText(info) + QStringLiteral("　") + Counts(info); }
 
 QString BackupListDialog::ChosenPath() const {
   const int row = list_->currentRow();
@@ -119,7 +114,8 @@ void BackupPanel::OpenList(BackupListDialog::Action offered) {
 
 void BackupPanel::Restore(const BackupInfo& backup) {
   const QString question =
-      QStringLiteral("%1 のバックアップ（%2）に記録を戻します。\rいまの記録は、戻す前にバックアップします。\r\r戻しますか?")
+      QStringLiteral(
+          "%1 のバックアップ（%2）に記録を戻します。\rいまの記録は、戻す前にバックアップします。\r\r戻しますか?")
           .arg(MadeText(backup), Counts(backup));
   if (!dialogs_.AskYesNo(question, Dialogs::Icon::kQuestion)) return;
   const BackupOutcome outcome = RestoreBackup(data_dir_, backup.path, clock_.Now());
@@ -134,7 +130,8 @@ void BackupPanel::Restore(const BackupInfo& backup) {
 }
 
 void BackupPanel::SaveCopy(const BackupInfo& backup) {
-  const QString folder = dialogs_.ExistingFolder(QStringLiteral("バックアップの保存先を選んでください"), QDir::homePath());
+  const QString folder =
+      dialogs_.ExistingFolder(QStringLiteral("バックアップの保存先を選んでください"), QDir::homePath());
   if (folder.isEmpty()) return;
   const BackupOutcome outcome = CopyBackupTo(backup.path, folder);
   if (!outcome.ok()) {

@@ -34,8 +34,7 @@ bool BigStep(Qt::KeyboardModifiers modifiers) {
 
 }  // namespace
 
-RomajiPicture::RomajiPicture(QWidget* parent)
-    : QWidget(parent), picture_(QStringLiteral(":/data/romaji_table.png")) {
+RomajiPicture::RomajiPicture(QWidget* parent) : QWidget(parent), picture_(QStringLiteral(":/data/romaji_table.png")) {
   setObjectName(QStringLiteral("Picture1"));
   setAccessibleName(QStringLiteral("ヘボン式ローマ字表の画像"));
   setAccessibleDescription(
@@ -156,11 +155,8 @@ bool RomajiPanel::eventFilter(QObject* watched, QEvent* event) {
         Scroll(direction, BigStep(static_cast<QMouseEvent*>(event)->modifiers()));
         return true;
       }
-      case QEvent::MouseButtonRelease:
-        button->setDown(false);
-        return true;
-      default:
-        return false;
+      case QEvent::MouseButtonRelease: button->setDown(false); return true;
+      default: return false;
     }
   }
   if (watched == window_) {
@@ -170,20 +166,11 @@ bool RomajiPanel::eventFilter(QObject* watched, QEvent* event) {
       // Keys move the view over the picture as in a document: Down shows
       // what lies below, which moves the picture up.
       switch (key->key()) {
-        case Qt::Key_Down:
-          Scroll(RomajiDirection::kUp, big);
-          return true;
-        case Qt::Key_Up:
-          Scroll(RomajiDirection::kDown, big);
-          return true;
-        case Qt::Key_PageDown:
-          Scroll(RomajiDirection::kUp, true);
-          return true;
-        case Qt::Key_PageUp:
-          Scroll(RomajiDirection::kDown, true);
-          return true;
-        default:
-          return false;
+        case Qt::Key_Down: Scroll(RomajiDirection::kUp, big); return true;
+        case Qt::Key_Up: Scroll(RomajiDirection::kDown, big); return true;
+        case Qt::Key_PageDown: Scroll(RomajiDirection::kUp, true); return true;
+        case Qt::Key_PageUp: Scroll(RomajiDirection::kDown, true); return true;
+        default: return false;
       }
     }
     if (event->type() == QEvent::Wheel) {

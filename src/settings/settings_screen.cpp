@@ -65,12 +65,18 @@ struct ColumnLook {
   Qt::Alignment align;
 };
 const ColumnLook kColumns[kAllDataColumns] = {
-    {700, Qt::AlignRight | Qt::AlignVCenter},   {1300, Qt::AlignCenter},
-    {500, Qt::AlignCenter},                     {1000, Qt::AlignCenter},
-    {1000, Qt::AlignCenter},                    {1000, Qt::AlignCenter},
-    {1300, Qt::AlignCenter},                    {4500, Qt::AlignLeft | Qt::AlignVCenter},
-    {2500, Qt::AlignLeft | Qt::AlignVCenter},   {2000, Qt::AlignLeft | Qt::AlignVCenter},
-    {800, Qt::AlignRight | Qt::AlignVCenter},   {900, Qt::AlignRight | Qt::AlignVCenter},
+    {700, Qt::AlignRight | Qt::AlignVCenter},
+    {1300, Qt::AlignCenter},
+    {500, Qt::AlignCenter},
+    {1000, Qt::AlignCenter},
+    {1000, Qt::AlignCenter},
+    {1000, Qt::AlignCenter},
+    {1300, Qt::AlignCenter},
+    {4500, Qt::AlignLeft | Qt::AlignVCenter},
+    {2500, Qt::AlignLeft | Qt::AlignVCenter},
+    {2000, Qt::AlignLeft | Qt::AlignVCenter},
+    {800, Qt::AlignRight | Qt::AlignVCenter},
+    {900, Qt::AlignRight | Qt::AlignVCenter},
 };
 
 // The wait cursor while something takes a moment.
@@ -176,8 +182,7 @@ void SettingsScreen::PlaceButtons() {
   top += kButtonPitch / 2;
   export_->setGeometry(Twips(kButtonLeft), Twips(top), Twips(kButtonWidth), Twips(kButtonHeight));
   top += kButtonPitch + kButtonPitch / 2;
-  options_->setGeometry(Twips(kButtonLeft), Twips(top), Twips(kButtonWidth),
-                        std::max(0, height() - Twips(top + 240)));
+  options_->setGeometry(Twips(kButtonLeft), Twips(top), Twips(kButtonWidth), std::max(0, height() - Twips(top + 240)));
 }
 
 void SettingsScreen::PlacePanel(QWidget* panel, int left, int top) {

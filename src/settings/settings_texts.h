@@ -22,8 +22,9 @@ inline const QString kStartupRegisterPlace = QStringLiteral("スタートアッ�
 inline const QString kStartupRemovePlace = QStringLiteral("スタートアップ登録解除");
 
 inline Notice RemoveQuestion() {
-  return LinesNotice({QStringLiteral("スタートアップからこのアプリの登録を解除できます。"), QStringLiteral("実行しますか?")},
-                     Dialogs::Icon::kQuestion);
+  return LinesNotice(
+      {QStringLiteral("スタートアップからこのアプリの登録を解除できます。"), QStringLiteral("実行しますか?")},
+      Dialogs::Icon::kQuestion);
 }
 inline Notice RemovedNotice() {
   return LinesNotice({QStringLiteral("登録を解除しました。")}, Dialogs::Icon::kInformation);

@@ -67,7 +67,7 @@ QPoint FloatingPanel::WithinReach(QPoint to) const {
 
 void FloatingPanel::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
-    emit CloseRequested();
+    Q_EMIT CloseRequested();
     return;
   }
   QFrame::keyPressEvent(event);

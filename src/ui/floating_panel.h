@@ -25,7 +25,7 @@ class FloatingPanel : public QFrame {
   // Where the panel may stand for a wished position.
   QPoint WithinReach(QPoint to) const;
 
- signals:
+ Q_SIGNALS:
   // Escape in the panel: the user wants it out of the way.
   void CloseRequested();
 

@@ -1,15 +1,15 @@
 #include "ui/grid.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QFont>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
-#include <QApplication>
-#include <QHash>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -116,8 +116,7 @@ class View : public QTableView {
 
   void keyPressEvent(QKeyEvent* event) override {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && state() != EditingState && currentIndex().isValid() &&
-        (currentIndex().flags() & Qt::ItemIsEditable)) {
+    if (enter && state() != EditingState && currentIndex().isValid() && (currentIndex().flags() & Qt::ItemIsEditable)) {
       edit(currentIndex());
       return;
     }
@@ -199,10 +198,10 @@ class Delegate : public QStyledItemDelegate {
     if (layout) {
       QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
       if (group == QPalette::Normal && !(opt.state & QStyle::State_Active)) group = QPalette::Inactive;
-      painter->setPen(opt.palette.color(
-          group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
-      const QRect placed = QStyle::alignedRect(opt.direction, opt.displayAlignment,
-                                               layout->boundingRect().size().toSize(), text_rect);
+      painter->setPen(
+          opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+      const QRect placed =
+          QStyle::alignedRect(opt.direction, opt.displayAlignment, layout->boundingRect().size().toSize(), text_rect);
       const QTextLine line = layout->lineAt(0);
       if (line.height() + placed.top() > text_rect.top()) line.draw(painter, placed.topLeft());
     }
@@ -441,8 +440,8 @@ Grid::Grid(QWidget* parent) : QWidget(parent), corner_(nullptr) {
 
   view_->installEventFilter(this);
   // Mouse moves without a button pressed feed MouseRow/MouseCol and the hover help.
-  for (QWidget* w : {view_->viewport(), column_header_->viewport(), row_header_->viewport(),
-                     static_cast<QWidget*>(corner_)}) {
+  for (QWidget* w :
+       {view_->viewport(), column_header_->viewport(), row_header_->viewport(), static_cast<QWidget*>(corner_)}) {
     w->setMouseTracking(true);
     w->installEventFilter(this);
   }
@@ -725,13 +724,13 @@ void Grid::SetCurrentCell(int row, int col) {
   if (!model_->IsCell(row, col)) return;
   current_placed_ = true;
   if (row != current_row_ || col != current_col_) {
-    emit BeforeCurrentCellChange(current_row_, current_col_, row, col);
+    Q_EMIT BeforeCurrentCellChange(current_row_, current_col_, row, col);
     current_row_ = row;
     current_col_ = col;
     // With rows waiting to be shown or hidden, the coming reset places the
     // view's cursor; the mapping is stale until then.
     if (!(model_->PendingChanges() & GridModel::kRowsShown)) RestoreViewCurrent();
-    emit CurrentCellChanged();
+    Q_EMIT CurrentCellChanged();
   } else if (!(model_->PendingChanges() & GridModel::kRowsShown)) {
     RestoreViewCurrent();
   }
@@ -743,10 +742,10 @@ void Grid::OnViewCurrentChanged(const QModelIndex& current) {
   const int col = model_->DataCol(current.column());
   current_placed_ = true;
   if (row == current_row_ && col == current_col_) return;
-  emit BeforeCurrentCellChange(current_row_, current_col_, row, col);
+  Q_EMIT BeforeCurrentCellChange(current_row_, current_col_, row, col);
   current_row_ = row;
   current_col_ = col;
-  emit CurrentCellChanged();
+  Q_EMIT CurrentCellChanged();
 }
 
 // ---------------------------------------------------------------- scrolling
@@ -908,7 +907,7 @@ bool Grid::eventFilter(QObject* watched, QEvent* event) {
   if (watched == view_) {
     if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
-      emit KeyDown(VirtualKeyCode(key->key(), key->modifiers()), key->modifiers() & ~Qt::KeypadModifier);
+      Q_EMIT KeyDown(VirtualKeyCode(key->key(), key->modifiers()), key->modifiers() & ~Qt::KeypadModifier);
     }
     return false;
   }
@@ -923,7 +922,7 @@ bool Grid::eventFilter(QObject* watched, QEvent* event) {
       auto* mouse = static_cast<QMouseEvent*>(event);
       mouse_inside_ = true;
       mouse_pos_ = static_cast<QWidget*>(watched)->mapTo(this, mouse->position().toPoint());
-      emit MouseMoved(mouse_pos_);
+      Q_EMIT MouseMoved(mouse_pos_);
       return fixed;
     }
     case QEvent::MouseButtonPress: {
@@ -931,7 +930,7 @@ bool Grid::eventFilter(QObject* watched, QEvent* event) {
       mouse_inside_ = true;
       mouse_pos_ = static_cast<QWidget*>(watched)->mapTo(this, mouse->position().toPoint());
       pressed_ = mouse->button() == Qt::LeftButton;
-      emit MouseDown(mouse->button(), mouse->modifiers(), mouse_pos_);
+      Q_EMIT MouseDown(mouse->button(), mouse->modifiers(), mouse_pos_);
       if (fixed) view_->setFocus(Qt::MouseFocusReason);
       return fixed;
     }
@@ -940,7 +939,7 @@ bool Grid::eventFilter(QObject* watched, QEvent* event) {
       if (pressed_ && mouse->button() == Qt::LeftButton) {
         pressed_ = false;
         const CellPos cell = CellAt(mouse_pos_);
-        emit Clicked(cell.row, cell.col);
+        Q_EMIT Clicked(cell.row, cell.col);
       }
       return fixed;
     }
@@ -950,14 +949,11 @@ bool Grid::eventFilter(QObject* watched, QEvent* event) {
       mouse_pos_ = static_cast<QWidget*>(watched)->mapTo(this, mouse->position().toPoint());
       pressed_ = false;  // the release that follows is not another click
       const CellPos cell = CellAt(mouse_pos_);
-      emit DoubleClicked(cell.row, cell.col);
+      Q_EMIT DoubleClicked(cell.row, cell.col);
       return fixed;
     }
-    case QEvent::Leave:
-      mouse_inside_ = false;
-      return false;
-    default:
-      return false;
+    case QEvent::Leave: mouse_inside_ = false; return false;
+    default: return false;
   }
 }
 

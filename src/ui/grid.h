@@ -138,7 +138,7 @@ class Grid : public QWidget {
 
   const GridModel* Model() const { return model_; }
 
- signals:
+ Q_SIGNALS:
   // The cell under the pointer (-1, -1 outside the cells).
   void Clicked(int row, int col);
   void DoubleClicked(int row, int col);
@@ -204,7 +204,7 @@ class Grid : public QWidget {
   bool sizes_stale_ = true;
   bool reset_seen_ = false;
   int top_before_reset_ = -1;
-  int pending_top_row_ = -1;       // asked for while the view could not scroll yet
+  int pending_top_row_ = -1;  // asked for while the view could not scroll yet
   CellPos pending_show_cell_;
   bool mouse_inside_ = false;
   QPoint mouse_pos_;

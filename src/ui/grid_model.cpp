@@ -129,7 +129,7 @@ const QString& GridModel::CellText(int row, int col) const {
 void GridModel::SetText(int row, int col, const QString& text) {
   if (!IsCell(row, col)) {
     ++texts_outside_table_;
-    emit TextOutsideTable(row, col);
+    Q_EMIT TextOutsideTable(row, col);
     return;
   }
   At(row, col).text = text;
@@ -374,7 +374,7 @@ int GridModel::ViewCol(int data_col) const {
 void GridModel::Mark(unsigned what) {
   const bool was_clean = pending_ == kNothing;
   pending_ |= what;
-  if (was_clean) emit ChangesPending();
+  if (was_clean) Q_EMIT ChangesPending();
 }
 
 unsigned GridModel::Flush() {
@@ -385,7 +385,7 @@ unsigned GridModel::Flush() {
     RebuildMapping();
     endResetModel();
   } else if ((what & kContent) && !visible_rows_.empty() && body_cols_ > 0) {
-    emit dataChanged(index(0, 0), index(static_cast<int>(visible_rows_.size()) - 1, body_cols_ - 1));
+    Q_EMIT dataChanged(index(0, 0), index(static_cast<int>(visible_rows_.size()) - 1, body_cols_ - 1));
   }
   return what;
 }
@@ -401,20 +401,13 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
   const int col = DataCol(index.column());
   if (!IsCell(row, col)) return QVariant();
   switch (role) {
-    case Qt::DisplayRole:
-      return ForDisplay(At(row, col).text);
-    case Qt::EditRole:
-      return At(row, col).text;
-    case Qt::BackgroundRole:
-      return QBrush(BackColor(row, col));
-    case Qt::ForegroundRole:
-      return QBrush(ForeColor(row, col));
-    case Qt::FontRole:
-      return CellFont(row, col);
-    case Qt::TextAlignmentRole:
-      return static_cast<int>(Alignment(row, col));
-    default:
-      return QVariant();
+    case Qt::DisplayRole: return ForDisplay(At(row, col).text);
+    case Qt::EditRole: return At(row, col).text;
+    case Qt::BackgroundRole: return QBrush(BackColor(row, col));
+    case Qt::ForegroundRole: return QBrush(ForeColor(row, col));
+    case Qt::FontRole: return CellFont(row, col);
+    case Qt::TextAlignmentRole: return static_cast<int>(Alignment(row, col));
+    default: return QVariant();
   }
 }
 
@@ -424,8 +417,8 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
   const int col = DataCol(index.column());
   if (!IsCell(row, col)) return false;
   At(row, col).text = value.toString();
-  emit dataChanged(index, index);
-  emit CellEdited(row, col);
+  Q_EMIT dataChanged(index, index);
+  Q_EMIT CellEdited(row, col);
   return true;
 }
 

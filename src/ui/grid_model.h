@@ -28,9 +28,9 @@
 
 struct GridCell {
   QString text;
-  QColor back;            // invalid: the default look (white, grey for fixed cells)
-  QColor fore;            // invalid: black
-  int point_size = 0;     // 0: the grid's font size
+  QColor back;         // invalid: the default look (white, grey for fixed cells)
+  QColor fore;         // invalid: black
+  int point_size = 0;  // 0: the grid's font size
   bool bold = false;
   Qt::Alignment align{};  // empty: the column's alignment (centred for fixed cells)
 };
@@ -72,9 +72,9 @@ class GridModel : public QAbstractTableModel {
   // What Flush() found pending.
   enum Pending : unsigned {
     kNothing = 0,
-    kContent = 1,     // texts or formatting changed
-    kRowsShown = 2,   // rows hidden or shown: the model was reset
-    kSizes = 4,       // row heights, column widths or hidden columns changed
+    kContent = 1,    // texts or formatting changed
+    kRowsShown = 2,  // rows hidden or shown: the model was reset
+    kSizes = 4,      // row heights, column widths or hidden columns changed
   };
 
   explicit GridModel(QObject* parent = nullptr);
@@ -172,7 +172,7 @@ class GridModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
- signals:
+ Q_SIGNALS:
   // Something was recorded while nothing was pending: time to plan a flush.
   void ChangesPending();
   // The user committed an edit of this cell (data coordinates).
@@ -204,7 +204,7 @@ class GridModel : public QAbstractTableModel {
   std::vector<uint8_t> row_hidden_;
   std::vector<int> row_height_twips_;  // -1: default
   std::vector<uint8_t> col_hidden_;
-  std::vector<int> col_width_twips_;   // -1: default
+  std::vector<int> col_width_twips_;  // -1: default
   std::vector<Qt::Alignment> col_align_;
   bool merge_fixed_rows_ = false;
   bool editable_ = false;

@@ -72,9 +72,8 @@ bool HoverHelpFilter::eventFilter(QObject* watched, QEvent* event) {
       if (w == nullptr) break;
       // A drag carries the pointer over other controls; the help stays.
       if (event->type() == QEvent::MouseMove && static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton) break;
-      const QPoint position = event->type() == QEvent::Enter
-                                  ? static_cast<QEnterEvent*>(event)->position().toPoint()
-                                  : static_cast<QMouseEvent*>(event)->position().toPoint();
+      const QPoint position = event->type() == QEvent::Enter ? static_cast<QEnterEvent*>(event)->position().toPoint()
+                                                             : static_cast<QMouseEvent*>(event)->position().toPoint();
       // A control that ignores a mouse move (a radio button, a check box)
       // lets it travel on to its parents; the help is that of the control
       // under the pointer, which has had its say already.
@@ -99,8 +98,7 @@ bool HoverHelpFilter::eventFilter(QObject* watched, QEvent* event) {
       if (w != nullptr && w->underMouse()) Set(QString());
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return false;
 }

@@ -7,11 +7,11 @@
 #include <QPainterPath>
 #include <QScrollArea>
 
+#include "platform/waiter.h"
 #include "ui/desktop.h"
 #include "ui/fonts.h"
 #include "ui/hover_help.h"
 #include "ui/twips.h"
-#include "platform/waiter.h"
 
 namespace {
 
@@ -134,10 +134,7 @@ MainWindow::MainWindow(Waiter& waiter, QWidget* parent) : QWidget(parent), waite
     buttons_[static_cast<size_t>(k)] = b;
     // Keyboard users press the focused button with space: same as a mouse down.
     // (mouse presses are taken in the event filter and never become clicks).
-    connect(b, &QPushButton::clicked, this, [this, k] {
-      if (k <= 5) Q_EMIT MenuButtonPressed(k);
-      else Q_EMIT SystemButtonPressed(k);
-    });
+    connect(b, &QPushButton::clicked, this, [this, k] { Press(k); });
   }
 
   content_ = new QWidget(canvas_);
@@ -165,7 +162,15 @@ void MainWindow::SetButtonsEnabled(bool enabled) {
   for (int k = 1; k <= 8; ++k) Button(k)->setEnabled(enabled);
 }
 
-void MainWindow::RaiseMenuButton(int k) {
+void MainWindow::Press(int k) {
+  if (k >= 1 && k <= 5)
+    Q_EMIT MenuButtonPressed(static_cast<ScreenId>(k));
+  else if (k >= 6 && k <= 8)
+    Q_EMIT SystemButtonPressed(static_cast<SystemButton>(k));
+}
+
+void MainWindow::RaiseMenuButton(ScreenId screen) {
+  const int k = static_cast<int>(screen);
   for (int i = 1; i <= 5; ++i) {
     const bool raised = i == k;
     Button(i)->setGeometry(Twips(kButtons[i].left), Twips(raised ? kRaisedTop : kTop), Twips(kButtons[i].width),
@@ -173,12 +178,16 @@ void MainWindow::RaiseMenuButton(int k) {
   }
 }
 
-void MainWindow::HighlightMenuButton(int k) {
-  for (int i = 1; i <= 5; ++i) SetBold(Button(i), i == k);
+void MainWindow::HighlightMenuButton(std::optional<ScreenId> screen) {
+  HighlightButton(screen ? static_cast<int>(*screen) : 0);
 }
 
-void MainWindow::HighlightSystemButton(int k) {
-  for (int i = 6; i <= 8; ++i) SetBold(Button(i), i == k);
+void MainWindow::HighlightButton(int k) {
+  if (k <= 5) {
+    for (int i = 1; i <= 5; ++i) SetBold(Button(i), i == k);
+  } else {
+    for (int i = 6; i <= 8; ++i) SetBold(Button(i), i == k);
+  }
 }
 
 void MainWindow::ShowHoverHelp(const QString& text) {
@@ -200,7 +209,8 @@ QString MainWindow::MenuHoverText(int k) {
     case 3:
       return QStringLiteral(
           "残薬数と次回および次々回の診察日を入力することで必要処方数を計算します。　残薬がゼロになる日の計算もできます。");
-    case 4: return QStringLiteral("服薬実績を「週ごと」に表示します。飲み忘れ防止ワンポイントアドバイスの表示をします。");
+    case 4:
+      return QStringLiteral("服薬実績を「週ごと」に表示します。飲み忘れ防止ワンポイントアドバイスの表示をします。");
     case 5: return QStringLiteral("スタートアップへのアプリ登録／解除、イベント登録／修正などができます。");
     case 6:
     case 7:
@@ -218,12 +228,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // the bold marking of the button under the pointer.
   if (event->type() == QEvent::MouseMove) {
     if (watched == bar_ || watched == hover_) {
-      HighlightMenuButton(0);
+      HighlightButton(0);
     } else {
       for (int k = 1; k <= 8; ++k) {
         if (watched != Button(k)) continue;
-        if (k <= 5) HighlightMenuButton(k);
-        else HighlightSystemButton(k);
+        HighlightButton(k);
         // A button ignores moves, which would pass them on to the bar and
         // take the bold mark away again.
         return true;
@@ -234,8 +243,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       QPushButton* b = Button(k);
       if (watched != b || !b->isEnabled()) continue;
       // The action runs on mouse down; the press never becomes a click.
-      if (k <= 5) Q_EMIT MenuButtonPressed(k);
-      else Q_EMIT SystemButtonPressed(k);
+      Press(k);
       return true;
     }
   }

@@ -4,9 +4,18 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QScrollArea;
 class Waiter;
+
+// The five screens, named as their menu buttons are numbered on the top bar
+// (Button(1) .. Button(5)).
+enum class ScreenId { kRecord = 1, kMedicines, kRemaining, kWeekly, kSettings };
+inline constexpr std::array<ScreenId, 5> kScreens{ScreenId::kRecord, ScreenId::kMedicines, ScreenId::kRemaining,
+                                                  ScreenId::kWeekly, ScreenId::kSettings};
+// The three system buttons right of them (Button(6) .. Button(8)).
+enum class SystemButton { kManual = 6, kMinimise, kExit };
 
 // The program's frame: the top bar with the five menu buttons (1..5), the
 // three system buttons (6 manual, 7 minimise, 8 exit), the hover help line,
@@ -32,11 +41,10 @@ class MainWindow : public QWidget {
 
   QPushButton* Button(int k) const { return buttons_.at(static_cast<size_t>(k)); }
   void SetButtonsEnabled(bool enabled);
-  // Button k stands out above the other menu buttons.
-  void RaiseMenuButton(int k);
-  // Menu buttons (k = 0 or 1..5) or system buttons (k = 6..8) in bold.
-  void HighlightMenuButton(int k);
-  void HighlightSystemButton(int k);
+  // The screen's menu button stands out above the others.
+  void RaiseMenuButton(ScreenId screen);
+  // The screen's menu button in bold, the others not; none with nullopt.
+  void HighlightMenuButton(std::optional<ScreenId> screen);
   void ShowHoverHelp(const QString& text);
   QString HoverHelp() const { return hover_->text(); }
   void ShowVersion(const QString& text);
@@ -49,8 +57,9 @@ class MainWindow : public QWidget {
   static QString MenuHoverText(int k);
 
  Q_SIGNALS:
-  void MenuButtonPressed(int k);    // 1..5, on mouse down
-  void SystemButtonPressed(int k);  // 6..8, on mouse down
+  // On mouse down (or Space on the focused button).
+  void MenuButtonPressed(ScreenId screen);
+  void SystemButtonPressed(SystemButton button);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -59,6 +68,11 @@ class MainWindow : public QWidget {
 
  private:
   void LayOutContent();
+  // Bold on the button k of the bar (1..8) within its group, off on the rest
+  // of the group; 0 takes it off the menu buttons.
+  void HighlightButton(int k);
+  // A press on button k of the bar (1..8).
+  void Press(int k);
 
   Waiter& waiter_;
   QScrollArea* scroll_;

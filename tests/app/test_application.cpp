@@ -1,25 +1,24 @@
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
-#include "support/fakes.h"
+#include <QCheckBox>
+#include <QComboBox>
 #include "app/application.h"
 #include "core/backup.h"
-#include "settings/backup_panel.h"
 #include "core/day_file.h"
-#include "ui/main_window.h"
 #include "core/medicine_file.h"
-#include "ui/twips.h"
-#include "platform/clock.h"
-#include "platform/dialogs.h"
-#include "platform/shell.h"
-#include "platform/tone_player.h"
-#include "platform/waiter.h"
 #include "medicine/detail_panel.h"
 #include "medicine/medicine_screen.h"
 #include "medicine/web_search_panel.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/file_sync.h"
+#include "platform/shell.h"
+#include "platform/tone_player.h"
+#include "platform/waiter.h"
 #include "record/calendar_panel.h"
 #include "record/day_grid.h"
 #include "record/event_editor.h"
@@ -27,23 +26,23 @@
 #include "record/record_screen.h"
 #include "remaining/remaining_screen.h"
 #include "report/weekly_screen.h"
-#include "ui/grid.h"
 #include "schedule/alarm_controller.h"
-#include "settings/alarm_options.h"
-#include "ui/text_scale.h"
-#include <QCheckBox>
-#include <QComboBox>
 #include "schedule/alarm_popup.h"
+#include "settings/alarm_options.h"
+#include "settings/backup_panel.h"
 #include "settings/romaji_panel.h"
 #include "settings/settings_screen.h"
+#include "support/fakes.h"
 #include "support/files.h"
 #include "support/ordinary_user.h"
-#include "platform/file_sync.h"
 #include "ui/grid.h"
+#include "ui/main_window.h"
+#include "ui/text_scale.h"
+#include "ui/twips.h"
 
+#include <sys/resource.h>
 #include <csignal>
 #include <optional>
-#include <sys/resource.h>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -229,7 +228,7 @@ class ApplicationTest : public QObject {
     for (int k : {2, 4, 3, 5, 1}) {
       QTest::mousePress(w->Button(k), Qt::LeftButton);
       for (int j = 1; j <= 5; ++j) {
-        QCOMPARE(f_->app.Screen(j)->isVisible(), j == k);
+        QCOMPARE(f_->app.Screen(static_cast<ScreenId>(j))->isVisible(), j == k);
         QCOMPARE(w->Button(j)->height(), Twips(j == k ? 900 : 660));
       }
     }
@@ -624,7 +623,7 @@ class ApplicationTest : public QObject {
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
     QTest::mousePress(f_->app.Window()->Button(3), Qt::LeftButton);
     RemainingScreen* remaining = f_->app.Remaining();
-    QCOMPARE(f_->app.Screen(3), remaining);
+    QCOMPARE(f_->app.Screen(ScreenId::kRemaining), remaining);
     QVERIFY(remaining->isVisible());
     QCOMPARE(remaining->MedicineRows(), 1);
     QCOMPARE(remaining->Table()->Text(1, 7), QString("10"));
@@ -666,7 +665,7 @@ class ApplicationTest : public QObject {
     f_->autostart.registered = registered;
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
     SettingsScreen* settings = f_->app.Settings();
-    QCOMPARE(f_->app.Screen(5), settings);
+    QCOMPARE(f_->app.Screen(ScreenId::kSettings), settings);
     QCOMPARE(settings->objectName(), QStringLiteral("Form5"));
     QCOMPARE(settings->StartupButton()->text(),
              registered ? QStringLiteral("スタートアップから解除") : QStringLiteral("スタートアップへ登録"));
@@ -812,8 +811,8 @@ class ApplicationTest : public QObject {
     QTest::addColumn<bool>("started");
     QTest::addColumn<QString>("told");
     const auto u = [](const char* text) { return QString::fromUtf8(text); };
-    QTest::addRow("write-protected, nothing to add") << "protected" << 5479 << true
-                                                     << u("書き込み禁止（読み取り専用）になっています。");
+    QTest::addRow("write-protected, nothing to add")
+        << "protected" << 5479 << true << u("書き込み禁止（読み取り専用）になっています。");
     QTest::addRow("write-protected, days due") << "protected" << 100 << true << u("先の日付を書き足せませんでした。");
     QTest::addRow("disk full, days due") << "full" << 100 << true << u("先の日付を書き足せませんでした。");
     QTest::addRow("disk full, today past the end") << "full" << 70 << false << u("エラーの場所： 起動処理");
@@ -965,7 +964,7 @@ class ApplicationTest : public QObject {
   void AlarmToneAndTextSizeOptions() {
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
     AlarmOptions* options = f_->app.Options();
-    QVERIFY(options->isVisibleTo(f_->app.Screen(5)));
+    QVERIFY(options->isVisibleTo(f_->app.Screen(ScreenId::kSettings)));
     QVERIFY(options->ToneBox()->isChecked());  // on by default
     options->ToneBox()->click();
     QVERIFY(!f_->app.Alarms()->AlarmToneOn());
@@ -1000,7 +999,7 @@ class ApplicationTest : public QObject {
     QVERIFY(f_->app.Alarms()->VoiceOn());
     QCOMPARE(ReadAll(f_->app.Paths().settings_dir + QString::fromUtf8("声でお知らせON_OFF.csv")), QByteArray("1\r\n"));
     const QString dir = qEnvironmentVariable("YAKUTOKI_SNAPSHOT_DIR");
-    if (!dir.isEmpty()) f_->app.Screen(5)->grab().save(dir + QStringLiteral("/settings_voice.png"));
+    if (!dir.isEmpty()) f_->app.Screen(ScreenId::kSettings)->grab().save(dir + QStringLiteral("/settings_voice.png"));
     f_->app.Exit();
     f_.reset();
 

@@ -110,15 +110,24 @@ class BackupTest : public QObject {
   void RefusedArchivesChangeNothing_data() {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("told");
-    QTest::newRow("cut short") << "truncated" << "読めません";
-    QTest::newRow("medicine record cut") << "medicine length" << "途中で切れて";
-    QTest::newRow("day record cut") << "day length" << "途中で切れて";
-    QTest::newRow("days not one after another") << "day gap" << "続いていません";
-    QTest::newRow("name that does not decode") << "bad name" << "名前が読めません";
-    QTest::newRow("a ../ entry") << "dotdot" << "見知らぬファイル";
-    QTest::newRow("an absolute path") << "absolute" << "見知らぬファイル";
-    QTest::newRow("a file of another program") << "foreign" << "見知らぬファイル";
-    QTest::newRow("no day file") << "no days" << "入っていません";
+    QTest::newRow("cut short") << "truncated"
+                               << "読めません";
+    QTest::newRow("medicine record cut") << "medicine length"
+                                         << "途中で切れて";
+    QTest::newRow("day record cut") << "day length"
+                                    << "途中で切れて";
+    QTest::newRow("days not one after another") << "day gap"
+                                                << "続いていません";
+    QTest::newRow("name that does not decode") << "bad name"
+                                               << "名前が読めません";
+    QTest::newRow("a ../ entry") << "dotdot"
+                                 << "見知らぬファイル";
+    QTest::newRow("an absolute path") << "absolute"
+                                      << "見知らぬファイル";
+    QTest::newRow("a file of another program") << "foreign"
+                                               << "見知らぬファイル";
+    QTest::newRow("no day file") << "no days"
+                                 << "入っていません";
   }
   void RefusedArchivesChangeNothing() {
     QFETCH(QString, damage);
@@ -199,7 +208,8 @@ class BackupTest : public QObject {
     QFile in(report);
     QVERIFY(in.open(QIODevice::ReadOnly));
     const QString told = QString::fromUtf8(in.readAll());
-    QVERIFY2(told.contains(QString::fromUtf8("大きすぎ")) || told.contains(QString::fromUtf8("いっぱい")), qPrintable(told));
+    QVERIFY2(told.contains(QString::fromUtf8("大きすぎ")) || told.contains(QString::fromUtf8("いっぱい")),
+             qPrintable(told));
     QCOMPARE(Records(f.data_dir), records);
     const QStringList left = QDir(BackupFolder(f.data_dir)).entryList(QDir::Files | QDir::Hidden);
     QCOMPARE(left, QStringList{"2026-12-13.zip"});

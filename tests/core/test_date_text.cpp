@@ -81,22 +81,36 @@ class DateTextTest : public QObject {
     QTest::addColumn<QString>("picture");
     QTest::addColumn<QString>("expected");
     const QDate tuesday(2024, 3, 5);
-    QTest::addRow("slashes") << tuesday << "yyyy/mm/dd" << "2024/03/05";
-    QTest::addRow("kanji") << tuesday << "yyyy年mm月dd日" << "2024年03月05日";
-    QTest::addRow("month and day") << tuesday << "mm月dd日" << "03月05日";
-    QTest::addRow("upper case month/day") << tuesday << "MM/DD" << "03/05";
-    QTest::addRow("file name part") << tuesday << "yyyy_mm_dd" << "2024_03_05";
-    QTest::addRow("upper case kanji") << tuesday << "YYYY年MM月DD日" << "2024年03月05日";
-    QTest::addRow("weekday") << tuesday << "AAA" << "火";
-    QTest::addRow("weekday lower case") << tuesday << "aaa" << "火";
-    QTest::addRow("long weekday") << tuesday << "aaaa" << "火曜日";
-    QTest::addRow("unpadded") << tuesday << "m/d" << "3/5";
-    QTest::addRow("two-digit year") << tuesday << "yy" << "24";
+    QTest::addRow("slashes") << tuesday << "yyyy/mm/dd"
+                             << "2024/03/05";
+    QTest::addRow("kanji") << tuesday << "yyyy年mm月dd日"
+                           << "2024年03月05日";
+    QTest::addRow("month and day") << tuesday << "mm月dd日"
+                                   << "03月05日";
+    QTest::addRow("upper case month/day") << tuesday << "MM/DD"
+                                          << "03/05";
+    QTest::addRow("file name part") << tuesday << "yyyy_mm_dd"
+                                    << "2024_03_05";
+    QTest::addRow("upper case kanji") << tuesday << "YYYY年MM月DD日"
+                                      << "2024年03月05日";
+    QTest::addRow("weekday") << tuesday << "AAA"
+                             << "火";
+    QTest::addRow("weekday lower case") << tuesday << "aaa"
+                                        << "火";
+    QTest::addRow("long weekday") << tuesday << "aaaa"
+                                  << "火曜日";
+    QTest::addRow("unpadded") << tuesday << "m/d"
+                              << "3/5";
+    QTest::addRow("two-digit year") << tuesday << "yy"
+                                    << "24";
     QTest::addRow("two-digit numbers stay") << QDate(1999, 12, 31) << "yyyy/mm/dd"
                                             << "1999/12/31";
-    QTest::addRow("empty picture") << tuesday << "" << "";
-    QTest::addRow("other letters stay") << tuesday << "yyyy x" << "2024 x";
-    QTest::addRow("invalid date") << QDate() << "yyyy/mm/dd" << "";
+    QTest::addRow("empty picture") << tuesday << ""
+                                   << "";
+    QTest::addRow("other letters stay") << tuesday << "yyyy x"
+                                        << "2024 x";
+    QTest::addRow("invalid date") << QDate() << "yyyy/mm/dd"
+                                  << "";
   }
   void FormatDateCases() {
     QFETCH(QDate, date);
@@ -158,13 +172,20 @@ class DateTextTest : public QObject {
     QTest::addColumn<QString>("picture");
     QTest::addColumn<QString>("expected");
     const QTime t(7, 5, 9);
-    QTest::addRow("hh:mm") << t << "hh:mm" << "07:05";
-    QTest::addRow("kanji") << t << "hh時mm分" << "07時05分";
-    QTest::addRow("seconds") << t << "hh:mm:ss" << "07:05:09";
-    QTest::addRow("upper case hours") << t << "HH:mm" << "07:05";
-    QTest::addRow("afternoon") << QTime(19, 30) << "hh:mm" << "19:30";
-    QTest::addRow("unpadded") << t << "h:m" << "7:5";
-    QTest::addRow("invalid time") << QTime() << "hh:mm" << "";
+    QTest::addRow("hh:mm") << t << "hh:mm"
+                           << "07:05";
+    QTest::addRow("kanji") << t << "hh時mm分"
+                           << "07時05分";
+    QTest::addRow("seconds") << t << "hh:mm:ss"
+                             << "07:05:09";
+    QTest::addRow("upper case hours") << t << "HH:mm"
+                                      << "07:05";
+    QTest::addRow("afternoon") << QTime(19, 30) << "hh:mm"
+                               << "19:30";
+    QTest::addRow("unpadded") << t << "h:m"
+                              << "7:5";
+    QTest::addRow("invalid time") << QTime() << "hh:mm"
+                                  << "";
   }
   void FormatTimeCases() {
     QFETCH(QTime, time);

@@ -1,16 +1,16 @@
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <unistd.h>
 #include <QTest>
 #include <cerrno>
 
 #include <cstring>
 
-#include "support/fakes.h"
-#include "support/ordinary_user.h"
 #include "core/messages.h"
 #include "platform/dialogs.h"
+#include "support/fakes.h"
+#include "support/ordinary_user.h"
 
 class MessagesTest : public QObject {
   Q_OBJECT
@@ -61,13 +61,15 @@ class MessagesTest : public QObject {
     QCOMPARE(dialogs.shown.size(), size_t{1});
     QCOMPARE(dialogs.shown[0].title, QString::fromUtf8("エラー発生表示"));
     QCOMPARE(dialogs.shown[0].kind, FakeDialogs::Shown::kTell);
-    const QString expected = QString::fromUtf8("===== Subroutine　Error ====\r  \r"
-                                               "エラーの場所： 服薬時間読込 :  4002\r  \r"
-                                               "　エラー番号： ") +
+    const QString expected = QString::fromUtf8(
+                                 "===== Subroutine　Error ====\r  \r"
+                                 "エラーの場所： 服薬時間読込 :  4002\r  \r"
+                                 "　エラー番号： ") +
                              QString::number(code) + QString::fromUtf8("\r  \r　エラー内容： ") + description +
                              QString::fromUtf8("\r  \r　エラー処置： ") + advice +
-                             QString::fromUtf8("\r  \r操作で復旧出来ない場合は プログラムの再起動をお願いします。\r  \r"
-                                               "\r  \r");
+                             QString::fromUtf8(
+                                 "\r  \r操作で復旧出来ない場合は プログラムの再起動をお願いします。\r  \r"
+                                 "\r  \r");
     QCOMPARE(dialogs.shown[0].text, expected);
   }
 
@@ -107,11 +109,12 @@ class MessagesTest : public QObject {
     QTest::addRow("quota") << EDQUOT << "file" << 61 << u("ディスクがいっぱいで") << u("空きを作って");
     QTest::addRow("size limit") << EFBIG << "file" << 61 << u("「a.csv」が、このコンピューターで書き込める大きさの上限")
                                 << u("制限を確かめて");
-    QTest::addRow("delete refused by the folder") << EACCES << "file" << 70 << u("「a.csv」を変更する権限がありません。")
-                                                  << u("アクセス許可");
-    QTest::addRow("write-protected file") << EACCES << "protected" << 70
-                                          << u("「a.csv」は書き込み禁止（読み取り専用）") << u("読み取り専用を解除");
-    QTest::addRow("read-only disk") << EROFS << "file" << 75 << u("ディスクは、書き込み禁止") << u("書き込めるディスク");
+    QTest::addRow("delete refused by the folder")
+        << EACCES << "file" << 70 << u("「a.csv」を変更する権限がありません。") << u("アクセス許可");
+    QTest::addRow("write-protected file")
+        << EACCES << "protected" << 70 << u("「a.csv」は書き込み禁止（読み取り専用）") << u("読み取り専用を解除");
+    QTest::addRow("read-only disk") << EROFS << "file" << 75 << u("ディスクは、書き込み禁止")
+                                    << u("書き込めるディスク");
     QTest::addRow("in use") << EBUSY << "file" << 70 << u("ファイルが使われています。") << u("ファイルを終了させて");
     QTest::addRow("device error") << EIO << "file" << 57 << u("「a.csv」を読み書きする途中で、ディスクのエラー")
                                   << u("つながっているか");
@@ -167,12 +170,14 @@ class MessagesTest : public QObject {
       QCOMPARE(e.cause, FileError::Cause::kFolderInPlace);
     }
     const QStringList folder = BuildMessage(ErrorReportLines("x", FileErrorFromErrno(ENOENT, blocked))).split("\r  \r");
-    QCOMPARE(folder.value(3), QString::fromUtf8("　エラー内容： 「チャイムON_OFF.csv」の場所に、同じ名前のフォルダーがあります。"));
+    QCOMPARE(folder.value(3),
+             QString::fromUtf8("　エラー内容： 「チャイムON_OFF.csv」の場所に、同じ名前のフォルダーがあります。"));
 
     FileError read_only{70, "Permission denied", FileError::Cause::kReadOnly, QString::fromUtf8("Myイベント.dat")};
     const QStringList lines = BuildMessage(ErrorReportLines("x", read_only)).split("\r  \r");
     QCOMPARE(lines.value(2), QString::fromUtf8("　エラー番号： 70"));
-    QCOMPARE(lines.value(3), QString::fromUtf8("　エラー内容： 「Myイベント.dat」は書き込み禁止（読み取り専用）になっています。"));
+    QCOMPARE(lines.value(3),
+             QString::fromUtf8("　エラー内容： 「Myイベント.dat」は書き込み禁止（読み取り専用）になっています。"));
     QVERIFY(!lines.value(3).contains(QString::fromUtf8("使われています")));
 
     if (geteuid() == 0) return;  // root may write any file; the rest needs an ordinary user

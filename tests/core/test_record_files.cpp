@@ -1,21 +1,21 @@
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 #include <csignal>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "core/app_paths.h"
 #include "core/date_text.h"
 #include "core/day_file.h"
 #include "core/holidays.h"
 #include "core/medicine_file.h"
-#include "core/sjis.h"
 #include "core/messages.h"
+#include "core/sjis.h"
 #include "support/files.h"
 #include "support/flushes.h"
 #include "support/ordinary_user.h"
@@ -315,7 +315,7 @@ class RecordFilesTest : public QObject {
     QCOMPARE(DayIndexOf(first, first, 5479), 1);
     QCOMPARE(DayIndexOf(first.addDays(-1), first, 5479), 0);
     QCOMPARE(DayIndexOf(first.addDays(5478), first, 5479), 5479);  // 2039/03/01, the file's last day
-    QCOMPARE(DayIndexOf(QDate(2030, 1, 1), first, 100), 0);     // beyond the file's days
+    QCOMPARE(DayIndexOf(QDate(2030, 1, 1), first, 100), 0);        // beyond the file's days
     QCOMPARE(DayIndexOf(QDate(2024, 3, 2), QDate(), 0), 0);
   }
 
@@ -450,7 +450,7 @@ class RecordFilesTest : public QObject {
     QCOMPARE(last.DayRec, 5479 + added);
     QCOMPARE(last.Weekday, quint8(WeekdayNumber(QDate(2040, 3, 2))));
     QCOMPARE(last.Statuses(), (PerSlot<SlotStatus>{SlotStatus::kNone, SlotStatus::kWaiting, SlotStatus::kWaiting,
-                                                    SlotStatus::kWaiting, SlotStatus::kNone}));
+                                                   SlotStatus::kWaiting, SlotStatus::kNone}));
     const DayLookup new_year = ::FindDay(dir.path(), QDate(2040, 1, 1));
     QVERIFY(new_year.index > 5479);
     QCOMPARE(new_year.record.Anniversary, QString::fromUtf8("元日"));
@@ -599,13 +599,16 @@ class RecordFilesTest : public QObject {
     QTest::addColumn<QString>("writable");  // which folders the probe lets us write
     QTest::addColumn<QString>("base");      // where the data ends up: program or user
     QTest::addColumn<bool>("problem");
-    QTest::addRow("portable") << true << "beside" << "program" << false;
-    QTest::addRow("portable but write-protected: stop, never start afresh elsewhere")
-        << true << "program,user" << "program" << true;
-    QTest::addRow("new, program folder writable: still the user's own folder")
-        << false << "program,user" << "user" << false;
-    QTest::addRow("new, installed system-wide") << false << "user" << "user" << false;
-    QTest::addRow("nowhere to write") << false << "" << "user" << true;
+    QTest::addRow("portable") << true << "beside"
+                              << "program" << false;
+    QTest::addRow("portable but write-protected: stop, never start afresh elsewhere") << true << "program,user"
+                                                                                      << "program" << true;
+    QTest::addRow("new, program folder writable: still the user's own folder") << false << "program,user"
+                                                                               << "user" << false;
+    QTest::addRow("new, installed system-wide") << false << "user"
+                                                << "user" << false;
+    QTest::addRow("nowhere to write") << false << ""
+                                      << "user" << true;
   }
   void DataFolderChoice() {
     QFETCH(bool, besideExists);

@@ -44,8 +44,7 @@ class SettingsCsvTest : public QObject {
     QTest::addRow("doubled quote") << QByteArray("\"say \"\"hi\"\"\"") << QStringList{"say \"hi\""} << 1;
     QTest::addRow("LF only and blank lines") << QByteArray("\n\n5\n\n6") << QStringList{"5"} << 2;
     QTest::addRow("empty") << QByteArray() << QStringList{} << 0;
-    QTest::addRow("unterminated quote stops at line end") << QByteArray("\"abc\r\n7\r\n")
-                                                          << QStringList{"abc"} << 2;
+    QTest::addRow("unterminated quote stops at line end") << QByteArray("\"abc\r\n7\r\n") << QStringList{"abc"} << 2;
     QTest::addRow("NUL bytes ignored") << QByteArray("1\0\0\r\n", 5) << QStringList{"1"} << 1;
     QTest::addRow("empty value between commas") << QByteArray("1,,2") << QStringList{"1", "", "2"} << 1;
   }
@@ -115,10 +114,13 @@ class SettingsCsvTest : public QObject {
     qint16 value = -99;
     QVERIFY(!SettingOf(file)(SettingsMode::kRead, dir.path(), value));
     QCOMPARE(int(value), expected);
-    const bool made_when_missing = file == QString::fromUtf8(kChimeFileName) || file == QString::fromUtf8(kLastRowFileName);
+    const bool made_when_missing =
+        file == QString::fromUtf8(kChimeFileName) || file == QString::fromUtf8(kLastRowFileName);
     if (content == "<missing>") {
-      if (made_when_missing) QCOMPARE(ReadAll(path), QByteArray::number(expected) + "\r\n");
-      else QVERIFY(!QFile::exists(path));
+      if (made_when_missing)
+        QCOMPARE(ReadAll(path), QByteArray::number(expected) + "\r\n");
+      else
+        QVERIFY(!QFile::exists(path));
     }
   }
 

@@ -20,30 +20,50 @@ class TextRulesTest : public QObject {
   void NormaliseTextCases_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::addRow("empty") << "" << "";
-    QTest::addRow("ascii lower to upper") << "rekitpujou 5mg" << "REKITPUJOU 5MG";
-    QTest::addRow("full-width lower and upper Latin") << "ａｂｃＸｙＺ" << "ABCXYZ";
-    QTest::addRow("full-width digits and point") << "０．５" << "0.5";
-    QTest::addRow("first and last full-width signs") << "！＂＃～" << "!\"#~";
-    QTest::addRow("full-width backslash and slash") << "＼／" << "\\/";
-    QTest::addRow("ideographic space") << "　薬　" << " 薬 ";
-    QTest::addRow("plain katakana") << "シャクヤク" << "ｼｬｸﾔｸ";
-    QTest::addRow("voiced and semi-voiced") << "ガパヴ" << "ｶﾞﾊﾟｳﾞ";
-    QTest::addRow("small kana") << "ァィゥェォャュョッ" << "ｧｨｩｪｫｬｭｮｯ";
-    QTest::addRow("punctuation and marks") << "。「」、・ー゛゜" << "｡｢｣､･ｰﾞﾟ";
-    QTest::addRow("katakana without half-width form") << "ヰヱヵヶヮヸ" << "ヰヱヵヶヮヸ";
-    QTest::addRow("hiragana and kanji stay") << "れきっぷ錠" << "れきっぷ錠";
-    QTest::addRow("half-width katakana stay") << "ﾚｷｯﾌﾟ錠" << "ﾚｷｯﾌﾟ錠";
-    QTest::addRow("Greek upper-cased too") << "25μｇ" << "25ΜG";
-    QTest::addRow("accented and Cyrillic letters") << "éж" << "ÉЖ";
-    QTest::addRow("a letter without a one-character capital stays") << "ß" << "ß";
-    QTest::addRow("signs not storable half-width stay") << "￥￠￡" << "￥￠￡";
-    QTest::addRow("catalogue name") << "シャクヤク末Ｎ" << "ｼｬｸﾔｸ末N";
-    QTest::addRow("catalogue key") << "azerasuchinensanenjou０．５" << "AZERASUCHINENSANENJOU0.5";
+    QTest::addRow("empty") << ""
+                           << "";
+    QTest::addRow("ascii lower to upper") << "rekitpujou 5mg"
+                                          << "REKITPUJOU 5MG";
+    QTest::addRow("full-width lower and upper Latin") << "ａｂｃＸｙＺ"
+                                                      << "ABCXYZ";
+    QTest::addRow("full-width digits and point") << "０．５"
+                                                 << "0.5";
+    QTest::addRow("first and last full-width signs") << "！＂＃～"
+                                                     << "!\"#~";
+    QTest::addRow("full-width backslash and slash") << "＼／"
+                                                    << "\\/";
+    QTest::addRow("ideographic space") << "　薬　"
+                                       << " 薬 ";
+    QTest::addRow("plain katakana") << "シャクヤク"
+                                    << "ｼｬｸﾔｸ";
+    QTest::addRow("voiced and semi-voiced") << "ガパヴ"
+                                            << "ｶﾞﾊﾟｳﾞ";
+    QTest::addRow("small kana") << "ァィゥェォャュョッ"
+                                << "ｧｨｩｪｫｬｭｮｯ";
+    QTest::addRow("punctuation and marks") << "。「」、・ー゛゜"
+                                           << "｡｢｣､･ｰﾞﾟ";
+    QTest::addRow("katakana without half-width form") << "ヰヱヵヶヮヸ"
+                                                      << "ヰヱヵヶヮヸ";
+    QTest::addRow("hiragana and kanji stay") << "れきっぷ錠"
+                                             << "れきっぷ錠";
+    QTest::addRow("half-width katakana stay") << "ﾚｷｯﾌﾟ錠"
+                                              << "ﾚｷｯﾌﾟ錠";
+    QTest::addRow("Greek upper-cased too") << "25μｇ"
+                                           << "25ΜG";
+    QTest::addRow("accented and Cyrillic letters") << "éж"
+                                                   << "ÉЖ";
+    QTest::addRow("a letter without a one-character capital stays") << "ß"
+                                                                    << "ß";
+    QTest::addRow("signs not storable half-width stay") << "￥￠￡"
+                                                        << "￥￠￡";
+    QTest::addRow("catalogue name") << "シャクヤク末Ｎ"
+                                    << "ｼｬｸﾔｸ末N";
+    QTest::addRow("catalogue key") << "azerasuchinensanenjou０．５"
+                                   << "AZERASUCHINENSANENJOU0.5";
     QTest::addRow("decomposed voiced mark") << QString::fromUtf16(u"カ\u3099") << "ｶﾞ";
-    QTest::addRow("NUL kept in place") << QString::fromUtf16(u"ａ\0ｂ", 3)
-                                       << QString::fromUtf16(u"A\0B", 3);
-    QTest::addRow("surrogate pair untouched") << "𠮷ａ" << "𠮷A";
+    QTest::addRow("NUL kept in place") << QString::fromUtf16(u"ａ\0ｂ", 3) << QString::fromUtf16(u"A\0B", 3);
+    QTest::addRow("surrogate pair untouched") << "𠮷ａ"
+                                              << "𠮷A";
   }
   void NormaliseTextCases() {
     QFETCH(QString, text);
@@ -61,8 +81,7 @@ class TextRulesTest : public QObject {
     QHash<char16_t, QString> expected;
     for (char16_t h = 0xFF61; h <= 0xFF9F; ++h) {
       const QString alone(QChar{h});
-      for (const QString& candidate :
-           {alone, alone + QChar(u'ﾞ'), alone + QChar(u'ﾟ')}) {
+      for (const QString& candidate : {alone, alone + QChar(u'ﾞ'), alone + QChar(u'ﾟ')}) {
         const QString full = candidate.normalized(QString::NormalizationForm_KC);
         if (full.size() == 1 && full[0].unicode() >= 0x3000 && full[0].unicode() <= 0x30FF) {
           expected.insert(full[0].unicode(), candidate);
@@ -76,8 +95,7 @@ class TextRulesTest : public QObject {
     for (char16_t c = 0x3000; c <= 0x30FF; ++c) {
       const QString text(QChar{c});
       const QString want = expected.value(c, text);
-      QVERIFY2(NormaliseText(text) == want,
-               qPrintable(QString("U+%1").arg(int(c), 4, 16, QChar('0'))));
+      QVERIFY2(NormaliseText(text) == want, qPrintable(QString("U+%1").arg(int(c), 4, 16, QChar('0'))));
     }
   }
 
@@ -121,7 +139,11 @@ class TextRulesTest : public QObject {
     QTest::addRow("letters first") << "abc12" << 0.0;
     QTest::addRow("sign alone") << "-" << 0.0;
     QTest::addRow("point alone") << "." << 0.0;
-    QTest::addRow("NUL ends") << QString::fromUtf16(u"1\0" "2", 3) << 1.0;
+    QTest::addRow("NUL ends") << QString::fromUtf16(
+                                     u"1\0"
+                                     "2",
+                                     3)
+                              << 1.0;
     QTest::addRow("small strength") << "0.025" << 0.025;
     QTest::addRow("five-digit field") << "99999" << 99999.0;
     QTest::addRow("beyond double range") << "1" + Repeat("0", 400) << 0.0;
@@ -309,8 +331,7 @@ class TextRulesTest : public QObject {
         {"###0", kNaN, ""},
     };
     for (const Row& row : rows) {
-      QTest::addRow("%s %g", row.picture, row.value)
-          << QString(row.picture) << row.value << QString(row.expected);
+      QTest::addRow("%s %g", row.picture, row.value) << QString(row.picture) << row.value << QString(row.expected);
     }
   }
   void FormatNumberCases() {

@@ -473,8 +473,13 @@ class Desktop:
         self.run(["xdotool", "key", "--delay", "80"] + list(keys))
 
     def type_text(self, text):
-        """Types text as the keyboard would, into the focused control."""
-        self.run(["xdotool", "type", "--delay", "60", text])
+        """Types text as the keyboard would, into the focused control.
+        A character the keyboard lacks is typed by mapping it to a spare key
+        for a moment; a program slower than that (a sanitizer build on a busy
+        machine) would read the key after the next remapping, so such text
+        goes slower."""
+        delay = "60" if text.isascii() else "150"
+        self.run(["xdotool", "type", "--delay", delay, text])
 
     def click(self, node, double=False):
         """A real mouse click (or double-click) in the middle of a control."""

@@ -7,7 +7,6 @@
 
 namespace {
 
-
 CatalogueTable Fixture() { return ParseCatalogue(kCatalogueFixture); }
 
 QStringList Names(const CatalogueTable& table) {
@@ -35,7 +34,7 @@ class CatalogueTest : public QObject {
     QByteArray text =
         "# header\r\n"
         "\r\n"
-        "good one\tkey1\r\n"      // CR LF is fine
+        "good one\tkey1\r\n"  // CR LF is fine
         "no tab here\n"
         "two\ttabs\there\n"
         "\tempty name\n"
@@ -106,14 +105,22 @@ class CatalogueTest : public QObject {
   void QueryIsNormalisedAndTrimmed_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("query");
-    QTest::addRow("lower case") << "reki" << "REKI";
-    QTest::addRow("full-width letters") << "ＲＥＫＩ" << "REKI";
-    QTest::addRow("full-width katakana") << "レキップ" << "ﾚｷｯﾌﾟ";
-    QTest::addRow("hiragana stays") << "れきっぷ" << "れきっぷ";
-    QTest::addRow("spaces at the ends") << "  reki " << "REKI";
-    QTest::addRow("full-width spaces") << "\u3000ＲＥＫＩ\u3000" << "REKI";
-    QTest::addRow("inner space kept") << "PFD 内服" << "PFD 内服";
-    QTest::addRow("only spaces") << " \u3000 " << "";
+    QTest::addRow("lower case") << "reki"
+                                << "REKI";
+    QTest::addRow("full-width letters") << "ＲＥＫＩ"
+                                        << "REKI";
+    QTest::addRow("full-width katakana") << "レキップ"
+                                         << "ﾚｷｯﾌﾟ";
+    QTest::addRow("hiragana stays") << "れきっぷ"
+                                    << "れきっぷ";
+    QTest::addRow("spaces at the ends") << "  reki "
+                                        << "REKI";
+    QTest::addRow("full-width spaces") << "\u3000ＲＥＫＩ\u3000"
+                                       << "REKI";
+    QTest::addRow("inner space kept") << "PFD 内服"
+                                      << "PFD 内服";
+    QTest::addRow("only spaces") << " \u3000 "
+                                 << "";
   }
   void QueryIsNormalisedAndTrimmed() {
     QFETCH(QString, typed);

@@ -8,14 +8,14 @@
 
 #include <memory>
 
-#include "ui/grid.h"
 #include "medicine/catalogue.h"
-#include "support_catalogue_fixture.h"
 #include "medicine/catalogue_panel.h"
 #include "support/fakes.h"
 #include "support/grid_input.h"
 #include "support/hover_probe.h"
 #include "support/quiet_messages.h"
+#include "support_catalogue_fixture.h"
+#include "ui/grid.h"
 
 class CataloguePanelTest : public QObject {
   Q_OBJECT
@@ -233,10 +233,10 @@ class CataloguePanelTest : public QObject {
                                                       panel_.get()}) {  // the last one: the background
       texts << probe.Over(w);
     }
-    QCOMPARE(texts, (QStringList{
-                        "おくすりリストの全データを対象に検索します。　再表示ボタンを押した状態で検索を開始します。",
-                        "現在表示のデータからさらに絞り込んで検索します。",
-                        "検索結果を破棄して全データを表示します。", "", ""}));
+    QCOMPARE(texts,
+             (QStringList{"おくすりリストの全データを対象に検索します。　再表示ボタンを押した状態で検索を開始します。",
+                          "現在表示のデータからさらに絞り込んで検索します。",
+                          "検索結果を破棄して全データを表示します。", "", ""}));
     const QRect cell = grid()->CellRect(2, 1);
     QWidget* target = grid()->childAt(cell.center());
     QCOMPARE(probe.Over(target, target->mapFrom(grid(), cell.center())),

@@ -112,7 +112,8 @@ struct Screen {
   QString ListPath() const { return QDir(paths.data_dir).filePath(QString::fromUtf8(kMedicineFileName)); }
   QByteArray Bytes() const { return ReadAll(ListPath()); }
   MedicineRecord Record(int n) const {
-    return MedicineRecord::Decode(QByteArrayView(Bytes()).sliced((n - 1) * MedicineRecord::kSize, MedicineRecord::kSize));
+    return MedicineRecord::Decode(
+        QByteArrayView(Bytes()).sliced((n - 1) * MedicineRecord::kSize, MedicineRecord::kSize));
   }
 };
 
@@ -141,8 +142,8 @@ class JahisImportTest : public QObject {
   // the proposal, the stock, the hospital, the cautions for the comment; a
   // drug already in the list is marked and not suggested.
   void CandidatesOfFixtureA() {
-    const std::vector<ImportCandidate> c = ImportCandidates(
-        FixtureA(), {QStringLiteral("ﾑｺｽﾀ錠100MG ")}, CatalogueNames(ParseCatalogue(kCatalogue)));
+    const std::vector<ImportCandidate> c =
+        ImportCandidates(FixtureA(), {QStringLiteral("ﾑｺｽﾀ錠100MG ")}, CatalogueNames(ParseCatalogue(kCatalogue)));
     QCOMPARE(c.size(), size_t{2});
     QCOMPARE(c[0].name, QStringLiteral("ﾑｺｽﾀ錠100MG"));
     QVERIFY(!c[0].in_catalogue);
@@ -162,7 +163,8 @@ class JahisImportTest : public QObject {
     // Ten doses of one tablet.
     QVERIFY(c[1].stock_follows_quantity);
     QCOMPARE(StockText(c[1].amount, c[1].quantity), QStringLiteral("10"));
-    QCOMPARE(c[1].comment, QStringLiteral("胃の不快感が続くときは薬剤師にご相談ください。\r\n服用間隔は６時間以上あけてください。"));
+    QCOMPARE(c[1].comment,
+             QStringLiteral("胃の不快感が続くときは薬剤師にご相談ください。\r\n服用間隔は６時間以上あけてください。"));
     QVERIFY(!c[1].comment_cut);
     QCOMPARE(c[1].hospital, QStringLiteral("医療法人社団青空会 さくら整形外科クリニック"));
     QCOMPARE(c[1].date, QDate(2025, 1, 15));
@@ -174,9 +176,10 @@ class JahisImportTest : public QObject {
   void LongTextsAreCutWithAWord() {
     const QString caution = QString(250, QChar(u'注'));
     const QString hospital = QString(60, QChar(u'病'));
-    const QString text = QStringLiteral("JAHISTC08,1\r\n5,20250115,1\r\n51,") + hospital +
-                         QStringLiteral(",13,1,1312345,1\r\n201,1,薬Ａ,3,錠,1,,1\r\n291,1,") + caution +
-                         QStringLiteral(",1\r\n301,1,毎食後,7,日分,1,1,,1\r\n201,2,薬Ａ,1,錠,1,,1\r\n301,2,疼痛時,5,回分,3,1,,1\r\n");
+    const QString text =
+        QStringLiteral("JAHISTC08,1\r\n5,20250115,1\r\n51,") + hospital +
+        QStringLiteral(",13,1,1312345,1\r\n201,1,薬Ａ,3,錠,1,,1\r\n291,1,") + caution +
+        QStringLiteral(",1\r\n301,1,毎食後,7,日分,1,1,,1\r\n201,2,薬Ａ,1,錠,1,,1\r\n301,2,疼痛時,5,回分,3,1,,1\r\n");
     const JahisParse parse = ParseNotebookText(text);
     QCOMPARE(parse.problem, JahisProblem::kNone);
     const std::vector<ImportCandidate> c = ImportCandidates(parse.document, {}, {});
@@ -197,15 +200,49 @@ class JahisImportTest : public QObject {
     QTest::addColumn<QString>("stock");
     QTest::addColumn<QString>("hospital");
     QTest::addColumn<QString>("says");  // empty: fine
-    QTest::addRow("fine") << "ﾛｷｿﾆﾝ錠60MG" << "1" << "10" << "病院" << "";
-    QTest::addRow("full-width count fits once stored") << "ﾛｷｿﾆﾝ錠60MG" << "１２３４５" << "" << "" << "";
-    QTest::addRow("no name") << "" << "1" << "" << "" << "薬名の無い薬";
-    QTest::addRow("already in the list") << "ﾉﾙﾊﾞｽｸ錠" << "1" << "" << "" << "はすでに登録されています。";
-    QTest::addRow("chosen twice") << "ﾑｺｽﾀ錠100MG" << "1" << "" << "" << "に二つ印が付いています。";
-    QTest::addRow("count too long") << "ﾛｷｿﾆﾝ錠60MG" << "123456" << "" << "" << "朝の数「123456」は半角5文字までです。";
-    QTest::addRow("stock too long") << "ﾛｷｿﾆﾝ錠60MG" << "1" << "100000" << "" << "残薬数「100000」は半角5文字までです。";
-    QTest::addRow("hospital too long") << "ﾛｷｿﾆﾝ錠60MG" << "1" << "" << QString(53, QChar(u'病')) << "処方病院名は全角52文字";
-    QTest::addRow("unstorable hospital") << "ﾛｷｿﾆﾝ錠60MG" << "1" << "" << "😀病院" << "処方病院名に保存できない文字があります";
+    QTest::addRow("fine") << "ﾛｷｿﾆﾝ錠60MG"
+                          << "1"
+                          << "10"
+                          << "病院"
+                          << "";
+    QTest::addRow("full-width count fits once stored") << "ﾛｷｿﾆﾝ錠60MG"
+                                                       << "１２３４５"
+                                                       << ""
+                                                       << ""
+                                                       << "";
+    QTest::addRow("no name") << ""
+                             << "1"
+                             << ""
+                             << ""
+                             << "薬名の無い薬";
+    QTest::addRow("already in the list") << "ﾉﾙﾊﾞｽｸ錠"
+                                         << "1"
+                                         << ""
+                                         << ""
+                                         << "はすでに登録されています。";
+    QTest::addRow("chosen twice") << "ﾑｺｽﾀ錠100MG"
+                                  << "1"
+                                  << ""
+                                  << ""
+                                  << "に二つ印が付いています。";
+    QTest::addRow("count too long") << "ﾛｷｿﾆﾝ錠60MG"
+                                    << "123456"
+                                    << ""
+                                    << ""
+                                    << "朝の数「123456」は半角5文字までです。";
+    QTest::addRow("stock too long") << "ﾛｷｿﾆﾝ錠60MG"
+                                    << "1"
+                                    << "100000"
+                                    << ""
+                                    << "残薬数「100000」は半角5文字までです。";
+    QTest::addRow("hospital too long") << "ﾛｷｿﾆﾝ錠60MG"
+                                       << "1"
+                                       << "" << QString(53, QChar(u'病')) << "処方病院名は全角52文字";
+    QTest::addRow("unstorable hospital") << "ﾛｷｿﾆﾝ錠60MG"
+                                         << "1"
+                                         << ""
+                                         << "😀病院"
+                                         << "処方病院名に保存できない文字があります";
   }
   void ChoicesThatCannotBeRegistered() {
     QFETCH(QString, name);
@@ -233,13 +270,15 @@ class JahisImportTest : public QObject {
     QSignalSpy changed(s.screen.get(), &MedicineListScreen::MedicinesChanged);
     QSignalSpy imported(s.screen.get(), &MedicineListScreen::MedicinesImported);
     ImportChoice loxonin = Choice(QStringLiteral("ﾛｷｿﾆﾝ錠60MG"), {"", "", "", ""}, QStringLiteral("10"));
-    loxonin.comment = QStringLiteral("胃の不快感が続くときは薬剤師にご相談ください。\r\n服用間隔は６時間以上あけてください。");
+    loxonin.comment =
+        QStringLiteral("胃の不快感が続くときは薬剤師にご相談ください。\r\n服用間隔は６時間以上あけてください。");
     const int registered = s.screen->RegisterImported(
         {Choice(QStringLiteral("ﾑｺｽﾀ錠100MG"), {"1", "1", "1", ""}, QStringLiteral("21")), loxonin});
     QCOMPARE(registered, 2);
     const QByteArray bytes = s.Bytes();
     QCOMPARE(bytes.size(), 3 * MedicineRecord::kSize);
-    QCOMPARE(FieldBytes(bytes, 2, 0, 12), QByteArray("\xd1\xba\xbd\xc0\x8f\xf9" "100MG "));
+    QCOMPARE(FieldBytes(bytes, 2, 0, 12), QByteArray("\xd1\xba\xbd\xc0\x8f\xf9"
+                                                     "100MG "));
     QCOMPARE(FieldBytes(bytes, 2, 504, 20), QByteArray("1    1    1         "));
     QCOMPARE(FieldBytes(bytes, 2, 2975, 5), QByteArray("21   "));
     QCOMPARE(FieldBytes(bytes, 3, 504, 20), QByteArray(20, ' '));
@@ -432,10 +471,9 @@ class JahisImportTest : public QObject {
     FakeDialogs dialogs;
     const std::vector<ImportCandidate> candidates =
         ImportCandidates(FixtureA(), {QStringLiteral("ﾑｺｽﾀ錠100MG")}, CatalogueNames(ParseCatalogue(kCatalogue)));
-    JahisReviewDialog review(candidates, {QString(), QStringLiteral("双葉クリニック")}, dialogs,
-                             [](const std::vector<ImportChoice>& c) {
-                               return ImportChoicesProblem(c, {QStringLiteral("ﾑｺｽﾀ錠100MG")});
-                             });
+    JahisReviewDialog review(
+        candidates, {QString(), QStringLiteral("双葉クリニック")}, dialogs,
+        [](const std::vector<ImportChoice>& c) { return ImportChoicesProblem(c, {QStringLiteral("ﾑｺｽﾀ錠100MG")}); });
     QVERIFY(!review.TickBox(0)->isChecked());
     QVERIFY(review.findChild<QLabel*>(QStringLiteral("QR印_1"))->text().contains(QStringLiteral("登録済み")));
     QVERIFY(review.findChild<QLabel*>(QStringLiteral("QR処方_2"))->text().contains(QStringLiteral("疼痛時")));

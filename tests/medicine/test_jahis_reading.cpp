@@ -50,8 +50,9 @@ QStringList Summary(const JahisDocument& doc) {
 const QStringList kFixtureA{
     QStringLiteral("2025-01-15|みどり調剤薬局 本町店|医療法人社団青空会 さくら整形外科クリニック"),
     QStringLiteral("RP1 ムコスタ錠１００ｍｇ|3錠|4:2329021F1021|１日３回毎食後 7日分 form1|||佐藤 次郎"),
-    QStringLiteral("RP2 ロキソニン錠６０ｍｇ|1錠|4:1149019F1560|疼痛時 10回分 form3|胃の不快感が続くときは薬剤師にご相談ください。|"
-                   "服用間隔は６時間以上あけてください。|佐藤 次郎"),
+    QStringLiteral(
+        "RP2 ロキソニン錠６０ｍｇ|1錠|4:1149019F1560|疼痛時 10回分 form3|胃の不快感が続くときは薬剤師にご相談ください。|"
+        "服用間隔は６時間以上あけてください。|佐藤 次郎"),
 };
 
 // Feeds pictures one after another; the last step is returned, every
@@ -221,12 +222,13 @@ class JahisReadingTest : public QObject {
     QCOMPARE(reader.AddBytes(FixtureBytes("fixture-C.cp932.txt")).state, NotebookReadStep::State::kComplete);
     const JahisDocument& doc = reader.Document();
     QCOMPARE(doc.version, 5);
-    QCOMPARE(Summary(doc), (QStringList{
-        QStringLiteral("2025-01-15|みどり調剤薬局 本町店|医療法人社団青空会 さくら整形外科クリニック"),
-        QStringLiteral("RP1 ロキソニン錠６０ｍｇ|3錠|2:620098801|１日３回毎食後 7日分 form1|||佐藤 次郎"),
-        QStringLiteral("RP1 ムコスタ錠１００ｍｇ|3錠|4:2329021F1021|１日３回毎食後 7日分 form1|||佐藤 次郎"),
-        QStringLiteral("RP2 マグミット錠３３０ｍｇ|1錠|1:|就寝前 7日分 form1|||佐藤 次郎"),
-    }));
+    QCOMPARE(Summary(doc),
+             (QStringList{
+                 QStringLiteral("2025-01-15|みどり調剤薬局 本町店|医療法人社団青空会 さくら整形外科クリニック"),
+                 QStringLiteral("RP1 ロキソニン錠６０ｍｇ|3錠|2:620098801|１日３回毎食後 7日分 form1|||佐藤 次郎"),
+                 QStringLiteral("RP1 ムコスタ錠１００ｍｇ|3錠|4:2329021F1021|１日３回毎食後 7日分 form1|||佐藤 次郎"),
+                 QStringLiteral("RP2 マグミット錠３３０ｍｇ|1錠|1:|就寝前 7日分 form1|||佐藤 次郎"),
+             }));
     QCOMPARE(doc.dispensings[0].rps[0].usage_code, QStringLiteral("1013044400000000"));
     // The same from its QR code.
     NotebookReader from_code;
@@ -260,23 +262,26 @@ class JahisReadingTest : public QObject {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("drugs");
     const QStringList one{QStringLiteral("RP1 薬Ａ|1.5g|1:|毎食後 14日分 form1|||")};
-    QTest::addRow("LF only") << QByteArray("JAHISTC08,1\n5,20250115,1\n201,1,\x96\xf2\x82\x60,1.5,g,1,,1\n"
-                                           "301,1,\x96\x88\x90\x48\x8c\xe3,14,\x93\xfa\x95\xaa,1,1,,1\n")
+    QTest::addRow("LF only") << QByteArray(
+                                    "JAHISTC08,1\n5,20250115,1\n201,1,\x96\xf2\x82\x60,1.5,g,1,,1\n"
+                                    "301,1,\x96\x88\x90\x48\x8c\xe3,14,\x93\xfa\x95\xaa,1,1,,1\n")
                              << one;
-    QTest::addRow("CR only, end-of-file mark")
-        << QByteArray("JAHISTC08,1\r5,20250115,1\r201,1,\x96\xf2\x82\x60,1.5,g,1,,1\r"
-                      "301,1,\x96\x88\x90\x48\x8c\xe3,14,\x93\xfa\x95\xaa,1,1,,1\r\x1A")
-        << one;
+    QTest::addRow("CR only, end-of-file mark") << QByteArray(
+                                                      "JAHISTC08,1\r5,20250115,1\r201,1,\x96\xf2\x82\x60,1.5,g,1,,1\r"
+                                                      "301,1,\x96\x88\x90\x48\x8c\xe3,14,\x93\xfa\x95\xaa,1,1,,1\r\x1A")
+                                               << one;
     QTest::addRow("no last line end, blank lines")
-        << QByteArray("JAHISTC08,1\r\n\r\n5,20250115,1\r\n201,1,\x96\xf2\x82\x60,1.5,g,1,,1,,,\r\n\r\n"
-                      "301,1,\x96\x88\x90\x48\x8c\xe3,14,\x93\xfa\x95\xaa,1,1,,1,extra,fields")
+        << QByteArray(
+               "JAHISTC08,1\r\n\r\n5,20250115,1\r\n201,1,\x96\xf2\x82\x60,1.5,g,1,,1,,,\r\n\r\n"
+               "301,1,\x96\x88\x90\x48\x8c\xe3,14,\x93\xfa\x95\xaa,1,1,,1,extra,fields")
         << one;
     QTest::addRow("missing trailing fields")
         << QByteArray("JAHISTC01\r\n5,20250115\r\n201,1,\x96\xf2\x82\x60\r\n301,1\r\n")
         << QStringList{QStringLiteral("RP1 薬Ａ||0:| 0 form0|||")};
     QTest::addRow("future version, unknown records")
-        << QByteArray("JAHISTC12,1\r\n5,20250115,1\r\n999,whatever\r\nabc,def\r\n201,1,\x96\xf2\x82\x60,1.5,g,1,,1\r\n"
-                      "301,1,\x96\x88\x90\x48\x8c\xe3,14,\x93\xfa\x95\xaa,1,1,,1\r\n")
+        << QByteArray(
+               "JAHISTC12,1\r\n5,20250115,1\r\n999,whatever\r\nabc,def\r\n201,1,\x96\xf2\x82\x60,1.5,g,1,,1\r\n"
+               "301,1,\x96\x88\x90\x48\x8c\xe3,14,\x93\xfa\x95\xaa,1,1,,1\r\n")
         << one;
   }
   void TolerantOfLayout() {
@@ -308,8 +313,9 @@ class JahisReadingTest : public QObject {
     QTest::addRow("nothing") << QByteArray("\r\n\x1A") << NotebookReadStep::State::kProblem << "データが空です";
     QTest::addRow("no medicines") << QByteArray("JAHISTC08,1\r\n1,A,2,19650412\r\n5,20250115,1\r\n")
                                   << NotebookReadStep::State::kProblem << "薬が入っていません";
-    QTest::addRow("a split record without numbers") << QByteArray("JAHISTC08,1\r\n5,20250115,1\r\n911,20250115103000,0,1\r\n")
-                                                    << NotebookReadStep::State::kProblem << "番号が読めません";
+    QTest::addRow("a split record without numbers")
+        << QByteArray("JAHISTC08,1\r\n5,20250115,1\r\n911,20250115103000,0,1\r\n") << NotebookReadStep::State::kProblem
+        << "番号が読めません";
   }
   void WhatCannotBeImported() {
     QFETCH(QByteArray, bytes);
@@ -344,36 +350,49 @@ class JahisReadingTest : public QObject {
     QTest::addColumn<QStringList>("supplements");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QStringList>("units");  // morning, noon, evening, free
-    QTest::addColumn<bool>("noted");  // the user is told what to look at
+    QTest::addColumn<bool>("noted");         // the user is told what to look at
     const auto regular = static_cast<int>(UsageKind::kRegular);
     const auto as_needed = static_cast<int>(UsageKind::kAsNeeded);
     const auto unread = static_cast<int>(UsageKind::kUnread);
     const auto not_daily = static_cast<int>(UsageKind::kNotDaily);
     const auto not_oral = static_cast<int>(UsageKind::kNotOral);
     const QStringList none{"", "", "", ""};
-    QTest::addRow("after every meal") << "１日３回毎食後" << 1 << 3.0 << QStringList{} << regular << QStringList{"1", "1", "1", ""} << false;
-    QTest::addRow("morning noon evening") << "朝昼夕食後" << 1 << 6.0 << QStringList{} << regular << QStringList{"2", "2", "2", ""} << false;
+    QTest::addRow("after every meal") << "１日３回毎食後" << 1 << 3.0 << QStringList{} << regular
+                                      << QStringList{"1", "1", "1", ""} << false;
+    QTest::addRow("morning noon evening")
+        << "朝昼夕食後" << 1 << 6.0 << QStringList{} << regular << QStringList{"2", "2", "2", ""} << false;
     QTest::addRow("bracketed, divided in three") << "【分３ 毎食後服用】" << 1 << 1.5 << QStringList{} << regular
-                                                << QStringList{"0.5", "0.5", "0.5", ""} << true;
-    QTest::addRow("after meals, three times") << "１日３回食後" << 1 << 3.0 << QStringList{} << regular << QStringList{"1", "1", "1", ""} << false;
-    QTest::addRow("morning and evening") << "１日２回朝夕食後" << 1 << 2.0 << QStringList{} << regular << QStringList{"1", "", "1", ""} << false;
-    QTest::addRow("after breakfast") << "１日１回朝食後" << 1 << 1.0 << QStringList{} << regular << QStringList{"1", "", "", ""} << false;
-    QTest::addRow("after supper") << "夕食後" << 1 << 2.0 << QStringList{} << regular << QStringList{"", "", "2", ""} << false;
-    QTest::addRow("after supper, once a day") << "夕食後１日１回" << 1 << 1.0 << QStringList{} << regular << QStringList{"", "", "1", ""} << false;
-    QTest::addRow("bedtime is the free slot") << "就寝前" << 1 << 1.0 << QStringList{} << regular << QStringList{"", "", "", "1"} << true;
-    QTest::addRow("meals and bedtime") << "毎食後と寝る前" << 1 << 4.0 << QStringList{} << regular << QStringList{"1", "1", "1", "1"} << true;
-    QTest::addRow("on waking") << "起床時" << 1 << 1.0 << QStringList{} << regular << QStringList{"1", "", "", ""} << true;
-    QTest::addRow("Kampo after every meal") << "毎食前" << 7 << 7.5 << QStringList{} << regular << QStringList{"2.5", "2.5", "2.5", ""} << true;
-    QTest::addRow("uneven doses from the supplement") << "１日３回毎食後" << 1 << 6.0
-                                                      << QStringList{"朝：３Ｃ、昼：２Ｃ、夕：１Ｃ"} << regular
-                                                      << QStringList{"3", "2", "1", ""} << false;
-    QTest::addRow("uneven doses in the text") << "朝2錠 夕1錠" << 1 << 3.0 << QStringList{} << regular
-                                              << QStringList{"2", "", "1", ""} << false;
+                                                 << QStringList{"0.5", "0.5", "0.5", ""} << true;
+    QTest::addRow("after meals, three times")
+        << "１日３回食後" << 1 << 3.0 << QStringList{} << regular << QStringList{"1", "1", "1", ""} << false;
+    QTest::addRow("morning and evening") << "１日２回朝夕食後" << 1 << 2.0 << QStringList{} << regular
+                                         << QStringList{"1", "", "1", ""} << false;
+    QTest::addRow("after breakfast") << "１日１回朝食後" << 1 << 1.0 << QStringList{} << regular
+                                     << QStringList{"1", "", "", ""} << false;
+    QTest::addRow("after supper") << "夕食後" << 1 << 2.0 << QStringList{} << regular << QStringList{"", "", "2", ""}
+                                  << false;
+    QTest::addRow("after supper, once a day")
+        << "夕食後１日１回" << 1 << 1.0 << QStringList{} << regular << QStringList{"", "", "1", ""} << false;
+    QTest::addRow("bedtime is the free slot")
+        << "就寝前" << 1 << 1.0 << QStringList{} << regular << QStringList{"", "", "", "1"} << true;
+    QTest::addRow("meals and bedtime") << "毎食後と寝る前" << 1 << 4.0 << QStringList{} << regular
+                                       << QStringList{"1", "1", "1", "1"} << true;
+    QTest::addRow("on waking") << "起床時" << 1 << 1.0 << QStringList{} << regular << QStringList{"1", "", "", ""}
+                               << true;
+    QTest::addRow("Kampo after every meal")
+        << "毎食前" << 7 << 7.5 << QStringList{} << regular << QStringList{"2.5", "2.5", "2.5", ""} << true;
+    QTest::addRow("uneven doses from the supplement")
+        << "１日３回毎食後" << 1 << 6.0 << QStringList{"朝：３Ｃ、昼：２Ｃ、夕：１Ｃ"} << regular
+        << QStringList{"3", "2", "1", ""} << false;
+    QTest::addRow("uneven doses in the text")
+        << "朝2錠 夕1錠" << 1 << 3.0 << QStringList{} << regular << QStringList{"2", "", "1", ""} << false;
     // 夜 names the evening as 夕 does, never the free slot.
-    QTest::addRow("night by slot") << "夜:1" << 1 << 1.0 << QStringList{} << regular << QStringList{"", "", "1", ""} << false;
-    QTest::addRow("morning and night by slot") << "朝1錠夜1錠" << 1 << 2.0 << QStringList{} << regular
-                                               << QStringList{"1", "", "1", ""} << false;
-    QTest::addRow("cannot be divided evenly") << "１日３回毎食後" << 1 << 1.0 << QStringList{} << regular << none << true;
+    QTest::addRow("night by slot") << "夜:1" << 1 << 1.0 << QStringList{} << regular << QStringList{"", "", "1", ""}
+                                   << false;
+    QTest::addRow("morning and night by slot")
+        << "朝1錠夜1錠" << 1 << 2.0 << QStringList{} << regular << QStringList{"1", "", "1", ""} << false;
+    QTest::addRow("cannot be divided evenly")
+        << "１日３回毎食後" << 1 << 1.0 << QStringList{} << regular << none << true;
     QTest::addRow("no amount written") << "毎食後" << 1 << -1.0 << QStringList{} << regular << none << true;
     QTest::addRow("as-needed form") << "疼痛時" << 3 << 1.0 << QStringList{} << as_needed << none << true;
     QTest::addRow("as-needed word") << "屯服" << 1 << 1.0 << QStringList{} << as_needed << none << true;
@@ -382,7 +401,8 @@ class JahisReadingTest : public QObject {
     QTest::addRow("as the doctor says") << "医師の指示通り" << 1 << 1.0 << QStringList{} << unread << none << true;
     QTest::addRow("no usage text") << "" << 1 << 1.0 << QStringList{} << unread << none << true;
     QTest::addRow("times without a time of day") << "１日２回" << 1 << 2.0 << QStringList{} << unread << none << true;
-    QTest::addRow("times against times of day") << "１日２回毎食後" << 1 << 2.0 << QStringList{} << unread << none << true;
+    QTest::addRow("times against times of day")
+        << "１日２回毎食後" << 1 << 2.0 << QStringList{} << unread << none << true;
     QTest::addRow("drops") << "１日３回毎食後" << 2 << 30.0 << QStringList{} << unread << none << true;
     QTest::addRow("every other day") << "隔日 朝食後" << 1 << 1.0 << QStringList{} << not_daily << none << true;
     QTest::addRow("weekly on waking") << "週１回起床時" << 1 << 1.0 << QStringList{} << not_daily << none << true;

@@ -59,15 +59,24 @@ class MedicineListTest : public QObject {
   void PriceShown_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("shown");
-    QTest::addRow("small price gets a decimal") << "25" << "25.0";
-    QTest::addRow("half") << "0.5" << "0.5";
-    QTest::addRow("thousand is still small") << "1000" << "1,000.0";
-    QTest::addRow("above a thousand is grouped") << "1500" << "1,500";
-    QTest::addRow("stored with a separator") << "1,500" << "1,500";
-    QTest::addRow("negative") << "-3" << "-3";
-    QTest::addRow("empty") << "" << "";
-    QTest::addRow("no number stays") << "不明" << "不明";
-    QTest::addRow("full-width digits") << "２５" << "25.0";
+    QTest::addRow("small price gets a decimal") << "25"
+                                                << "25.0";
+    QTest::addRow("half") << "0.5"
+                          << "0.5";
+    QTest::addRow("thousand is still small") << "1000"
+                                             << "1,000.0";
+    QTest::addRow("above a thousand is grouped") << "1500"
+                                                 << "1,500";
+    QTest::addRow("stored with a separator") << "1,500"
+                                             << "1,500";
+    QTest::addRow("negative") << "-3"
+                              << "-3";
+    QTest::addRow("empty") << ""
+                           << "";
+    QTest::addRow("no number stays") << "不明"
+                                     << "不明";
+    QTest::addRow("full-width digits") << "２５"
+                                       << "25.0";
   }
   void PriceShown() {
     QFETCH(QString, stored);
@@ -80,16 +89,26 @@ class MedicineListTest : public QObject {
     QTest::addColumn<int>("result");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("stored");
-    QTest::addRow("25") << "25" << int(PriceAnswer::kSet) << "25.0" << "25.0";
-    QTest::addRow("1500") << "1500" << int(PriceAnswer::kSet) << "1,500" << "1500";
-    QTest::addRow("0.5") << "0.5" << int(PriceAnswer::kSet) << "0.5" << "0.5";
-    QTest::addRow("typed grouped") << "1,234,567" << int(PriceAnswer::kSet) << "1,234,567" << "1234567";
-    QTest::addRow("full-width") << "３０" << int(PriceAnswer::kSet) << "30.0" << "30.0";
-    QTest::addRow("empty") << "" << int(PriceAnswer::kUnchanged) << "" << "";
-    QTest::addRow("spaces") << "  " << int(PriceAnswer::kUnchanged) << "" << "";
-    QTest::addRow("words") << "高い" << int(PriceAnswer::kNotANumber) << "" << "";
-    QTest::addRow("number and words") << "25円" << int(PriceAnswer::kNotANumber) << "" << "";
-    QTest::addRow("more than the field holds") << "1234567890123" << int(PriceAnswer::kTooLong) << "" << "";
+    QTest::addRow("25") << "25" << int(PriceAnswer::kSet) << "25.0"
+                        << "25.0";
+    QTest::addRow("1500") << "1500" << int(PriceAnswer::kSet) << "1,500"
+                          << "1500";
+    QTest::addRow("0.5") << "0.5" << int(PriceAnswer::kSet) << "0.5"
+                         << "0.5";
+    QTest::addRow("typed grouped") << "1,234,567" << int(PriceAnswer::kSet) << "1,234,567"
+                                   << "1234567";
+    QTest::addRow("full-width") << "３０" << int(PriceAnswer::kSet) << "30.0"
+                                << "30.0";
+    QTest::addRow("empty") << "" << int(PriceAnswer::kUnchanged) << ""
+                           << "";
+    QTest::addRow("spaces") << "  " << int(PriceAnswer::kUnchanged) << ""
+                            << "";
+    QTest::addRow("words") << "高い" << int(PriceAnswer::kNotANumber) << ""
+                           << "";
+    QTest::addRow("number and words") << "25円" << int(PriceAnswer::kNotANumber) << ""
+                                      << "";
+    QTest::addRow("more than the field holds") << "1234567890123" << int(PriceAnswer::kTooLong) << ""
+                                               << "";
   }
   void PriceAnswers() {
     QFETCH(QString, answer);
@@ -131,7 +150,8 @@ class MedicineListTest : public QObject {
     QTest::addColumn<QString>("kept");
     QTest::addColumn<bool>("told");
     QTest::addRow("fits") << "双葉クリニック" << 105 << "双葉クリニック" << false;
-    QTest::addRow("exactly the field") << QString(52, QChar(u'病')) + "a" << 105 << QString(52, QChar(u'病')) + "a" << false;
+    QTest::addRow("exactly the field") << QString(52, QChar(u'病')) + "a" << 105 << QString(52, QChar(u'病')) + "a"
+                                       << false;
     QTest::addRow("one byte over") << QString(53, QChar(u'病')) << 105 << QString(52, QChar(u'病')) << true;
     QTest::addRow("emoji taken out") << "胃薬😀です" << 402 << "胃薬です" << true;
     QTest::addRow("a character from outside the code page") << "𠮷野家" << 102 << "野家" << true;
@@ -177,7 +197,10 @@ class MedicineListTest : public QObject {
     file.Close();
     const QString path = file.Path();
     QByteArray bytes = ReadAll(path);
-    const QByteArray stock("1\x00\xFF" "2 ", 5);
+    const QByteArray stock(
+        "1\x00\xFF"
+        "2 ",
+        5);
     bytes.replace(MedicineRecord::kSize + kSpanRemainCount.offset, 5, stock);
     QVERIFY(WriteRaw(path, bytes));
 

@@ -77,8 +77,8 @@ class MedicinePicturesTest : public QObject {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("code");
     // Qt writes no GIF; a red 3 x 2 one, byte by byte.
-    const QByteArray gif = QByteArray::fromHex(
-        "47494638396103000200f00000ff000000000021f90400000000002c0000000003000200000202845f003b");
+    const QByteArray gif =
+        QByteArray::fromHex("47494638396103000200f00000ff000000000021f90400000000002c0000000003000200000202845f003b");
     QTest::addRow("bitmap named jpg") << Encoded(Checkers(30, 20), "BMP") << QSize(30, 20) << 0;
     QTest::addRow("png named jpg") << Encoded(Checkers(30, 20), "PNG") << QSize(30, 20) << 0;
     QTest::addRow("gif named jpg") << gif << QSize(3, 2) << 0;
@@ -194,18 +194,29 @@ class MedicinePicturesTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("keyword");
     QTest::addColumn<QString>("shown");
-    QTest::addRow("with a keyword") << 1 << "ﾚｷｯﾌﾟ錠" << "くすりのしおり"
+    QTest::addRow("with a keyword") << 1 << "ﾚｷｯﾌﾟ錠"
+                                    << "くすりのしおり"
                                     << "https://www.google.com/search?q=ﾚｷｯﾌﾟ錠くすりのしおり";
-    QTest::addRow("without") << 3 << "ﾚｷｯﾌﾟ錠" << "" << "https://search.yahoo.co.jp/search?p=ﾚｷｯﾌﾟ錠";
-    QTest::addRow("no medicine shown") << 4 << "" << ""
+    QTest::addRow("without") << 3 << "ﾚｷｯﾌﾟ錠"
+                             << ""
+                             << "https://search.yahoo.co.jp/search?p=ﾚｷｯﾌﾟ錠";
+    QTest::addRow("no medicine shown") << 4 << ""
+                                       << ""
                                        << "https://www.kegg.jp/medicus-bin/search_drug?search_keyword=";
-    QTest::addRow("percent and hex digits") << 1 << "ｸﾞﾘｾﾘﾝ浣腸｢ﾔﾏｾﾞﾝ｣ 50%120mL" << "副作用"
+    QTest::addRow("percent and hex digits") << 1 << "ｸﾞﾘｾﾘﾝ浣腸｢ﾔﾏｾﾞﾝ｣ 50%120mL"
+                                            << "副作用"
                                             << "https://www.google.com/search?q=ｸﾞﾘｾﾘﾝ浣腸｢ﾔﾏｾﾞﾝ｣ 50%25120mL副作用";
-    QTest::addRow("percent then 12") << 2 << "ｱｽﾞﾉｰﾙうがい液 0.1%12mL" << ""
+    QTest::addRow("percent then 12") << 2 << "ｱｽﾞﾉｰﾙうがい液 0.1%12mL"
+                                     << ""
                                      << "https://www.bing.com/search?q=ｱｽﾞﾉｰﾙうがい液 0.1%2512mL";
-    QTest::addRow("percent, no hex") << 5 << "A%zzB" << "" << "https://www.qlife.jp/meds/search/?k=A%25zzB";
-    QTest::addRow("query characters") << 1 << "A&B=C+D#E?" << "" << "https://www.google.com/search?q=A%26B%3DC%2BD%23E%3F";
-    QTest::addRow("spaces, full-width") << 1 << "ロキソニン　錠 60mg" << "効能"
+    QTest::addRow("percent, no hex") << 5 << "A%zzB"
+                                     << ""
+                                     << "https://www.qlife.jp/meds/search/?k=A%25zzB";
+    QTest::addRow("query characters") << 1 << "A&B=C+D#E?"
+                                      << ""
+                                      << "https://www.google.com/search?q=A%26B%3DC%2BD%23E%3F";
+    QTest::addRow("spaces, full-width") << 1 << "ロキソニン　錠 60mg"
+                                        << "効能"
                                         << "https://www.google.com/search?q=ロキソニン　錠 60mg効能";
   }
   void SiteAddresses() {
@@ -229,8 +240,8 @@ class MedicinePicturesTest : public QObject {
 
   // Every prefix is https://, a host, the path and query key of its kind.
   void SiteTable() {
-    const QStringList endings{"/search?q=", "/search?q=", "/search?p=", "/medicus-bin/search_drug?search_keyword=",
-                              "/meds/search/?k="};
+    const QStringList endings{
+        "/search?q=", "/search?q=", "/search?p=", "/medicus-bin/search_drug?search_keyword=", "/meds/search/?k="};
     for (int k = 1; k <= kSearchSiteCount; ++k) {
       const SearchSite& site = SiteOf(k);
       QVERIFY(site.prefix.startsWith(QStringLiteral("https://")));

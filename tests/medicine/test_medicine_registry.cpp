@@ -4,19 +4,19 @@
 #include <sys/resource.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTest>
 #include <algorithm>
 #include <cerrno>
-#include <QFile>
-#include <QTest>
 #include <csignal>
 
 #include "core/medicine_file.h"
 #include "medicine/medicine_list.h"
 #include "medicine/medicine_pictures.h"
 #include "medicine/medicine_registry.h"
-#include "support/data_fixture.h"
 #include "support/crash_child.h"
+#include "support/data_fixture.h"
 #include "support/files.h"
 
 namespace {
@@ -103,12 +103,18 @@ class MedicineRegistryTest : public QObject {
   void FullWidthForms_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("shown");
-    QTest::addRow("half-width katakana with marks") << "ﾚｷｯﾌﾟ錠" << "レキップ錠";
-    QTest::addRow("voiced") << "ﾉﾙﾊﾞｽｸ錠" << "ノルバスク錠";
-    QTest::addRow("ascii and a trailing space") << "PFD内服液 " << "ＰＦＤ内服液　";
-    QTest::addRow("brackets and middle dot") << "ｱｾﾞﾗｽﾁﾝ塩酸塩錠｢日医工｣" << "アゼラスチン塩酸塩錠「日医工」";
-    QTest::addRow("a mark that joins nothing") << "ｱﾞ" << "ア゛";
-    QTest::addRow("kanji and hiragana stay") << "葛根湯かっこん" << "葛根湯かっこん";
+    QTest::addRow("half-width katakana with marks") << "ﾚｷｯﾌﾟ錠"
+                                                    << "レキップ錠";
+    QTest::addRow("voiced") << "ﾉﾙﾊﾞｽｸ錠"
+                            << "ノルバスク錠";
+    QTest::addRow("ascii and a trailing space") << "PFD内服液 "
+                                                << "ＰＦＤ内服液　";
+    QTest::addRow("brackets and middle dot") << "ｱｾﾞﾗｽﾁﾝ塩酸塩錠｢日医工｣"
+                                             << "アゼラスチン塩酸塩錠「日医工」";
+    QTest::addRow("a mark that joins nothing") << "ｱﾞ"
+                                               << "ア゛";
+    QTest::addRow("kanji and hiragana stay") << "葛根湯かっこん"
+                                             << "葛根湯かっこん";
   }
   void FullWidthForms() {
     QFETCH(QString, name);
@@ -163,11 +169,10 @@ class MedicineRegistryTest : public QObject {
     QTest::addColumn<QList<int>>("pictures");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QStringList>("contents");
-    QTest::addRow("record 2 of 3")
-        << 3 << 2 << QList<int>{2, 3} << QStringList{"薬1", "薬3"} << QStringList{"", "picture of 薬3", ""};
-    QTest::addRow("the last record")
-        << 3 << 3 << QList<int>{1, 2, 3} << QStringList{"薬1", "薬2"}
-        << QStringList{"picture of 薬1", "picture of 薬2", ""};
+    QTest::addRow("record 2 of 3") << 3 << 2 << QList<int>{2, 3} << QStringList{"薬1", "薬3"}
+                                   << QStringList{"", "picture of 薬3", ""};
+    QTest::addRow("the last record") << 3 << 3 << QList<int>{1, 2, 3} << QStringList{"薬1", "薬2"}
+                                     << QStringList{"picture of 薬1", "picture of 薬2", ""};
     QTest::addRow("record 1 where record 2 has no picture")
         << 3 << 1 << QList<int>{3} << QStringList{"薬2", "薬3"} << QStringList{"", "picture of 薬3", ""};
     QTest::addRow("the only record") << 1 << 1 << QList<int>{1} << QStringList{} << QStringList{""};
@@ -289,8 +294,8 @@ class MedicineRegistryTest : public QObject {
     QVERIFY(steps >= 10);
     for (int fail_at = 1; fail_at <= steps; ++fail_at) {
       Registry reg(4, {1, 2, 3, 4});
-      const FileError e = RemoveMedicine(reg.f.data_dir, reg.image_dir, 2,
-                                         [&](int step) { return step == fail_at ? EACCES : 0; });
+      const FileError e =
+          RemoveMedicine(reg.f.data_dir, reg.image_dir, 2, [&](int step) { return step == fail_at ? EACCES : 0; });
       QVERIFY2(e, qPrintable(QStringLiteral("step %1").arg(fail_at)));
       QCOMPARE(e.code, 70);
       const RemovalRecovery recovered = FinishInterruptedRemoval(reg.f.data_dir, reg.image_dir);
@@ -307,7 +312,8 @@ class MedicineRegistryTest : public QObject {
     int kill_at = 1;
     for (; killed; ++kill_at) {
       Registry reg(4, {1, 2, 3, 4});
-      killed = RunKilledAt(kill_at, [&](const StepHook& hook) { RemoveMedicine(reg.f.data_dir, reg.image_dir, 2, hook); });
+      killed =
+          RunKilledAt(kill_at, [&](const StepHook& hook) { RemoveMedicine(reg.f.data_dir, reg.image_dir, 2, hook); });
       const RemovalRecovery recovered = FinishInterruptedRemoval(reg.f.data_dir, reg.image_dir);
       QVERIFY(!recovered.error);
       QVERIFY2(reg.Disagreement(4, 2).isEmpty(),

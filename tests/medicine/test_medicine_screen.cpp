@@ -22,7 +22,6 @@
 
 #include "core/medicine_file.h"
 #include "core/sjis.h"
-#include "medicine/web_search.h"
 #include "medicine/catalogue.h"
 #include "medicine/catalogue_panel.h"
 #include "medicine/detail_panel.h"
@@ -30,6 +29,7 @@
 #include "medicine/medicine_pictures.h"
 #include "medicine/medicine_screen.h"
 #include "medicine/picture_area.h"
+#include "medicine/web_search.h"
 #include "medicine/web_search_panel.h"
 #include "schedule/time_entry_panel.h"
 #include "support/data_fixture.h"
@@ -171,8 +171,8 @@ class MedicineScreenTest : public QObject {
     QVERIFY(f.screen->TypedNameBox()->isVisible());
 
     QTest::mouseClick(f.screen->ViewButton(MedicineView::kAll), Qt::LeftButton);
-    QCOMPARE(shown(), (QList<int>{700, 1500, 1500, 600, 400, 600, 400, 600, 400, 600, 400, 700, 1200, 1200, 900, 900,
-                                  1200, 900, 1000, 50}));
+    QCOMPARE(shown(), (QList<int>{700, 1500, 1500, 600,  400, 600, 400,  600, 400,  600,
+                                  400, 700,  1200, 1200, 900, 900, 1200, 900, 1000, 50}));
     QVERIFY(!f.screen->Catalogue()->isVisible());
     QVERIFY(!f.Details()->isVisible());
     // The list takes the width of the screen, and follows it.
@@ -199,8 +199,7 @@ class MedicineScreenTest : public QObject {
     QCOMPARE(f.List()->Rows(), 2);
     QTest::mouseClick(f.Find<QPushButton>("Command_保存"), Qt::LeftButton);  // the screen's signal only
     QCOMPARE(f.screen->SaveMedicineDetails(), MedicineListScreen::SaveResult::kNG);
-    QCOMPARE(f.dialogs.LastText(),
-             QString("レコード番号が異常です。表示する薬を選択してください。処理を中止します。"));
+    QCOMPARE(f.dialogs.LastText(), QString("レコード番号が異常です。表示する薬を選択してください。処理を中止します。"));
     QCOMPARE(f.RecordCount(), 0);
   }
 
@@ -477,12 +476,17 @@ class MedicineScreenTest : public QObject {
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("edited");
     QTest::addColumn<bool>("told");
-    QTest::addRow("25") << "25" << "25.0" << true << false;
-    QTest::addRow("1500") << "1500" << "1,500" << true << false;
-    QTest::addRow("0.5") << "0.5" << "0.5" << true << false;
-    QTest::addRow("empty") << "" << "7.0" << false << false;
+    QTest::addRow("25") << "25"
+                        << "25.0" << true << false;
+    QTest::addRow("1500") << "1500"
+                          << "1,500" << true << false;
+    QTest::addRow("0.5") << "0.5"
+                         << "0.5" << true << false;
+    QTest::addRow("empty") << ""
+                           << "7.0" << false << false;
     QTest::addRow("cancelled") << FakeDialogs::kCancelled << "7.0" << false << false;
-    QTest::addRow("not a number") << "高い" << "7.0" << false << true;
+    QTest::addRow("not a number") << "高い"
+                                  << "7.0" << false << true;
   }
   void PriceEntry() {
     QFETCH(QString, answer);
@@ -700,8 +704,10 @@ class MedicineScreenTest : public QObject {
     const QByteArray before = ReadAll(f.ListPath());
     f.dialogs.next_answers.push_back(false);
     QTest::mouseClick(f.Find<QPushButton>("Command7_0"), Qt::LeftButton);
-    QCOMPARE(f.dialogs.Asked().first(),
-             QString("現在表示されているデータを削除します。\r  \r元に戻し機能はありません。\r  \r本当に実行しますか?\r  \r"));
+    QCOMPARE(
+        f.dialogs.Asked().first(),
+        QString(
+            "現在表示されているデータを削除します。\r  \r元に戻し機能はありません。\r  \r本当に実行しますか?\r  \r"));
     QCOMPARE(f.List()->BackColor(3, 1), kLightCyan);  // its colour back
     QCOMPARE(ReadAll(f.ListPath()), before);
 
@@ -778,7 +784,8 @@ class MedicineScreenTest : public QObject {
     ScreenFixture f({Med(QStringLiteral("一"))});
     f.Start(2);
     HoverProbe probe;
-    QCOMPARE(probe.Over(f.screen->ViewButton(MedicineView::kAll)), QString("「おくすりリスト」の全データを表示します。"));
+    QCOMPARE(probe.Over(f.screen->ViewButton(MedicineView::kAll)),
+             QString("「おくすりリスト」の全データを表示します。"));
     QCOMPARE(probe.Over(f.Details()->MemoBox()->viewport()), DetailPanel::kMemoHelp);
     QCOMPARE(probe.Over(f.Details()->HospitalBox()), DetailPanel::kHospitalBoxHelp);
     QCOMPARE(probe.Over(f.Find<QWidget>("Command3_2")), QString("bing.comのサイトで設定したくすりを検索します。"));

@@ -7,8 +7,8 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QPixmap>
 #include <QMutex>
+#include <QPixmap>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -136,8 +136,8 @@ class NotifierTest : public QObject {
     QVERIFY(WriteRaw(config, QString::fromLatin1(kBusConfig).arg(config_dir_.path()).toUtf8()));
     // The bus ends with the test, even one that crashes.
     bus_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    bus_.start(QStringLiteral("dbus-daemon"),
-               {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    bus_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                                               QStringLiteral("--print-address=1")});
     QVERIFY(bus_.waitForStarted());
     QVERIFY(bus_.waitForReadyRead(10000));
     const QByteArray address = bus_.readLine().trimmed();
@@ -221,8 +221,7 @@ class NotifierTest : public QObject {
     notifier.Close();
     QMetaObject::invokeMethod(service_, &NotificationService::Release);
     QTRY_COMPARE(Named(service_->Calls(), "CloseNotification").size(), 1);
-    QCOMPARE(Named(service_->Calls(), "CloseNotification").first().id,
-             Named(service_->Calls(), "Notify").first().id);
+    QCOMPARE(Named(service_->Calls(), "CloseNotification").first().id, Named(service_->Calls(), "Notify").first().id);
   }
 
   void BodyIsEscapedWhereTheServiceReadsMarkup_data() {
@@ -278,9 +277,9 @@ class NotifierTest : public QObject {
     QMetaObject::invokeMethod(
         service_,
         [this, &registered] {
-          registered = service_connection_->registerObject(
-              QStringLiteral("/org/freedesktop/Notifications"), service_,
-              QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);
+          registered =
+              service_connection_->registerObject(QStringLiteral("/org/freedesktop/Notifications"), service_,
+                                                  QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);
         },
         Qt::BlockingQueuedConnection);
     QVERIFY(registered);

@@ -8,11 +8,11 @@
 #include <cmath>
 #include <ctime>
 
-#include "support/fakes.h"
 #include "platform/clock.h"
 #include "platform/instance_lock.h"
 #include "platform/tone_player.h"
 #include "platform/waiter.h"
+#include "support/fakes.h"
 
 class PlatformTest : public QObject {
   Q_OBJECT

@@ -48,8 +48,7 @@ void ScreenFixture::Start() {
   alarms = std::make_unique<AlarmController>(services, files.Paths());
   screen = std::make_unique<RecordScreen>(services, files.Paths(), holidays, colours);
   screen->SetAlarms(alarms.get());
-  QObject::connect(alarms.get(), &AlarmController::NextAlarmLineChanged, screen.get(),
-                   &RecordScreen::SetNextAlarmLine);
+  QObject::connect(alarms.get(), &AlarmController::NextAlarmLineChanged, screen.get(), &RecordScreen::SetNextAlarmLine);
   QObject::connect(alarms.get(), &AlarmController::NextAlarmLineChanged,
                    [this](const QString& line) { next_alarm_line = line; });
   QObject::connect(alarms.get(), &AlarmController::TodayRowChanged, screen.get(), &RecordScreen::UpdateTodayRow);

@@ -16,7 +16,8 @@ std::map<int, Cell> Month(int year, int month, const QDate& today) {
   HolidayTable holidays;
   holidays.Load();
   std::map<int, Cell> cells;
-  for (const CalendarDay& d : CalendarDays(year, month, today, holidays)) cells[d.day] = {d.row, d.col, d.holiday, d.today};
+  for (const CalendarDay& d : CalendarDays(year, month, today, holidays))
+    cells[d.day] = {d.row, d.col, d.holiday, d.today};
   return cells;
 }
 

@@ -18,14 +18,21 @@ class DayCellsTest : public QObject {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("cut");
     QTest::addColumn<QString>("refused");
-    QTest::addRow("fits") << "誕生日" << 42 << "誕生日" << "" << "";
-    QTest::addRow("exactly full") << QString(21, u'あ') << 42 << QString(21, u'あ') << "" << "";
+    QTest::addRow("fits") << "誕生日" << 42 << "誕生日"
+                          << ""
+                          << "";
+    QTest::addRow("exactly full") << QString(21, u'あ') << 42 << QString(21, u'あ') << ""
+                                  << "";
     QTest::addRow("one byte over, cut at a whole character")
-        << ("a" + QString(21, u'あ')) << 42 << ("a" + QString(20, u'あ')) << "あ" << "";
-    QTest::addRow("half-width counts one byte") << QString(45, u'x') << 42 << QString(42, u'x') << "xxx" << "";
-    QTest::addRow("characters code page 932 has no place for")
-        << "薬😀飲んだ𠮷" << 42 << "薬飲んだ" << "" << "😀𠮷";
-    QTest::addRow("both") << ("😀" + QString(22, u'い')) << 42 << QString(21, u'い') << "い" << "😀";
+        << ("a" + QString(21, u'あ')) << 42 << ("a" + QString(20, u'あ')) << "あ"
+        << "";
+    QTest::addRow("half-width counts one byte") << QString(45, u'x') << 42 << QString(42, u'x') << "xxx"
+                                                << "";
+    QTest::addRow("characters code page 932 has no place for") << "薬😀飲んだ𠮷" << 42 << "薬飲んだ"
+                                                               << ""
+                                                               << "😀𠮷";
+    QTest::addRow("both") << ("😀" + QString(22, u'い')) << 42 << QString(21, u'い') << "い"
+                          << "😀";
   }
   void Fitting() {
     QFETCH(QString, text);

@@ -101,11 +101,9 @@ class DayRowsTest : public QObject {
     QTest::addColumn<QDate>("today");
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("today_row");
-    QTest::addRow("a file of fifteen years")
-        << QDate(2024, 3, 1) << 5479 << QDate(2024, 5, 15) << 106 << 76;
+    QTest::addRow("a file of fifteen years") << QDate(2024, 3, 1) << 5479 << QDate(2024, 5, 15) << 106 << 76;
     QTest::addRow("first day of the file") << QDate(2024, 3, 1) << 5479 << QDate(2024, 3, 1) << 31 << 1;
-    QTest::addRow("file ends within the month ahead")
-        << QDate(2024, 1, 1) << 140 << QDate(2024, 5, 15) << 140 << 136;
+    QTest::addRow("file ends within the month ahead") << QDate(2024, 1, 1) << 140 << QDate(2024, 5, 15) << 140 << 136;
     QTest::addRow("file ends before today: every day, no today")
         << QDate(2024, 1, 1) << 100 << QDate(2024, 5, 15) << 100 << 0;
     QTest::addRow("today long before the file") << QDate(2024, 3, 1) << 5479 << QDate(2023, 1, 1) << 0 << 0;

@@ -9,10 +9,8 @@ const QDate kToday(2024, 5, 15);
 
 std::vector<DaySearchRow> Rows() {
   return {
-      {"2023年03月15日", "ｒｅｋｉ散歩", "", ""},
-      {"2024年03月14日", "", "誕生日", ""},
-      {"2024年03月15日", "", "", "可燃ゴミ"},
-      {"2024年05月15日", "Reki の日", "", ""},
+      {"2023年03月15日", "ｒｅｋｉ散歩", "", ""}, {"2024年03月14日", "", "誕生日", ""},
+      {"2024年03月15日", "", "", "可燃ゴミ"},     {"2024年05月15日", "Reki の日", "", ""},
       {"2024年05月16日", "病院", "", "紙類"},
   };
 }
@@ -33,14 +31,22 @@ class DaySearchTest : public QObject {
   void Keys_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("key");
-    QTest::addRow("a date without year") << "3/15" << "03月15日";
-    QTest::addRow("a full date") << "2022/3/15" << "03月15日";
-    QTest::addRow("a date in full-width") << "３／１５" << "03月15日";
-    QTest::addRow("a Japanese date") << "2024年5月6日" << "05月06日";
-    QTest::addRow("lower-case letters") << " reki " << "REKI";
-    QTest::addRow("full-width katakana") << "ゴミ" << "ｺﾞﾐ";
-    QTest::addRow("not a date") << "2/30" << "2/30";
-    QTest::addRow("only spaces") << " \u3000 " << "";
+    QTest::addRow("a date without year") << "3/15"
+                                         << "03月15日";
+    QTest::addRow("a full date") << "2022/3/15"
+                                 << "03月15日";
+    QTest::addRow("a date in full-width") << "３／１５"
+                                          << "03月15日";
+    QTest::addRow("a Japanese date") << "2024年5月6日"
+                                     << "05月06日";
+    QTest::addRow("lower-case letters") << " reki "
+                                        << "REKI";
+    QTest::addRow("full-width katakana") << "ゴミ"
+                                         << "ｺﾞﾐ";
+    QTest::addRow("not a date") << "2/30"
+                                << "2/30";
+    QTest::addRow("only spaces") << " \u3000 "
+                                 << "";
   }
   void Keys() {
     QFETCH(QString, typed);

@@ -27,7 +27,6 @@ namespace {
 
 const QDate kToday(2022, 5, 15);
 
-
 QString EventFile(const ScreenFixture& f) { return QDir(f.files.settings_dir).filePath("イベント.csv"); }
 
 }  // namespace
@@ -133,7 +132,8 @@ class EventPanelsTest : public QObject {
     QList<int> shown_red;
     for (int r = 1; r <= 6; ++r)
       for (int c = 0; c <= 6; ++c)
-        if (!grid->Text(r, c).isEmpty() && grid->ForeColor(r, c) == QColor(255, 0, 0)) shown_red << grid->Text(r, c).toInt();
+        if (!grid->Text(r, c).isEmpty() && grid->ForeColor(r, c) == QColor(255, 0, 0))
+          shown_red << grid->Text(r, c).toInt();
     std::sort(shown_red.begin(), shown_red.end());
     QCOMPARE(shown_red, red);
     for (int r = 1; r <= 6; ++r)
@@ -294,7 +294,7 @@ class EventPanelsTest : public QObject {
     QCOMPARE(f_->Day(QDate(2022, 3, 8)).Garbage, QString());
     QCOMPARE(f_->Day(QDate(2022, 3, 15)).Garbage, QString("可燃ゴミ"));
     QCOMPARE(f_->Day(QDate(2022, 6, 14)).Garbage, QString("可燃ゴミ"));  // the grid's last day
-    QCOMPARE(f_->Day(QDate(2022, 6, 21)).Garbage, QString());  // beyond the grid
+    QCOMPARE(f_->Day(QDate(2022, 6, 21)).Garbage, QString());            // beyond the grid
     QCOMPARE(f_->Day(QDate(2022, 3, 16)).Garbage, QString());
   }
 
@@ -368,8 +368,10 @@ class EventPanelsTest : public QObject {
     QTest::addColumn<int>("event_row");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("told");
-    QTest::addRow("no date") << false << 1 << "" << "登録する日付が未入力または不適切です。\r  \r保存できません。\r  \r";
-    QTest::addRow("no event") << true << 0 << "" << "区分が選択されていません。\r  \r";
+    QTest::addRow("no date") << false << 1 << ""
+                             << "登録する日付が未入力または不適切です。\r  \r保存できません。\r  \r";
+    QTest::addRow("no event") << true << 0 << ""
+                              << "区分が選択されていません。\r  \r";
     QTest::addRow("an emoji in the event") << true << 1 << "誕生日🎂"
                                            << "次の文字は保存できないため、転送できません。\r  \r「🎂」\r  \r"
                                               "この文字を除いてから転送してください。\r  \r";
@@ -424,26 +426,44 @@ class EventPanelsTest : public QObject {
   void HoverTexts_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::addRow("month 4") << "Command12_4" << "カレンダーの表示を 4月にします";
-    QTest::addRow("previous year") << "Command5_1" << "カレンダーの表示を前年にします";
-    QTest::addRow("this year") << "Command5_2" << "カレンダーの表示を本年にします";
-    QTest::addRow("next year") << "Command5_3" << "カレンダーの表示を次年にします";
-    QTest::addRow("calendar") << "VSFlexGrid1" << "クリックした日付を「日付　曜日」欄に転送します。";
-    QTest::addRow("date field") << "Text5" << "クリックしたカレンダーの日付が転送されます。";
-    QTest::addRow("weekday field") << "Text8" << "クリックしたカレンダーの曜日が転送されます。";
-    QTest::addRow("holiday label") << "Label8" << "祝日を表示します。";
-    QTest::addRow("transfer") << "Command2"
-                              << "設定した条件でイベントをグリッドに上書きで転送します。ゴミ収集日は当日、毎週または毎月で毎年は転送出来ません。";
-    QTest::addRow("weekly") << "Command6_1" << "設定した日付以降の同一曜日にイベントを転送します。";
-    QTest::addRow("monthly") << "Command6_2" << "設定した日付以降の各月の同日にイベントを転送します。";
-    QTest::addRow("yearly") << "Command6_3" << "設定した日付以降の同一月日にイベントを転送します。";
-    QTest::addRow("condition") << "Label2" << "設定した転送条件を表示します。";
-    QTest::addRow("kind") << "Label5" << "イベントの区分を表示します。記念日、ゴミ収集日以外は「その他」と表示します。";
-    QTest::addRow("anniversary field") << "Text6" << "クリックしたイベントリストの区分が記念日、その他の場合に表示します。";
-    QTest::addRow("garbage field") << "Text7" << "クリックしたイベントリストの区分がゴミ収集日の場合に表示します。";
-    QTest::addRow("event list") << "VSFlexGrid4"
-                                << "リストの内容は各種設定で登録。修正できます。ゴミ収集日の区分は毎年の設定は出来ません。";
-    QTest::addRow("event frame") << "Frame2" << "";
+    QTest::addRow("month 4") << "Command12_4"
+                             << "カレンダーの表示を 4月にします";
+    QTest::addRow("previous year") << "Command5_1"
+                                   << "カレンダーの表示を前年にします";
+    QTest::addRow("this year") << "Command5_2"
+                               << "カレンダーの表示を本年にします";
+    QTest::addRow("next year") << "Command5_3"
+                               << "カレンダーの表示を次年にします";
+    QTest::addRow("calendar") << "VSFlexGrid1"
+                              << "クリックした日付を「日付　曜日」欄に転送します。";
+    QTest::addRow("date field") << "Text5"
+                                << "クリックしたカレンダーの日付が転送されます。";
+    QTest::addRow("weekday field") << "Text8"
+                                   << "クリックしたカレンダーの曜日が転送されます。";
+    QTest::addRow("holiday label") << "Label8"
+                                   << "祝日を表示します。";
+    QTest::addRow("transfer")
+        << "Command2"
+        << "設定した条件でイベントをグリッドに上書きで転送します。ゴミ収集日は当日、毎週または毎月で毎年は転送出来ません。";
+    QTest::addRow("weekly") << "Command6_1"
+                            << "設定した日付以降の同一曜日にイベントを転送します。";
+    QTest::addRow("monthly") << "Command6_2"
+                             << "設定した日付以降の各月の同日にイベントを転送します。";
+    QTest::addRow("yearly") << "Command6_3"
+                            << "設定した日付以降の同一月日にイベントを転送します。";
+    QTest::addRow("condition") << "Label2"
+                               << "設定した転送条件を表示します。";
+    QTest::addRow("kind") << "Label5"
+                          << "イベントの区分を表示します。記念日、ゴミ収集日以外は「その他」と表示します。";
+    QTest::addRow("anniversary field") << "Text6"
+                                       << "クリックしたイベントリストの区分が記念日、その他の場合に表示します。";
+    QTest::addRow("garbage field") << "Text7"
+                                   << "クリックしたイベントリストの区分がゴミ収集日の場合に表示します。";
+    QTest::addRow("event list")
+        << "VSFlexGrid4"
+        << "リストの内容は各種設定で登録。修正できます。ゴミ収集日の区分は毎年の設定は出来ません。";
+    QTest::addRow("event frame") << "Frame2"
+                                 << "";
   }
   void HoverTexts() {
     QFETCH(QString, name);
@@ -540,8 +560,7 @@ class EventEditorTest : public QObject {
     grid()->SetText(2, 1, "\"金婚式\",50年");
     dialogs_->next_answers = {true};
     editor_->SaveButton()->click();
-    QCOMPARE(dialogs_->Asked(),
-             QStringList{"現在表示されているイベントデータを保存します。\r  \r実行しますか?\r  \r"});
+    QCOMPARE(dialogs_->Asked(), QStringList{"現在表示されているイベントデータを保存します。\r  \r実行しますか?\r  \r"});
     QCOMPARE(dialogs_->Told(), QStringList{"保存が完了しました。\r  \r"});
     QCOMPARE(saved.count(), 1);
     QCOMPARE(grid()->Rows(), 21);  // 10 events and 10 spare rows again

@@ -28,11 +28,12 @@ class EventsTest : public QObject {
     DataFixture f;
     std::vector<EventEntry> events;
     QVERIFY(!LoadEventFile(f.settings_dir, &events));
-    QCOMPARE(ReadAll(EventPath(f)),
-             Sjis("\"誕生日\",\"記念日\"\r\n\"結婚記念日\",\"記念日\"\r\n\"\",\"記念日\"\r\n"
-                  "\"びんかんペットボトル\",\"ゴミ収集日\"\r\n\"不燃・有害\",\"ゴミ収集日\"\r\n\"布類\",\"ゴミ収集日\"\r\n"
-                  "\"紙類\",\"ゴミ収集日\"\r\n\"可燃ゴミ\",\"ゴミ収集日\"\r\n"
-                  "\"その他プラスチック類容器包装\",\"ゴミ収集日\"\r\n"));
+    QCOMPARE(
+        ReadAll(EventPath(f)),
+        Sjis("\"誕生日\",\"記念日\"\r\n\"結婚記念日\",\"記念日\"\r\n\"\",\"記念日\"\r\n"
+             "\"びんかんペットボトル\",\"ゴミ収集日\"\r\n\"不燃・有害\",\"ゴミ収集日\"\r\n\"布類\",\"ゴミ収集日\"\r\n"
+             "\"紙類\",\"ゴミ収集日\"\r\n\"可燃ゴミ\",\"ゴミ収集日\"\r\n"
+             "\"その他プラスチック類容器包装\",\"ゴミ収集日\"\r\n"));
     QCOMPARE(events, DefaultEvents());
     QCOMPARE(events.size(), size_t{9});
     QCOMPARE(events[2], (EventEntry{"", "記念日"}));
@@ -63,7 +64,7 @@ class EventsTest : public QObject {
   void BlankRowsAreNotSaved() {
     DataFixture f;
     std::vector<EventEntry> rows = DefaultEvents();
-    rows[1] = {"", ""};  // an event the user emptied
+    rows[1] = {"", ""};                                     // an event the user emptied
     for (int i = 0; i < 10; ++i) rows.push_back({"", ""});  // the spare rows
     rows.push_back({"  ", ""});
     QVERIFY(!SaveEventFile(f.settings_dir, rows));
@@ -99,7 +100,8 @@ class EventsTest : public QObject {
     QTest::addColumn<QString>("text");
     const QDate d(2022, 5, 3);
     QTest::addRow("same day") << static_cast<int>(TransferMode::kSameDay) << "表示範囲で2022/05/03 当日に設定します。";
-    QTest::addRow("weekly") << static_cast<int>(TransferMode::kWeekly) << "表示範囲で毎週火曜日にイベントを設定します。";
+    QTest::addRow("weekly") << static_cast<int>(TransferMode::kWeekly)
+                            << "表示範囲で毎週火曜日にイベントを設定します。";
     QTest::addRow("monthly") << static_cast<int>(TransferMode::kMonthly) << "表示範囲で毎月3日にイベントを設定します。";
     QTest::addRow("yearly") << static_cast<int>(TransferMode::kYearly) << "全データの毎年5月3日に設定します。";
   }
@@ -144,13 +146,13 @@ class EventsTest : public QObject {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<bool>("cut");
     const QString grandpa = QStringLiteral("おじいちゃん八十八歳米寿のお誕生日のお祝い");  // 21 characters
-    QTest::addRow("same day, empty before") << true << "憲法記念日" << grandpa
-                                            << " おじいちゃん八十八歳米寿のお誕 憲法記念日" << true;
+    QTest::addRow("same day, empty before")
+        << true << "憲法記念日" << grandpa << " おじいちゃん八十八歳米寿のお誕 憲法記念日" << true;
     QTest::addRow("repeated") << false << "" << grandpa << "おじいちゃん八十八歳米寿のお誕 憲法記念日" << true;
     QTest::addRow("fits exactly") << false << "" << QString(15, u'祝') + "a" << QString(15, u'祝') + "a 憲法記念日"
                                   << false;
-    QTest::addRow("one byte over") << false << "" << QString(15, u'祝') + "ab"
-                                   << QString(15, u'祝') + "a 憲法記念日" << true;
+    QTest::addRow("one byte over") << false << "" << QString(15, u'祝') + "ab" << QString(15, u'祝') + "a 憲法記念日"
+                                   << true;
   }
   void LongTextsKeepTheHolidayName() {
     QFETCH(bool, same_day);
@@ -227,7 +229,8 @@ class EventsTest : public QObject {
     QVERIFY(done.holiday_kept);
     // The holiday's name stays; the event gives up its end.
     const int rec = 366;  // 2023/01/01
-    QCOMPARE(f.DayFileBytes().mid((rec - 1) * DayRecord::kSize + 317, 42), FixedField(QString(18, u'祝') + " 元日", 42));
+    QCOMPARE(f.DayFileBytes().mid((rec - 1) * DayRecord::kSize + 317, 42),
+             FixedField(QString(18, u'祝') + " 元日", 42));
     QCOMPARE(f.Day(QDate(2023, 1, 1)).Anniversary, QString(18, u'祝') + " 元日");
   }
 
@@ -271,7 +274,8 @@ class EventsTest : public QObject {
     DataFixture f;
     MakeHolidayDays(f.data_dir, QDate(2022, 1, 1), 2191);
     YearlyTransfer done;
-    const FileError e = TransferYearly(f.data_dir, d, "結婚記念日", holidays, &done, [](int step) { return step == 4 ? ENOSPC : 0; });
+    const FileError e =
+        TransferYearly(f.data_dir, d, "結婚記念日", holidays, &done, [](int step) { return step == 4 ? ENOSPC : 0; });
     QCOMPARE(e.code, kErrorDiskFull);
     QCOMPARE(done.written, 2);
     QVERIFY(!FinishInterruptedYearlyTransfer(f.data_dir, holidays).error);

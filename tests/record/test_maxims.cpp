@@ -35,9 +35,8 @@ class MaximsTest : public QObject {
     QTest::addColumn<QList<double>>("draws");
     QTest::addColumn<QStringList>("after");
     const QStringList maxims = {"一", "二", "三", "四"};
-    QTest::addRow("add: only empty lines")
-        << 2 << QStringList{"", "散歩", "◇古い", "  "} << QList<double>{0.0, 0.99}
-        << QStringList{"◇一", "散歩", "◇古い", "◇四"};
+    QTest::addRow("add: only empty lines") << 2 << QStringList{"", "散歩", "◇古い", "  "} << QList<double>{0.0, 0.99}
+                                           << QStringList{"◇一", "散歩", "◇古い", "◇四"};
     QTest::addRow("replace: empty and marked lines")
         << 1 << QStringList{"", "散歩", "◇古い", "◆別"} << QList<double>{0.5, 0.25}
         << QStringList{"◇三", "散歩", "◇二", "◆別"};
@@ -57,16 +56,16 @@ class MaximsTest : public QObject {
   void IndexRuleCoversTheWholeCollection() {
     const QStringList maxims = LoadMaxims();
     QCOMPARE(FillDiariesWithMaxims({""}, MaximMode::kAdd, maxims, Draws({0.0})), QStringList{"◇" + maxims[0]});
-    QCOMPARE(FillDiariesWithMaxims({""}, MaximMode::kAdd, maxims, Draws({0.9999999})),
-             QStringList{"◇" + maxims[539]});
+    QCOMPARE(FillDiariesWithMaxims({""}, MaximMode::kAdd, maxims, Draws({0.9999999})), QStringList{"◇" + maxims[539]});
   }
 
   void Questions() {
     QCOMPARE(MaximsQuestion(MaximMode::kReplace).text,
              QString("本日までの空白と格言転送済みの１行日記に\r  \r格言やサラリーマン川柳などを入替えます。\r  \r"
                      "実行しますか?\r  \r"));
-    QCOMPARE(MaximsQuestion(MaximMode::kAdd).text,
-             QString("本日までの空白の１行日記に\r  \r格言やサラリーマン川柳などを転送します。\r  \r実行しますか?\r  \r"));
+    QCOMPARE(
+        MaximsQuestion(MaximMode::kAdd).text,
+        QString("本日までの空白の１行日記に\r  \r格言やサラリーマン川柳などを転送します。\r  \r実行しますか?\r  \r"));
   }
 };
 

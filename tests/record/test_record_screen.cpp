@@ -29,7 +29,6 @@ namespace {
 const QDate kToday(2024, 5, 15);
 constexpr int kTodayRow = 136;  // of a file that begins on 2024/01/01
 
-
 QWidget* View(Grid* grid) { return grid->focusProxy(); }
 
 }  // namespace
@@ -93,7 +92,7 @@ class RecordScreenTest : public QObject {
     QCOMPARE(days()->Rows(), 167);  // January 1 to 30 days after today
     QCOMPARE(days()->Cols(), 12);
     QCOMPARE(RowTexts(0, 0, 11), (QStringList{"No", "年月日", "曜日", "朝飲薬", "昼飲薬", "夜飲薬", "他飲薬",
-                                               "１行日記", "記念日", "ゴミの日", "MyRec", "ｺﾒﾝﾄRec"}));
+                                              "１行日記", "記念日", "ゴミの日", "MyRec", "ｺﾒﾝﾄRec"}));
     const QList<int> widths = {700, 1800, 500, 700, 700, 700, 700, 4500};
     for (int c = 0; c < widths.size(); ++c) QCOMPARE(days()->ColWidthTwips(c), widths[c]);
     // The anniversary and garbage columns share the room the grid has left.
@@ -322,9 +321,11 @@ class RecordScreenTest : public QObject {
         << static_cast<int>(kColDiary) << long_diary << (QString(150, u'日') + "あ") << "「いう」";
     QTest::addRow("anniversary over 42 bytes")
         << static_cast<int>(kColAnniversary) << "おじいちゃんとおばあちゃんの結婚記念日のお祝い"
-        << "おじいちゃんとおばあちゃんの結婚記念日のお" << "「祝い」";
-    QTest::addRow("an emoji in the garbage column")
-        << static_cast<int>(kColGarbage) << "可燃ゴミ🗑" << "可燃ゴミ" << "「🗑」";
+        << "おじいちゃんとおばあちゃんの結婚記念日のお"
+        << "「祝い」";
+    QTest::addRow("an emoji in the garbage column") << static_cast<int>(kColGarbage) << "可燃ゴミ🗑"
+                                                    << "可燃ゴミ"
+                                                    << "「🗑」";
   }
   void TooLongOrUnstorableTextIsNeverLostUnseen() {
     QFETCH(int, col);
@@ -530,21 +531,31 @@ class RecordScreenTest : public QObject {
                                      << "選択したセルを　「飲んだ！」 に設定します。F4 キーを押すのと同じ機能です。";
     QTest::addRow("status button 0") << "Command1_0"
                                      << "選択したセルを　「飲薬なし」 に設定します。F1 キーを押すのと同じ機能です。";
-    QTest::addRow("today") << "Command14" << "グリッドの行を移動して本日を上から4行目に表示します。";
-    QTest::addRow("view switch") << "Command3" << "服薬実績の登録画面と記念日、ゴミ収集日の登録表示を切り替えます。";
-    QTest::addRow("chime") << "Image2" << "実績登録ボタンをクリックしたときのBeep音切替をします。";
-    QTest::addRow("range") << "Label4" << "グリッドの日付範を表示します。本日から１ヶ月先まで最大15年分を表示します。";
-    QTest::addRow("narrow") << "絞込検索" << "現在表示のデータからさらに絞り込んで検索します。";
-    QTest::addRow("redisplay") << "再表示2" << "検索結果を破棄して全データを表示します。";
-    QTest::addRow("full") << "全検索" << "全データを対象に検索します。　再表示ボタンを押した状態で検索を開始します。";
-    QTest::addRow("popup") << "Command10" << "服薬タイマーの画面を表示します。";
+    QTest::addRow("today") << "Command14"
+                           << "グリッドの行を移動して本日を上から4行目に表示します。";
+    QTest::addRow("view switch") << "Command3"
+                                 << "服薬実績の登録画面と記念日、ゴミ収集日の登録表示を切り替えます。";
+    QTest::addRow("chime") << "Image2"
+                           << "実績登録ボタンをクリックしたときのBeep音切替をします。";
+    QTest::addRow("range") << "Label4"
+                           << "グリッドの日付範を表示します。本日から１ヶ月先まで最大15年分を表示します。";
+    QTest::addRow("narrow") << "絞込検索"
+                            << "現在表示のデータからさらに絞り込んで検索します。";
+    QTest::addRow("redisplay") << "再表示2"
+                               << "検索結果を破棄して全データを表示します。";
+    QTest::addRow("full") << "全検索"
+                          << "全データを対象に検索します。　再表示ボタンを押した状態で検索を開始します。";
+    QTest::addRow("popup") << "Command10"
+                           << "服薬タイマーの画面を表示します。";
     QTest::addRow("maxims replace")
         << "Command16_1"
         << "本日までの1行日記が空白と格言転送済みの場合にことわざ、サラリーマン川柳、格言などを入れ替えます。";
-    QTest::addRow("maxims add")
-        << "Command16_2" << "本日までの1行日記が空白の場合にことわざ、サラリーマン川柳、格言などを転送します。";
-    QTest::addRow("day grid") << "VSFlexGrid2" << "";
-    QTest::addRow("grid frame") << "Frame1" << "";
+    QTest::addRow("maxims add") << "Command16_2"
+                                << "本日までの1行日記が空白の場合にことわざ、サラリーマン川柳、格言などを転送します。";
+    QTest::addRow("day grid") << "VSFlexGrid2"
+                              << "";
+    QTest::addRow("grid frame") << "Frame1"
+                                << "";
   }
   void HoverTexts() {
     QFETCH(QString, name);

@@ -63,7 +63,7 @@ class StatusEntryTest : public QObject {
     QVERIFY(!WriteSlotStatus(files.data_dir, 5, 2, SlotStatus::kForgotten));
     QByteArray expected = before;
     const int at = 4 * DayRecord::kSize;
-    expected[at + 314] = 2;                            // StatusNoon
+    expected[at + 314] = 2;                                            // StatusNoon
     expected.replace(at + 405, 4, QByteArray("\x01\x00\x00\x00", 4));  // SaveFlag
     QCOMPARE(files.DayFileBytes(), expected);
     // A record the file does not have is refused, never appended.

@@ -30,8 +30,8 @@ DateFields Fields(const QString& check, const QString& next, const QString& afte
 // The dates of the worked example: check 5/1, next 5/15, after next 6/12.
 const DateFields kExample = Fields("2024/05/01", "2024/05/15", "2024/06/12");
 
-MedicineRecord Medicine(const QString& name, const QString& m, const QString& n, const QString& e,
-                        const QString& f, const QString& stock) {
+MedicineRecord Medicine(const QString& name, const QString& m, const QString& n, const QString& e, const QString& f,
+                        const QString& stock) {
   MedicineRecord r;
   r.MedName = name;
   r.CountMorning = m;
@@ -71,7 +71,8 @@ class RemainingCalculationTest : public QObject {
   void RowTexts() {
     QFETCH(QStringList, counts);
     QFETCH(QStringList, shown);
-    MedicineRecord r = Medicine(QStringLiteral("アムロジピン錠５ｍｇ"), counts[0], counts[1], counts[2], counts[3], counts[4]);
+    MedicineRecord r =
+        Medicine(QStringLiteral("アムロジピン錠５ｍｇ"), counts[0], counts[1], counts[2], counts[3], counts[4]);
     r.OwnRec = 7;
     const QStringList texts = RemainingRowTexts(3, r);
     QCOMPARE(texts.size(), int(kRemainingCols));
@@ -180,25 +181,25 @@ class RemainingCalculationTest : public QObject {
                                           << QStringList{"2024/05/01", "2024/05/15", "2024/06/26", "6.0"} << 3;
     QTest::addRow("full-width weeks") << 4 << QStringList{"2024/05/01", "2024/05/15", "", "６"} << 0
                                       << QStringList{"2024/05/01", "2024/05/15", "2024/06/26", "6.0"} << 3;
-    QTest::addRow("weeks as shown are whole weeks") << 4 << QStringList{"2024/05/01", "2024/05/15", "2024/06/14", "4.3"}
-                                                    << 0 << QStringList{"2024/05/01", "2024/05/15", "2024/06/12", "4.0"}
-                                                    << 3;
+    QTest::addRow("weeks as shown are whole weeks")
+        << 4 << QStringList{"2024/05/01", "2024/05/15", "2024/06/14", "4.3"} << 0
+        << QStringList{"2024/05/01", "2024/05/15", "2024/06/12", "4.0"} << 3;
     QTest::addRow("half a week rounds up") << 4 << QStringList{"2024/05/01", "2024/05/15", "", "4.5"} << 0
                                            << QStringList{"2024/05/01", "2024/05/15", "2024/06/19", "5.0"} << 3;
-    QTest::addRow("check day not a date") << 1 << QStringList{"明日", "2024/05/15", "2024/06/12", ""} << 1 << QStringList{}
-                                          << 0;
+    QTest::addRow("check day not a date")
+        << 1 << QStringList{"明日", "2024/05/15", "2024/06/12", ""} << 1 << QStringList{} << 0;
     QTest::addRow("impossible day") << 2 << QStringList{"2024/05/01", "2024/02/30", "2024/06/12", ""} << 2
                                     << QStringList{} << 0;
-    QTest::addRow("next fine, after next not") << 2 << QStringList{"2024/05/01", "2024/05/15", "未定", ""} << 3
-                                               << QStringList{} << 0;
-    QTest::addRow("after next fine, next empty") << 3 << QStringList{"2024/05/01", "", "2024/06/12", ""} << 2
-                                                 << QStringList{} << 0;
+    QTest::addRow("next fine, after next not")
+        << 2 << QStringList{"2024/05/01", "2024/05/15", "未定", ""} << 3 << QStringList{} << 0;
+    QTest::addRow("after next fine, next empty")
+        << 3 << QStringList{"2024/05/01", "", "2024/06/12", ""} << 2 << QStringList{} << 0;
     QTest::addRow("weeks not a number") << 4 << QStringList{"2024/05/01", "2024/05/15", "2024/06/12", "四"} << 4
                                         << QStringList{} << 0;
-    QTest::addRow("weeks without a next day") << 4 << QStringList{"2024/05/01", "", "2024/06/12", "4"} << 2
-                                              << QStringList{} << 0;
-    QTest::addRow("weeks past any calendar") << 4 << QStringList{"2024/05/01", "2024/05/15", "2024/06/12", "99999999"}
-                                             << 4 << QStringList{} << 0;
+    QTest::addRow("weeks without a next day")
+        << 4 << QStringList{"2024/05/01", "", "2024/06/12", "4"} << 2 << QStringList{} << 0;
+    QTest::addRow("weeks past any calendar")
+        << 4 << QStringList{"2024/05/01", "2024/05/15", "2024/06/12", "99999999"} << 4 << QStringList{} << 0;
   }
   void DateEntries() {
     QFETCH(int, field);
@@ -326,15 +327,30 @@ class RemainingCalculationTest : public QObject {
     QTest::addColumn<QString>("stock");
     QTest::addColumn<QString>("status");
     QTest::addColumn<QStringList>("result");  // zero day, red, needed, request, days, weeks
-    QTest::addRow("20 counted") << "2" << "20" << "継続" << QStringList{"2024/05/11", "red", "84", "92", "46", "6.6"};
-    QTest::addRow("40 counted") << "2" << "40" << "継続" << QStringList{"2024/05/21", "black", "84", "72", "36", "5.1"};
-    QTest::addRow("runs out on the day") << "2" << "28" << "継続"
-                                         << QStringList{"2024/05/15", "red", "84", "84", "42", "6.0"};
-    QTest::addRow("plenty left") << "1" << "100" << "継続" << QStringList{"2024/08/09", "black", "42", "-44", "-44", "-6.3"};
-    QTest::addRow("half a unit a day") << "0.5" << "3" << "継続" << QStringList{"2024/05/07", "red", "21", "25", "50", "7.1"};
-    QTest::addRow("nothing counted") << "3" << "0" << "継続" << QStringList{"2024/05/01", "red", "126", "168", "56", "8.0"};
-    QTest::addRow("stopped") << "2" << "20" << "中止" << QStringList{};
-    QTest::addRow("no units") << "0" << "20" << "継続" << QStringList{};
+    QTest::addRow("20 counted") << "2"
+                                << "20"
+                                << "継続" << QStringList{"2024/05/11", "red", "84", "92", "46", "6.6"};
+    QTest::addRow("40 counted") << "2"
+                                << "40"
+                                << "継続" << QStringList{"2024/05/21", "black", "84", "72", "36", "5.1"};
+    QTest::addRow("runs out on the day") << "2"
+                                         << "28"
+                                         << "継続" << QStringList{"2024/05/15", "red", "84", "84", "42", "6.0"};
+    QTest::addRow("plenty left") << "1"
+                                 << "100"
+                                 << "継続" << QStringList{"2024/08/09", "black", "42", "-44", "-44", "-6.3"};
+    QTest::addRow("half a unit a day") << "0.5"
+                                       << "3"
+                                       << "継続" << QStringList{"2024/05/07", "red", "21", "25", "50", "7.1"};
+    QTest::addRow("nothing counted") << "3"
+                                     << "0"
+                                     << "継続" << QStringList{"2024/05/01", "red", "126", "168", "56", "8.0"};
+    QTest::addRow("stopped") << "2"
+                             << "20"
+                             << "中止" << QStringList{};
+    QTest::addRow("no units") << "0"
+                              << "20"
+                              << "継続" << QStringList{};
   }
   void Calculation() {
     QFETCH(QString, per_day);
@@ -445,13 +461,14 @@ class RemainingCalculationTest : public QObject {
 
   void ReportSheetLines() {
     const QStringList header = RemainingHeaderTexts();
-    QStringList a{"1", "薬A", "1", "0", "1", "0", "2", "20", "A病院", "継続", "2024/05/11", "84", "92", "46", "6.6", "1"};
+    QStringList a{"1",     "薬A",  "1",          "0",  "1",  "0",  "2",   "20",
+                  "A病院", "継続", "2024/05/11", "84", "92", "46", "6.6", "1"};
     QStringList b{"2", "薬B", "1", "0", "0", "0", "1", "5", "B病院", "継続", "", "", "", "", "", "2"};
     QStringList c{"3", "薬C", "0", "0", "1", "0", "1", "9", "A病院", "中止", "対象外", "", "", "", "", "3"};
     const DateFields fields = Fields("2024/05/01", "2024/05/15", "2024/06/12", "4");
-    const ReportSheet sheet = BuildReportSheet({header, a, b, c}, {true, true, false, true}, QStringLiteral("A病院"),
-                                               fields, QDateTime(QDate(2024, 5, 15), QTime(9, 5)),
-                                               QStringLiteral("A病院2024_05_15_001.xls"));
+    const ReportSheet sheet =
+        BuildReportSheet({header, a, b, c}, {true, true, false, true}, QStringLiteral("A病院"), fields,
+                         QDateTime(QDate(2024, 5, 15), QTime(9, 5)), QStringLiteral("A病院2024_05_15_001.xls"));
     QMap<QPair<int, int>, QString> at;
     for (const ReportCell& cell : sheet.cells) at[{cell.row, cell.col}] = cell.text;
     QCOMPARE(at.value({0, 0}), QStringLiteral("出力日 ：2024/05/15 09:05"));

@@ -145,9 +145,9 @@ class RemainingScreenTest : public QObject {
     QCOMPARE(t->Rows(), 4);
     QCOMPARE(t->Cols(), 16);
     QCOMPARE(t->FixedRows(), 1);
-    QCOMPARE(f.Row(0, 0, 15), (QStringList{"No", "くすり名", "朝数", "昼数", "夜数", "その他", "合計", "残薬数",
-                                           "処方病院名", "服薬中止Flg", "残薬ゼロ日", "必要数", "処方依頼数", "日数分",
-                                           "週数分", "#Rec"}));
+    QCOMPARE(f.Row(0, 0, 15),
+             (QStringList{"No", "くすり名", "朝数", "昼数", "夜数", "その他", "合計", "残薬数", "処方病院名",
+                          "服薬中止Flg", "残薬ゼロ日", "必要数", "処方依頼数", "日数分", "週数分", "#Rec"}));
     QCOMPARE(f.Row(1, 0, 15), (QStringList{"1", "アムロジピン錠５ｍｇ", "1", "0", "1", "0", "2", "20", "双葉クリニック",
                                            "継続", "", "", "", "", "", "1"}));
     QCOMPARE(f.Row(2, 2, 7), (QStringList{"1", "1", "1", "0", "3", "40"}));
@@ -155,7 +155,8 @@ class RemainingScreenTest : public QObject {
     QVERIFY(t->ColHidden(15));
     QList<int> widths;
     for (int c = 0; c < 16; ++c) widths << t->ColWidthTwips(c);
-    QCOMPARE(widths, (QList<int>{700, 2300, 700, 700, 700, 700, 700, 700, 1900, 1100, 1300, 1100, 1100, 1100, 1100, 50}));
+    QCOMPARE(widths,
+             (QList<int>{700, 2300, 700, 700, 700, 700, 700, 700, 1900, 1100, 1300, 1100, 1100, 1100, 1100, 50}));
     QCOMPARE(t->RowHeightTwips(0), 350);
     QCOMPARE(t->RowHeightTwips(3), 550);
     QCOMPARE(t->FontSize(0, 5), 9);
@@ -225,10 +226,12 @@ class RemainingScreenTest : public QObject {
     QTest::addColumn<QStringList>("dates");
     QTest::addColumn<QString>("told");    // the message, or empty
     QTest::addColumn<QString>("prompt");  // the message box's prompt, or empty
-    QTest::addRow("next and after next on one day") << QStringList{"2024/05/01", "2024/05/15", "2024/05/15"}
-                                                    << "次々回診察日は次回診察日以降に設定してください。" << "";
-    QTest::addRow("check day on the next consultation") << QStringList{"2024/05/15", "2024/05/15", "2024/06/12"}
-                                                        << "残薬確認日は次回診察日以前に設定してください。" << "";
+    QTest::addRow("next and after next on one day")
+        << QStringList{"2024/05/01", "2024/05/15", "2024/05/15"} << "次々回診察日は次回診察日以降に設定してください。"
+        << "";
+    QTest::addRow("check day on the next consultation")
+        << QStringList{"2024/05/15", "2024/05/15", "2024/06/12"} << "残薬確認日は次回診察日以前に設定してください。"
+        << "";
     QTest::addRow("typed, not a date") << QStringList{"2024/05/01", "来週", "2024/06/12"} << ""
                                        << "次回の診察日を入力してください。";
   }
@@ -556,8 +559,7 @@ class RemainingScreenTest : public QObject {
                                   "服薬中止Flg", "残薬ゼロ日", "必要数", "処方依頼数", "日数分", "週数分"}));
     QCOMPARE(SheetCell(sheet, 5, 0).value("align").toInt(), 2);  // centred
     for (int r = 1; r <= 3; ++r) {
-      for (int c = 1; c <= 14; ++c)
-        QCOMPARE(SheetText(sheet, 5 + r, c - 1), f.Table()->Text(r, c));
+      for (int c = 1; c <= 14; ++c) QCOMPARE(SheetText(sheet, 5 + r, c - 1), f.Table()->Text(r, c));
     }
     QCOMPARE(SheetText(sheet, 6, 0), QStringLiteral("アムロジピン錠５ｍｇ"));
     QCOMPARE(SheetCell(sheet, 6, 11).value("type").toString(), QStringLiteral("number"));
@@ -702,9 +704,11 @@ class RemainingScreenTest : public QObject {
     QCOMPARE(probe.Over(f.screen->CalculateButton()), calculate);
     QCOMPARE(probe.Over(f.screen->Panel()->CalculateButton()), calculate);
     QCOMPARE(probe.Over(f.screen->Panel()), QStringLiteral("この画面移動できます。"));
-    QCOMPARE(probe.Over(f.screen->findChild<QLabel*>(QStringLiteral("Label1_5"))), QStringLiteral("処方した病院名を選択"));
+    QCOMPARE(probe.Over(f.screen->findChild<QLabel*>(QStringLiteral("Label1_5"))),
+             QStringLiteral("処方した病院名を選択"));
     QCOMPARE(probe.Over(f.screen->ReportButton()),
-             QStringLiteral("処方病院ごとにエクセル形式で表示画面を出力します。印刷時の装飾はエクセル側で対応してください。"));
+             QStringLiteral(
+                 "処方病院ごとにエクセル形式で表示画面を出力します。印刷時の装飾はエクセル側で対応してください。"));
     QCOMPARE(probe.Over(f.Field(1)), QStringLiteral("残薬数を数えた日を入力します。"));
     QCOMPARE(probe.Over(f.screen->DateFieldCaption(1)), QString());
     QCOMPARE(probe.Over(f.Field(1)), QStringLiteral("残薬数を数えた日を入力します。"));

@@ -54,8 +54,9 @@ class RtfReaderTest : public QObject {
     QTest::addRow("page and section") << Rtf("a\\page b\\sect c") << "a\nb\nc";
     QTest::addRow("table") << Rtf("\\trowd a\\cell b\\cell\\row c") << "a\tb\t\nc";
     // Characters.
-    QTest::addRow("specials") << Rtf("a\\tab b\\line c\\emdash\\endash\\bullet\\lquote\\rquote\\ldblquote\\rdblquote\\~d\\_e\\-f")
-                              << QString::fromUtf8("a\tb\u2028c—–•‘’“”\u00a0d\u2011ef");
+    QTest::addRow("specials")
+        << Rtf("a\\tab b\\line c\\emdash\\endash\\bullet\\lquote\\rquote\\ldblquote\\rdblquote\\~d\\_e\\-f")
+        << QString::fromUtf8("a\tb\u2028c—–•‘’“”\u00a0d\u2011ef");
     QTest::addRow("western bytes") << Rtf("\\'e9\\'80") << QString::fromUtf8("é€");
     QTest::addRow("shift_jis") << QByteArray("{\\rtf1\\ansi\\ansicpg932 \\'93\\'fa\\'96\\'7b}") << "日本";
     QTest::addRow("pair across a line end") << QByteArray("{\\rtf1\\ansi\\ansicpg932 \\'93\r\n\\'fa}") << "日";
@@ -65,7 +66,8 @@ class RtfReaderTest : public QObject {
     QTest::addRow("ascii in shift_jis") << QByteArray("{\\rtf1\\ansicpg932 a\\\\b~}") << "a\\b~";
     QTest::addRow("cut pair") << QByteArray("{\\rtf1\\ansicpg932 a\\'88}") << QString::fromUtf8("a\uFFFD");
     QTest::addRow("japanese font in western document")
-        << Rtf("{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset128 Gothic;}}\\f1 \\'82\\'a0\\f0 \\'e9") << QString::fromUtf8("あé");
+        << Rtf("{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset128 Gothic;}}\\f1 \\'82\\'a0\\f0 \\'e9")
+        << QString::fromUtf8("あé");
     QTest::addRow("double-byte font") << Rtf("{\\fonttbl{\\f0\\fcharset0 Century;}{\\f9\\fcharset128 Mincho;}}"
                                              "\\f0\\loch\\af0\\dbch\\af9 \\'93\\'fa\\loch a")
                                       << "日a";
@@ -148,16 +150,15 @@ class RtfReaderTest : public QObject {
                             << "#0000ff";
     QTest::addRow("automatic colour") << Rtf(colours + "\\cf2 blue\\cf0  auto") << "auto" << false << false << false
                                       << 12.0 << "";
-    QTest::addRow("colour beyond the table") << Rtf(colours + "\\cf9 x") << "x" << false << false << false << 12.0
-                                             << "";
-    QTest::addRow("plain resets") << Rtf("\\b\\i\\ul\\fs40 a\\plain b") << "b" << false << false << false << 12.0
-                                  << "";
+    QTest::addRow("colour beyond the table")
+        << Rtf(colours + "\\cf9 x") << "x" << false << false << false << 12.0 << "";
+    QTest::addRow("plain resets") << Rtf("\\b\\i\\ul\\fs40 a\\plain b") << "b" << false << false << false << 12.0 << "";
     QTest::addRow("double-byte bold") << Rtf("{\\dbch\\ab\\dbch \\u26397?}") << QString::fromUtf8("朝") << true << false
                                       << false << 12.0 << "";
-    QTest::addRow("right-to-left bold ignored") << Rtf("{\\rtlch\\ab \\ltrch x}") << "x" << false << false << false
-                                                << 12.0 << "";
-    QTest::addRow("bold of double-byte text") << Rtf("{\\b\\dbch \\u26397?}") << QString::fromUtf8("朝") << true << false
-                                              << false << 12.0 << "";
+    QTest::addRow("right-to-left bold ignored")
+        << Rtf("{\\rtlch\\ab \\ltrch x}") << "x" << false << false << false << 12.0 << "";
+    QTest::addRow("bold of double-byte text")
+        << Rtf("{\\b\\dbch \\u26397?}") << QString::fromUtf8("朝") << true << false << false << 12.0 << "";
   }
   void CharacterFormats() {
     QFETCH(QByteArray, rtf);
@@ -190,10 +191,10 @@ class RtfReaderTest : public QObject {
     QTest::addRow("centred") << Rtf("\\qc x\\par") << "x" << int(Qt::AlignHCenter) << 0.0 << 0.0 << 0.0 << 0.0;
     QTest::addRow("right") << Rtf("\\qr x") << "x" << int(Qt::AlignRight) << 0.0 << 0.0 << 0.0 << 0.0;
     QTest::addRow("justified") << Rtf("\\qj x") << "x" << int(Qt::AlignJustify) << 0.0 << 0.0 << 0.0 << 0.0;
-    QTest::addRow("pard resets") << Rtf("\\qc\\li300 a\\par\\pard b") << "b" << int(Qt::AlignLeft) << 0.0 << 0.0
-                                 << 0.0 << 0.0;
-    QTest::addRow("properties carry to the next paragraph") << Rtf("\\qc a\\par b") << "b" << int(Qt::AlignHCenter)
-                                                            << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::addRow("pard resets") << Rtf("\\qc\\li300 a\\par\\pard b") << "b" << int(Qt::AlignLeft) << 0.0 << 0.0 << 0.0
+                                 << 0.0;
+    QTest::addRow("properties carry to the next paragraph")
+        << Rtf("\\qc a\\par b") << "b" << int(Qt::AlignHCenter) << 0.0 << 0.0 << 0.0 << 0.0;
     QTest::addRow("hanging indent") << Rtf("\\li480\\fi-320 x") << "x" << int(Qt::AlignLeft) << 32.0 << -320 / 15.0
                                     << 0.0 << 0.0;
     QTest::addRow("spacing") << Rtf("\\sb150\\sa60 x") << "x" << int(Qt::AlignLeft) << 0.0 << 0.0 << 10.0 << 4.0;

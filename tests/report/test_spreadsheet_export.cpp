@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <sys/resource.h>
+#include <csignal>
 
 #include "report/spreadsheet_export.h"
 #include "support/fakes.h"
@@ -86,9 +86,11 @@ class SpreadsheetExportTest : public QObject {
     ExportPath again = NextExportFileName(paths, QStringLiteral("全病院"), kToday);
     QCOMPARE(SplitPath(again.path).name, names[0]);
     QVERIFY(!SaveGrid(Table(QStringLiteral("新")), again.path));
-    QCOMPARE(SplitPath(NextExportFileName(paths, "全病院", kToday).path).name, QStringLiteral("全病院2024_05_15_004.xls"));
+    QCOMPARE(SplitPath(NextExportFileName(paths, "全病院", kToday).path).name,
+             QStringLiteral("全病院2024_05_15_004.xls"));
     // Another prefix or another day starts at 1.
-    QCOMPARE(SplitPath(NextExportFileName(paths, "A病院", kToday).path).name, QStringLiteral("A病院2024_05_15_001.xls"));
+    QCOMPARE(SplitPath(NextExportFileName(paths, "A病院", kToday).path).name,
+             QStringLiteral("A病院2024_05_15_001.xls"));
     QCOMPARE(SplitPath(NextExportFileName(paths, "全病院", kToday.addDays(1)).path).name,
              QStringLiteral("全病院2024_05_16_001.xls"));
 
@@ -127,7 +129,8 @@ class SpreadsheetExportTest : public QObject {
     QVERIFY(!MakeExportDirectory(paths));
     QVERIFY(QFile::link(dir.filePath(QStringLiteral("elsewhere.xls")),
                         paths.ExportDir() + ExportFileName(QStringLiteral("全病院"), kToday, 1)));
-    QCOMPARE(SplitPath(NextExportFileName(paths, "全病院", kToday).path).name, QStringLiteral("全病院2024_05_15_002.xls"));
+    QCOMPARE(SplitPath(NextExportFileName(paths, "全病院", kToday).path).name,
+             QStringLiteral("全病院2024_05_15_002.xls"));
   }
 
   void ExportDirectoryIsMadeOnDemand() {
@@ -155,10 +158,17 @@ class SpreadsheetExportTest : public QObject {
     QTest::addColumn<QString>("directory");
     QTest::addColumn<QString>("name");
     QTest::addRow("full") << "/home/u/DataCabinet/エクセル出力/全病院2024_05_15_001.xls"
-                          << "/home/u/DataCabinet/エクセル出力/" << "全病院2024_05_15_001.xls";
-    QTest::addRow("name only") << "全データ出力.xls" << "" << "全データ出力.xls";
-    QTest::addRow("directory only") << "/home/u/" << "/home/u/" << "";
-    QTest::addRow("empty") << "" << "" << "";
+                          << "/home/u/DataCabinet/エクセル出力/"
+                          << "全病院2024_05_15_001.xls";
+    QTest::addRow("name only") << "全データ出力.xls"
+                               << ""
+                               << "全データ出力.xls";
+    QTest::addRow("directory only") << "/home/u/"
+                                    << "/home/u/"
+                                    << "";
+    QTest::addRow("empty") << ""
+                           << ""
+                           << "";
   }
   void SplitPaths() {
     QFETCH(QString, path);
@@ -233,7 +243,8 @@ class SpreadsheetExportTest : public QObject {
     QTest::addColumn<bool>("shell_answers");
     QTest::addColumn<QStringList>("opened");
     QTest::addColumn<bool>("notice");
-    QTest::addRow("opened") << "/x/全病院2024_05_15_001.xls" << true << QStringList{"/x/全病院2024_05_15_001.xls"} << false;
+    QTest::addRow("opened") << "/x/全病院2024_05_15_001.xls" << true << QStringList{"/x/全病院2024_05_15_001.xls"}
+                            << false;
     QTest::addRow("nothing to open") << "**" << true << QStringList{} << false;
     QTest::addRow("no program") << "/x/a.xls" << false << QStringList{"/x/a.xls"} << true;
   }

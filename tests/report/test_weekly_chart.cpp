@@ -237,15 +237,15 @@ class WeeklyChartTest : public QObject {
     QVERIFY(ColourNear(image, at(10.275, 66), kChartBarOutline));
     QCOMPARE(image.pixelColor(at(10.275, 60).toPoint()), kChartBarFill);
     QCOMPARE(image.pixelColor(at(10.275, 68).toPoint()), QColor(Qt::white));
-    QCOMPARE(image.pixelColor(at(12.275, 35).toPoint()), QColor(Qt::white));  // the empty week
+    QCOMPARE(image.pixelColor(at(12.275, 35).toPoint()), QColor(Qt::white));   // the empty week
     QCOMPARE(image.pixelColor(at(11.275, 104).toPoint()), QColor(Qt::white));  // a full bar ends at 100
     QVERIFY(ColourNear(image, at(11.275, 100), kChartBarOutline));
 
-    QVERIFY(ColourNear(image, at(1, 55), kChartFrame));    // left side of the frame
-    QVERIFY(ColourNear(image, at(25, 55), kChartFrame));   // right side
+    QVERIFY(ColourNear(image, at(1, 55), kChartFrame));      // left side of the frame
+    QVERIFY(ColourNear(image, at(25, 55), kChartFrame));     // right side
     QVERIFY(ColourNear(image, at(12.7, 110), kChartFrame));  // top
-    QVERIFY(ColourNear(image, at(5, 35), kChartFrame));    // a vertical grid line
-    QVERIFY(ColourNear(image, at(12.7, 50), Qt::black));   // a horizontal grid line over the empty week
+    QVERIFY(ColourNear(image, at(5, 35), kChartFrame));      // a vertical grid line
+    QVERIFY(ColourNear(image, at(12.7, 50), Qt::black));     // a horizontal grid line over the empty week
     // The first four-week point: weeks 1..4 all taken, at week 4's x.
     QVERIFY(ColourNear(image, at(4, 100), kChartLine, 6, 60));
     // The lower margin holds the labels; outside the frame nothing else is drawn.

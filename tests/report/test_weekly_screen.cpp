@@ -205,8 +205,8 @@ class WeeklyScreenTest : public QObject {
     const QPoint start = panel->pos();
     const QPoint grip(4, 4);  // on the frame, outside the viewer and the button
     QTest::mousePress(panel, Qt::LeftButton, Qt::NoModifier, grip);
-    QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(40, 30)), panel->mapToGlobal(QPointF(grip + QPoint(40, 30))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(40, 30)),
+                     panel->mapToGlobal(QPointF(grip + QPoint(40, 30))), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(panel, &move);
     QTest::mouseRelease(panel, Qt::LeftButton, Qt::NoModifier, grip + QPoint(40, 30));
     QCOMPARE(panel->pos(), start + QPoint(40, 30));
@@ -263,7 +263,8 @@ class WeeklyScreenTest : public QObject {
     QCOMPARE(probe.Over(f.screen.WeekButton(1)), weeks);
     QCOMPARE(probe.Over(f.screen.WeekButton(2)), weeks);
     QCOMPARE(probe.Over(f.screen.AdviceButton()), QStringLiteral("ワンポイントアドバイスの画面を表示します。"));
-    QCOMPARE(probe.Over(f.screen.Advice()->BackButton()), QStringLiteral("ワンポイントアドバイスの画面を非表示にします。"));
+    QCOMPARE(probe.Over(f.screen.Advice()->BackButton()),
+             QStringLiteral("ワンポイントアドバイスの画面を非表示にします。"));
     QCOMPARE(probe.Over(f.screen.Advice()), QStringLiteral("この画面移動できます。"));
     QCOMPARE(probe.Over(f.screen.RangeLabel()), QStringLiteral("描画されているデータの日付範囲を表示します。"));
     QCOMPARE(probe.Over(f.screen.Advice()->Viewer()->viewport()), QString());

@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <sys/resource.h>
+#include <csignal>
 
 #include "report/spreadsheet_export.h"
 #include "report/xls_workbook.h"
@@ -222,9 +222,12 @@ class XlsWriterTest : public QObject {
     bool after_sst = false;
     for (const BiffRecord& r : Records(stream)) {
       QVERIFY(r.body.size() <= kBiffMaxRecordData);
-      if (r.id == 0x00FC) after_sst = true;
-      else if (r.id == 0x003C && after_sst) ++continues;
-      else if (after_sst) after_sst = false;
+      if (r.id == 0x00FC)
+        after_sst = true;
+      else if (r.id == 0x003C && after_sst)
+        ++continues;
+      else if (after_sst)
+        after_sst = false;
     }
     QVERIFY2(continues > 10, qPrintable(QString::number(continues)));
 
@@ -238,7 +241,8 @@ class XlsWriterTest : public QObject {
     for (int r = 0; r < rows; ++r) {
       for (int c = 0; c < 3; ++c) {
         if (SheetText(sheet, r, c) != grid.Text(r, c)) {
-          QFAIL(qPrintable(QStringLiteral("row %1 col %2 reads back as %3").arg(r).arg(c).arg(SheetText(sheet, r, c).left(40))));
+          QFAIL(qPrintable(
+              QStringLiteral("row %1 col %2 reads back as %3").arg(r).arg(c).arg(SheetText(sheet, r, c).left(40))));
         }
       }
     }

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "support/fakes.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/tone_player.h"
@@ -16,6 +15,7 @@
 #include "schedule/alarm_popup.h"
 #include "schedule/time_entry_panel.h"
 #include "support/data_fixture.h"
+#include "support/fakes.h"
 
 inline const QDate kToday(2024, 5, 15);
 inline constexpr int kTodayIndex = 136;  // of a file that begins on 2024/01/01
@@ -55,4 +55,3 @@ struct Harness {
 };
 
 inline QDateTime At(int h, int m, int s = 0) { return QDateTime(kToday, QTime(h, m, s)); }
-

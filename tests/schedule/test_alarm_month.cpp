@@ -182,7 +182,9 @@ class AlarmMonthTest : public QObject {
     h.Start();
     h.controller->ArmDueCheck();
     Month m(h);
-    const auto at = [](int day, int hh, int mm, int ss = 0) { return QDateTime(kFirstDay.addDays(day), QTime(hh, mm, ss)); };
+    const auto at = [](int day, int hh, int mm, int ss = 0) {
+      return QDateTime(kFirstDay.addDays(day), QTime(hh, mm, ss));
+    };
 
     for (int d = 0; d < kDays; ++d) {
       if (d == 9 || d == 20) {
@@ -196,8 +198,8 @@ class AlarmMonthTest : public QObject {
         // After the evening dose the clock is set back an hour: the answered
         // dose is not asked again.
         m.RunUntil(at(d, 19, 40));
-        const bool settled = h.State().today_states[kEvening] != SlotStatus::kWaiting && !m.Up() &&
-                             !h.State().snooze_time.isValid();
+        const bool settled =
+            h.State().today_states[kEvening] != SlotStatus::kWaiting && !m.Up() && !h.State().snooze_time.isValid();
         const int before = m.raises;
         m.SetClock(at(d, 18, 40));
         m.RunUntil(at(d, 19, 40));

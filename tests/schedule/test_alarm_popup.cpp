@@ -1,8 +1,8 @@
+#include <QApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
-#include <QApplication>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -70,7 +70,8 @@ double DrawnContrast(const QImage& image, const QRect& area) {
   for (auto it = counts.cbegin(); it != counts.cend(); ++it)
     if (it.value() > most) most = it.value(), ground = it.key();
   double best = 1.0;
-  for (auto it = counts.cbegin(); it != counts.cend(); ++it) best = std::max(best, Contrast(QColor(ground), QColor(it.key())));
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+    best = std::max(best, Contrast(QColor(ground), QColor(it.key())));
   return best;
 }
 
@@ -84,8 +85,9 @@ std::vector<std::pair<QString, QRect>> ShownTexts(QWidget* popup) {
     if (l->isVisibleTo(popup) && !l->text().isEmpty())
       texts.emplace_back(l->text().section(u'\n', 0, 0), place(l, l->visibleRegion().boundingRect()));
   for (QPushButton* b : popup->findChildren<QPushButton*>())
-    if (b->isVisibleTo(popup)) texts.emplace_back(b->accessibleName().isEmpty() ? b->text() : b->accessibleName(),
-                                                  place(b, b->rect().adjusted(5, 5, -5, -5)));
+    if (b->isVisibleTo(popup))
+      texts.emplace_back(b->accessibleName().isEmpty() ? b->text() : b->accessibleName(),
+                         place(b, b->rect().adjusted(5, 5, -5, -5)));
   for (QGroupBox* g : popup->findChildren<QGroupBox*>()) {
     const int h = QFontMetrics(g->font()).height() + 2;
     const int w = QFontMetrics(g->font()).horizontalAdvance(g->title()) + 16;
@@ -149,10 +151,14 @@ class AlarmPopupTest : public QObject {
     QTest::addColumn<QList<int>>("tones");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("buttons");  // answer buttons left shown in the frame
-    QTest::addRow("taken with chime") << 3 << 1 << QList<int>{349, 100, 523, 300} << "朝時間 飲んだ" << "-3-";
-    QTest::addRow("taken without chime") << 3 << 0 << QList<int>{} << "朝時間 飲んだ" << "-3-";
-    QTest::addRow("forgotten") << 2 << 1 << QList<int>{330, 300} << "朝時間 服薬を忘れた" << "2--";
-    QTest::addRow("stopped") << 4 << 1 << QList<int>{392, 300} << "朝時間 服薬を中止した" << "--4";
+    QTest::addRow("taken with chime") << 3 << 1 << QList<int>{349, 100, 523, 300} << "朝時間 飲んだ"
+                                      << "-3-";
+    QTest::addRow("taken without chime") << 3 << 0 << QList<int>{} << "朝時間 飲んだ"
+                                         << "-3-";
+    QTest::addRow("forgotten") << 2 << 1 << QList<int>{330, 300} << "朝時間 服薬を忘れた"
+                               << "2--";
+    QTest::addRow("stopped") << 4 << 1 << QList<int>{392, 300} << "朝時間 服薬を中止した"
+                             << "--4";
   }
   void AnswerIsChimedWrittenAndShown() {
     QFETCH(int, code);
@@ -282,7 +288,8 @@ class AlarmPopupTest : public QObject {
     std::signal(SIGXFSZ, old_handler);
 
     QCOMPARE(h.dialogs.Told().size(), 1);
-    QVERIFY2(h.dialogs.Told()[0].contains(QStringLiteral("エラーの場所： 服薬実績登録")), qPrintable(h.dialogs.Told()[0]));
+    QVERIFY2(h.dialogs.Told()[0].contains(QStringLiteral("エラーの場所： 服薬実績登録")),
+             qPrintable(h.dialogs.Told()[0]));
     QCOMPARE(h.State().today_states[1], SlotStatus::kWaiting);
     QCOMPARE(h.Popup()->Frame(1)->title(), QStringLiteral("朝時間 実績入力待ち"));
     QVERIFY(!h.PopupMinimised());
@@ -702,10 +709,14 @@ class AlarmPopupTest : public QObject {
                                 << "ポップアップの時間は 07時00分 です。　次回は青字、時間が過ぎた場合は赤字で装飾。";
     QTest::addRow("morning answer") << "answerButton_1_3"
                                     << "朝時間の服薬実績を 飲んだ に設定します。 クリック後数秒後に非表示になります。";
-    QTest::addRow("evening answer") << "answerButton_3_4" << "夜時間の服薬実績を 中止 に設定します。";
-    QTest::addRow("free answer") << "answerButton_4_2" << "自由時間の服薬実績を 忘れた に設定します。";
-    QTest::addRow("snooze") << "snoozeButton_1" << "ポップアップを最少化して １分後 に再表示します。";
-    QTest::addRow("minimise") << "minimiseButton" << "ポップアップメニューを最少化してタスクバーに収納します。";
+    QTest::addRow("evening answer") << "answerButton_3_4"
+                                    << "夜時間の服薬実績を 中止 に設定します。";
+    QTest::addRow("free answer") << "answerButton_4_2"
+                                 << "自由時間の服薬実績を 忘れた に設定します。";
+    QTest::addRow("snooze") << "snoozeButton_1"
+                            << "ポップアップを最少化して １分後 に再表示します。";
+    QTest::addRow("minimise") << "minimiseButton"
+                              << "ポップアップメニューを最少化してタスクバーに収納します。";
   }
   void HoverTexts() {
     QFETCH(QString, control);

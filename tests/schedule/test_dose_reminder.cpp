@@ -64,17 +64,39 @@ class DoseReminderTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("units");
     QTest::addColumn<QString>("said");
-    QTest::addRow("tablet, half-width name") << "ﾑｺｽﾀ錠100mg" << "1" << "1錠";
-    QTest::addRow("capsule, full-width") << "タケプロンカプセル15" << "2" << "2カプセル";
-    QTest::addRow("capsule, half-width") << "ｾﾙﾍﾞｯｸｽｶﾌﾟｾﾙ50mg" << "1" << "1カプセル";
-    QTest::addRow("dry syrup is a powder") << "ムコダインDS50%" << "1" << "1";
-    QTest::addRow("dry syrup in full") << "クラリスドライシロップ10%" << "1" << "1包";
-    QTest::addRow("syrup") << "アスベリンシロップ0.5%" << "5" << "5mL";
-    QTest::addRow("fine granules") << "ビオフェルミン細粒" << "1" << "1包";
-    QTest::addRow("half a tablet") << "ワーファリン錠1mg" << "0.5" << "0.5錠";
-    QTest::addRow("own word kept") << "ワーファリン錠1mg" << "２錠" << "２錠";
-    QTest::addRow("as needed kept") << "ヒルドイドソフト軟膏" << "適量" << "適量";
-    QTest::addRow("form unknown") << "薬1" << "1" << "1";
+    QTest::addRow("tablet, half-width name") << "ﾑｺｽﾀ錠100mg"
+                                             << "1"
+                                             << "1錠";
+    QTest::addRow("capsule, full-width") << "タケプロンカプセル15"
+                                         << "2"
+                                         << "2カプセル";
+    QTest::addRow("capsule, half-width") << "ｾﾙﾍﾞｯｸｽｶﾌﾟｾﾙ50mg"
+                                         << "1"
+                                         << "1カプセル";
+    QTest::addRow("dry syrup is a powder") << "ムコダインDS50%"
+                                           << "1"
+                                           << "1";
+    QTest::addRow("dry syrup in full") << "クラリスドライシロップ10%"
+                                       << "1"
+                                       << "1包";
+    QTest::addRow("syrup") << "アスベリンシロップ0.5%"
+                           << "5"
+                           << "5mL";
+    QTest::addRow("fine granules") << "ビオフェルミン細粒"
+                                   << "1"
+                                   << "1包";
+    QTest::addRow("half a tablet") << "ワーファリン錠1mg"
+                                   << "0.5"
+                                   << "0.5錠";
+    QTest::addRow("own word kept") << "ワーファリン錠1mg"
+                                   << "２錠"
+                                   << "２錠";
+    QTest::addRow("as needed kept") << "ヒルドイドソフト軟膏"
+                                    << "適量"
+                                    << "適量";
+    QTest::addRow("form unknown") << "薬1"
+                                  << "1"
+                                  << "1";
   }
   void UnitsWithTheirWord() {
     QFETCH(QString, name);
@@ -88,8 +110,8 @@ class DoseReminderTest : public QObject {
     QTest::addColumn<int>("slot");
     QTest::addColumn<QList<MedicineDue>>("medicines");
     QTest::addColumn<QString>("said");
-    QTest::addRow("morning, half-width name")
-        << 1 << QList<MedicineDue>{{"ﾑｺｽﾀ錠100mg", "1"}} << "あさの おくすりの じかんです。ムコスタじょうを いちじょう。";
+    QTest::addRow("morning, half-width name") << 1 << QList<MedicineDue>{{"ﾑｺｽﾀ錠100mg", "1"}}
+                                              << "あさの おくすりの じかんです。ムコスタじょうを いちじょう。";
     QTest::addRow("evening, two medicines")
         << 3 << QList<MedicineDue>{{"タケプロンカプセル15", "2"}, {"酸化マグネシウム細粒83%", "1"}}
         << "よるの おくすりの じかんです。タケプロンカプセルを にカプセル。マグネシウムさいりゅうを いちほう。";
@@ -97,7 +119,8 @@ class DoseReminderTest : public QObject {
         << 2 << QList<MedicineDue>{{"ワーファリン錠1mg", "0.5"}, {"ﾉﾙﾊﾞｽｸ錠", "１．５"}, {"ロキソニン錠60mg", "２錠"}}
         << "ひるの おくすりの じかんです。ワーファリンじょうを はんじょう。ノルバスクじょうを いちじょうはん。"
            "ロキソニンじょうを にじょう。";
-    QTest::addRow("free slot, nothing readable") << 4 << QList<MedicineDue>{} << "じゆうせっていの おくすりの じかんです。";
+    QTest::addRow("free slot, nothing readable")
+        << 4 << QList<MedicineDue>{} << "じゆうせっていの おくすりの じかんです。";
   }
   void SpokenAnnouncement() {
     QFETCH(int, slot);
@@ -155,11 +178,11 @@ class DoseReminderTest : public QObject {
   // The medicines a slot's total is summed from, and only those.
   void MedicinesDueInASlot() {
     DataFixture files;
-    files.AddMedicine("1", "", "2", "");                            // 薬1
-    files.AddMedicine("0", "1", "", "");                            // 薬2
-    files.AddMedicine("１", "", "", "", QStringLiteral("中止"));   // 薬3, no longer taken
-    files.AddMedicine("0.5", "", "", "");                           // 薬4
-    files.AddMedicine("２錠", "", "", "");                          // 薬5
+    files.AddMedicine("1", "", "2", "");                          // 薬1
+    files.AddMedicine("0", "1", "", "");                          // 薬2
+    files.AddMedicine("１", "", "", "", QStringLiteral("中止"));  // 薬3, no longer taken
+    files.AddMedicine("0.5", "", "", "");                         // 薬4
+    files.AddMedicine("２錠", "", "", "");                        // 薬5
     QList<MedicineDue> due;
     QVERIFY(!MedicinesDueIn(files.data_dir, 1, &due));
     QCOMPARE(due, (QList<MedicineDue>{{"薬1", "1"}, {"薬4", "0.5"}, {"薬5", "２錠"}}));

@@ -1,10 +1,10 @@
 #include <QTest>
 
-#include "support/fakes.h"
 #include "core/sjis.h"
 #include "platform/dialogs.h"
 #include "schedule/dose_schedule.h"
 #include "support/data_fixture.h"
+#include "support/fakes.h"
 
 namespace {
 
@@ -28,7 +28,6 @@ QStringList Times(const ScheduleState& s) {
 }
 
 QByteArray Sjis(const QString& text) { return EncodeSjis(text).bytes; }
-
 
 // What a screen shows for each result, so that the cases check what the user
 // is told.
@@ -73,8 +72,7 @@ class DoseScheduleTest : public QObject {
         << "1,1,1,1,中止;5,5,5,5,継続中;1,,,,継続" << QList<int>{1, 0, 0, 0};
     // Each addition is brought back into the 16-bit range at once.
     QTest::addRow("beyond 16 bits stops at the end")
-        << "99999,-9999,,;99999,-9999,,;-1,-9999,,;,-9999,,"
-        << QList<int>{32766, -32768, 0, 0};
+        << "99999,-9999,,;99999,-9999,,;-1,-9999,,;,-9999,," << QList<int>{32766, -32768, 0, 0};
   }
   void SlotTotals() {
     QFETCH(QString, medicines);
@@ -104,10 +102,10 @@ class DoseScheduleTest : public QObject {
                                   << QStringList{"06:30", "12:00", "", "21:15"};
     QTest::addRow("short forms padded") << QByteArray("\"7:5\"\r\n\"12:0\"\r\n\"\"\r\n\"\"\r\n")
                                         << QStringList{"07:05", "12:00", "", ""};
-    QTest::addRow("letters stay as they are") << QByteArray("\"abc\"\r\n\"\"\r\n\"25:00\"\r\n\"\"\r\n")
-                                              << QStringList{"abc", "", "25:00", ""};
-    QTest::addRow("four values on one line") << QByteArray("\"07:00\",\"\",8:00,\"\"\r\n")
-                                             << QStringList{"07:00", "", "08:00", ""};
+    QTest::addRow("letters stay as they are")
+        << QByteArray("\"abc\"\r\n\"\"\r\n\"25:00\"\r\n\"\"\r\n") << QStringList{"abc", "", "25:00", ""};
+    QTest::addRow("four values on one line")
+        << QByteArray("\"07:00\",\"\",8:00,\"\"\r\n") << QStringList{"07:00", "", "08:00", ""};
     QTest::addRow("seconds dropped") << QByteArray("\"07:00:30\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n")
                                      << QStringList{"07:00", "", "", ""};
   }
@@ -144,12 +142,13 @@ class DoseScheduleTest : public QObject {
     QTest::addColumn<QStringList>("times");
     QTest::addColumn<QString>("told");
     QTest::addRow("empty") << QByteArray() << QStringList{"", "", "", ""} << QString("が空か、途中で切れています");
-    QTest::addRow("cut short") << QByteArray("\"07:00\"\r\n\"\"\r\n\"19")
-                               << QStringList{"07:00", "", "19", ""} << QString("が空か、途中で切れています");
+    QTest::addRow("cut short") << QByteArray("\"07:00\"\r\n\"\"\r\n\"19") << QStringList{"07:00", "", "19", ""}
+                               << QString("が空か、途中で切れています");
     QTest::addRow("invalid Shift_JIS") << QByteArray("\"07:00\"\r\n\"\xFF\xFE\xFD\"\r\n\"19:00\"\r\n\"\"\r\n")
                                        << QStringList{"07:00", "", "19:00", ""} << QString("に読めない文字があります");
     // Zeros are noise in any settings file: a file of them is empty.
-    QTest::addRow("zeros") << QByteArray(40, '\0') << QStringList{"", "", "", ""} << QString("が空か、途中で切れています");
+    QTest::addRow("zeros") << QByteArray(40, '\0') << QStringList{"", "", "", ""}
+                           << QString("が空か、途中で切れています");
     QTest::addRow("control codes") << QByteArray("\"07:00\"\r\n\"\x01\x02\"\r\n\"\"\r\n\"\"\r\n")
                                    << QStringList{"07:00", "", "", ""} << QString("に読めない文字があります");
   }
@@ -224,14 +223,13 @@ class DoseScheduleTest : public QObject {
     QTest::addColumn<QByteArray>("times");
     QTest::addColumn<bool>("consistent");
     QTest::addColumn<QString>("problem");  // line 2 of the message
-    QTest::addRow("units and times agree") << "1,,1,," << QByteArray("\"07:00\"\r\n\"\"\r\n\"19:00\"\r\n\"\"\r\n")
-                                           << true << "";
+    QTest::addRow("units and times agree")
+        << "1,,1,," << QByteArray("\"07:00\"\r\n\"\"\r\n\"19:00\"\r\n\"\"\r\n") << true << "";
     QTest::addRow("time without units comes first")
         << "1,2,,," << QByteArray("\"07:00\"\r\n\"\"\r\n\"19:00\"\r\n\"\"\r\n") << false
         << "夜の服薬数が０なのに服薬時間 「19:00」が設定されています。";
-    QTest::addRow("units without a time")
-        << "1,,1,,;,,,1," << QByteArray("\"07:00\"\r\n\"\"\r\n\"19:00\"\r\n\"\"\r\n") << false
-        << "自由時間の服薬数があるのに服薬時間が設定されていません。";
+    QTest::addRow("units without a time") << "1,,1,,;,,,1," << QByteArray("\"07:00\"\r\n\"\"\r\n\"19:00\"\r\n\"\"\r\n")
+                                          << false << "自由時間の服薬数があるのに服薬時間が設定されていません。";
     QTest::addRow("first slot of the kind is named")
         << ",,,," << QByteArray("\"\"\r\n\"12:00\"\r\n\"19:00\"\r\n\"\"\r\n") << false
         << "昼の服薬数が０なのに服薬時間 「12:00」が設定されています。";
@@ -273,10 +271,9 @@ class DoseScheduleTest : public QObject {
     ScheduleState state;
     QVERIFY(!Check(false, f, state, dialogs));
     QCOMPARE(dialogs.shown.size(), size_t{1});
-    QCOMPARE(dialogs.shown[0].text,
-             QStringLiteral("朝服薬数=3  昼服薬数=1  夜服薬数=0  自由服薬数=3\r  \r"
-                            "夜の服薬数が０なのに服薬時間 「19:00」が設定されています。\r  \r"
-                            "見直しをお願いします。\r  \r"));
+    QCOMPARE(dialogs.shown[0].text, QStringLiteral("朝服薬数=3  昼服薬数=1  夜服薬数=0  自由服薬数=3\r  \r"
+                                                   "夜の服薬数が０なのに服薬時間 「19:00」が設定されています。\r  \r"
+                                                   "見直しをお願いします。\r  \r"));
   }
 
   void ConsistencyWithoutTimesFileReportsOnlyWhenLoud() {

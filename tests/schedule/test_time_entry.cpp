@@ -1,16 +1,16 @@
+#include <sys/resource.h>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
 #include <csignal>
-#include <sys/resource.h>
 
 #include "core/messages.h"
 #include "core/settings_csv.h"
 #include "schedule/dose_schedule.h"
 
-#include "ui/grid.h"
 #include "schedule/time_entry_panel.h"
 #include "support_alarm_harness.h"
+#include "ui/grid.h"
 
 namespace {
 
@@ -37,9 +37,8 @@ class TimeEntryTest : public QObject {
     QCOMPARE(times[1], QStringLiteral("  00:00"));
     QCOMPARE(times[15], QStringLiteral("  07:00"));
     QCOMPARE(times[48], QStringLiteral("  23:30"));
-    QCOMPARE(TimeEntryPanel::UnitsListEntries(),
-             (QStringList{"", "   0", "   1", "   2", "   3", "   4", "   5", "   6", "   7", "   8", "   9", "  10",
-                          " 適量"}));
+    QCOMPARE(TimeEntryPanel::UnitsListEntries(), (QStringList{"", "   0", "   1", "   2", "   3", "   4", "   5",
+                                                              "   6", "   7", "   8", "   9", "  10", " 適量"}));
   }
 
   void GridsAreLaidOut() {
@@ -105,33 +104,37 @@ class TimeEntryTest : public QObject {
 
   void TransferStandardTimes_data() {
     QTest::addColumn<bool>("yes");
-    QTest::addColumn<QString>("noon");     // noon cell before the transfer
-    QTest::addColumn<QString>("evening");  // evening cell
-    QTest::addColumn<QByteArray>("file");  // the times file afterwards
+    QTest::addColumn<QString>("noon");      // noon cell before the transfer
+    QTest::addColumn<QString>("evening");   // evening cell
+    QTest::addColumn<QByteArray>("file");   // the times file afterwards
     QTest::addColumn<QStringList>("told");  // messages after the question
     // The popup's evening time: only a consistent transfer refreshes today.
     QTest::addColumn<QString>("evening_label");
     // The times file may grow to 8 bytes only (a full disk, for the save).
     QTest::addColumn<bool>("disk_full");
     const QByteArray before("\"07:00\"\r\n\"\"\r\n\"19:00\"\r\n\"\"\r\n");
-    QTest::addRow("no changes nothing") << false << "12:00" << "19:00" << before << QStringList{} << "19時00分" << false;
-    QTest::addRow("consistent") << true << "" << "20:30" << QByteArray("\"07:00\"\r\n\"\"\r\n\"20:30\"\r\n\"\"\r\n")
+    QTest::addRow("no changes nothing") << false << "12:00"
+                                        << "19:00" << before << QStringList{} << "19時00分" << false;
+    QTest::addRow("consistent") << true << ""
+                                << "20:30" << QByteArray("\"07:00\"\r\n\"\"\r\n\"20:30\"\r\n\"\"\r\n")
                                 << QStringList{"標準時間に設定しました。"} << "20時30分" << false;
-    QTest::addRow("inconsistent")
-        << true << "12:00" << "" << QByteArray("\"07:00\"\r\n\"12:00\"\r\n\"\"\r\n\"\"\r\n")
-        << QStringList{"標準時間に設定しました。 服薬数と時間の整合性チェックをします。",
-                       "朝服薬数=1  昼服薬数=0  夜服薬数=1  自由服薬数=0\r  \r"
-                       "昼の服薬数が０なのに服薬時間 「12:00」が設定されています。\r  \r"
-                       "見直しをお願いします。\r  \r"}
-        << "19時00分" << false;
-    QTest::addRow("no time refused") << true << "abc" << "19:00" << before
-                                     << QStringList{"HH:MM　の時間データで\r  \r入力してください。\r  \r"}
-                                     << "19時00分" << false;
+    QTest::addRow("inconsistent") << true << "12:00"
+                                  << "" << QByteArray("\"07:00\"\r\n\"12:00\"\r\n\"\"\r\n\"\"\r\n")
+                                  << QStringList{"標準時間に設定しました。 服薬数と時間の整合性チェックをします。",
+                                                 "朝服薬数=1  昼服薬数=0  夜服薬数=1  自由服薬数=0\r  \r"
+                                                 "昼の服薬数が０なのに服薬時間 「12:00」が設定されています。\r  \r"
+                                                 "見直しをお願いします。\r  \r"}
+                                  << "19時00分" << false;
+    QTest::addRow("no time refused") << true << "abc"
+                                     << "19:00" << before
+                                     << QStringList{"HH:MM　の時間データで\r  \r入力してください。\r  \r"} << "19時00分"
+                                     << false;
     // The save fails: the user hears why, the former times stay, in the file
     // and in the alarm.
     const FileError full{kErrorDiskFull, QString(), FileError::Cause::kFileSizeLimit,
                          QString::fromUtf8(kStandardTimesFileName)};
-    QTest::addRow("disk full") << true << "" << "20:30" << before << QStringList{ErrorNotice(kSaveTimesPlace, full).text}
+    QTest::addRow("disk full") << true << ""
+                               << "20:30" << before << QStringList{ErrorNotice(kSaveTimesPlace, full).text}
                                << "19時00分" << true;
   }
   static bool IsSavedNotice(const QStringList& told) {

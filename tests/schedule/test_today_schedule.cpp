@@ -1,20 +1,18 @@
 #include <QTest>
 
-#include "support/fakes.h"
-#include "support/statuses.h"
 #include "platform/dialogs.h"
 #include "schedule/dose_schedule.h"
 #include "schedule/today_schedule.h"
 #include "support/data_fixture.h"
+#include "support/fakes.h"
+#include "support/statuses.h"
 
 namespace {
 
 const QDate kToday(2024, 5, 15);
 const QString kMorningEvening = QStringLiteral("\"07:00\"\r\n\"\"\r\n\"19:00\"\r\n\"\"\r\n");
 
-QList<int> States(const ScheduleState& s) {
-  return Codes(s.today_states);
-}
+QList<int> States(const ScheduleState& s) { return Codes(s.today_states); }
 
 // Morning 07:00 and evening 19:00 with units, both waiting.
 ScheduleState TwoWaiting() {
@@ -124,11 +122,16 @@ class TodayScheduleTest : public QObject {
     QTest::addColumn<int>("state");
     QTest::addColumn<QString>("buttons");  // forgot, taken, stopped
     QTest::addColumn<QString>("caption");
-    QTest::addRow("none") << 0 << "---" << "夜時間 服薬はありません";
-    QTest::addRow("waiting") << 1 << "FTS" << "夜時間 実績入力待ち";
-    QTest::addRow("forgotten") << 2 << "F--" << "夜時間 服薬を忘れた";
-    QTest::addRow("taken") << 3 << "-T-" << "夜時間 飲んだ";
-    QTest::addRow("stopped") << 4 << "--S" << "夜時間 服薬を中止した";
+    QTest::addRow("none") << 0 << "---"
+                          << "夜時間 服薬はありません";
+    QTest::addRow("waiting") << 1 << "FTS"
+                             << "夜時間 実績入力待ち";
+    QTest::addRow("forgotten") << 2 << "F--"
+                               << "夜時間 服薬を忘れた";
+    QTest::addRow("taken") << 3 << "-T-"
+                           << "夜時間 飲んだ";
+    QTest::addRow("stopped") << 4 << "--S"
+                             << "夜時間 服薬を中止した";
   }
   void NextAlarmButtonsFollowTheState() {
     QFETCH(int, state);
@@ -137,8 +140,8 @@ class TodayScheduleTest : public QObject {
     ScheduleState s = TwoWaiting();  // the morning keeps something pending
     s.today_states[3] = StatusOfCode(state);
     const SlotView v = ComputeNextAlarm(s, QTime(9, 0), kToday).slot_views[3];
-    const QString shown = QString(v.forgot_visible ? u'F' : u'-') + (v.taken_visible ? u'T' : u'-') +
-                          (v.stopped_visible ? u'S' : u'-');
+    const QString shown =
+        QString(v.forgot_visible ? u'F' : u'-') + (v.taken_visible ? u'T' : u'-') + (v.stopped_visible ? u'S' : u'-');
     QCOMPARE(shown, buttons);
     QCOMPARE(*v.caption, caption);
   }

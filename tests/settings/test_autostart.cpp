@@ -17,9 +17,9 @@ class AutostartTest : public QObject {
 
  private slots:
   void EntryTextIsAnApplicationEntry() {
-    const QByteArray text = XdgAutostart::EntryText(QStringLiteral("/opt/ヤクトキ/yakutoki"),
-                                                    QStringLiteral("/opt/ヤクトキ/yakutoki.png"),
-                                                    QStringLiteral("/home/hanako"));
+    const QByteArray text =
+        XdgAutostart::EntryText(QStringLiteral("/opt/ヤクトキ/yakutoki"), QStringLiteral("/opt/ヤクトキ/yakutoki.png"),
+                                QStringLiteral("/home/hanako"));
     QCOMPARE(QString::fromUtf8(text), QStringLiteral("[Desktop Entry]\n"
                                                      "Type=Application\n"
                                                      "Name=ヤクトキ\n"

@@ -36,9 +36,7 @@
 
 namespace {
 
-QString Lines(std::initializer_list<QString> lines) {
-  return LinesNotice(lines, Dialogs::Icon::kInformation).text;
-}
+QString Lines(std::initializer_list<QString> lines) { return LinesNotice(lines, Dialogs::Icon::kInformation).text; }
 
 const QString kProgram = QStringLiteral("/opt/ヤクトキ/yakutoki");
 const QString kIcon = QStringLiteral("/opt/ヤクトキ/yakutoki.png");
@@ -60,8 +58,8 @@ struct Fixture {
     data.MakeDays(first_day, days);
     autostart = std::make_unique<XdgAutostart>(AutostartDir(), kProgram, kIcon, home.path());
     auto* editor = new EventEditor(dialogs, data.Paths().settings_dir);
-    screen = std::make_unique<SettingsScreen>(Services{clock, waiter, dialogs, shell, tones}, data.Paths(),
-                                              *autostart, editor);
+    screen = std::make_unique<SettingsScreen>(Services{clock, waiter, dialogs, shell, tones}, data.Paths(), *autostart,
+                                              editor);
     editor->LoadEventList();
     screen->resize(Twips(17900), Twips(9400));
     screen->show();
@@ -179,7 +177,8 @@ class SettingsScreenTest : public QObject {
     QVERIFY(QFile::remove(f.Entry()));
     f.dialogs.shown.clear();
     f.screen->StartupButton()->click();
-    QCOMPARE(f.dialogs.Told(), QStringList{Lines({QStringLiteral("このアプリはスタートアップに登録されていません。")})});
+    QCOMPARE(f.dialogs.Told(),
+             QStringList{Lines({QStringLiteral("このアプリはスタートアップに登録されていません。")})});
     QCOMPARE(f.dialogs.shown.size(), size_t(1));
     QCOMPARE(f.dialogs.shown[0].icon, Dialogs::Icon::kInformation);
     QCOMPARE(f.Caption(), QStringLiteral("スタートアップへ登録"));
@@ -434,11 +433,11 @@ class SettingsScreenTest : public QObject {
     Grid* g = f.screen->AllDataGrid();
     QCOMPARE(g->Cols(), 12);
     QCOMPARE(g->Rows(), 121);
-    const QStringList headers = {"No",     "日付",     "曜日",   "朝服薬", "昼服薬", "夜服薬",
+    const QStringList headers = {"No",           "日付",     "曜日",   "朝服薬",   "昼服薬", "夜服薬",
                                  "自由設定服薬", "１行日記", "記念日", "ゴミだし", "＃Rec5", "保存FLG"};
     for (int c = 0; c < 12; ++c) QCOMPARE(g->Text(0, c), headers[c]);
-    const QStringList day10 = {"10",     "2024/05/10", "金",    "飲んだ(3)", "忘れ(2)", "中止(4)",
-                               "なし(0)", "日記10",     "誕生日", "可燃ゴミ", "10",      "1"};
+    const QStringList day10 = {"10",      "2024/05/10", "金",     "飲んだ(3)", "忘れ(2)", "中止(4)",
+                               "なし(0)", "日記10",     "誕生日", "可燃ゴミ",  "10",      "1"};
     for (int c = 0; c < 12; ++c) QCOMPARE(g->Text(10, c), day10[c]);
     QCOMPARE(g->Text(120, kAllDate), QStringLiteral("2024/08/28"));
     QCOMPARE(g->Text(120, kAllWeekday), QStringLiteral("水"));

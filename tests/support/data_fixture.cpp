@@ -28,8 +28,8 @@ void DataFixture::WriteMedicines(const std::vector<MedicineRecord>& medicines) c
   file.Close();
 }
 
-void DataFixture::AddMedicine(const QString& morning, const QString& noon, const QString& evening,
-                                  const QString& free, const QString& status) {
+void DataFixture::AddMedicine(const QString& morning, const QString& noon, const QString& evening, const QString& free,
+                              const QString& status) {
   MedicineFile file(data_dir);
   QVERIFY(!file.OpenMedicineFile(/*create=*/true));
   const int n = file.MedicineCount() + 1;

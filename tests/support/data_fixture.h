@@ -36,4 +36,3 @@ struct DataFixture {
   QByteArray TimesBytes() const;
   QByteArray DayFileBytes() const;
 };
-

@@ -46,8 +46,7 @@ void FakeDialogs::Tell(const QString& text, Icon icon, const QString& title) {
   shown.push_back({Shown::kTell, text, title, icon});
 }
 
-bool FakeDialogs::InputText(const QString& prompt, const QString& initial, QString* result,
-                            const QString& title) {
+bool FakeDialogs::InputText(const QString& prompt, const QString& initial, QString* result, const QString& title) {
   shown.push_back({Shown::kInput, prompt, title, Icon::kQuestion});
   if (next_inputs.empty()) {
     Unscripted(QStringLiteral("input box"), prompt);
@@ -71,8 +70,7 @@ QString FakeDialogs::ExistingFolder(const QString& caption, const QString& direc
   return folder;
 }
 
-QString FakeDialogs::OpenFileName(const QString& caption, const QString& directory,
-                                  const QString& filter) {
+QString FakeDialogs::OpenFileName(const QString& caption, const QString& directory, const QString& filter) {
   shown.push_back({Shown::kOpenFile, caption, caption, Icon::kQuestion});
   if (next_file_names.empty()) {
     Unscripted(QStringLiteral("file dialog"), caption);

@@ -69,10 +69,8 @@ class FakeDialogs : public Dialogs {
   };
   bool AskYesNo(const QString& text, Icon icon, const QString& title) override;
   void Tell(const QString& text, Icon icon, const QString& title) override;
-  bool InputText(const QString& prompt, const QString& initial, QString* result,
-                 const QString& title) override;
-  QString OpenFileName(const QString& caption, const QString& directory,
-                       const QString& filter) override;
+  bool InputText(const QString& prompt, const QString& initial, QString* result, const QString& title) override;
+  QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) override;
   QString ExistingFolder(const QString& caption, const QString& directory) override;
 
   std::deque<bool> next_answers;        // for AskYesNo

@@ -332,7 +332,7 @@ void GridTest::HiddenRowsAndColumns() {
   QVERIFY(grid->RowHidden(3) && grid->RowHidden(6) && !grid->RowHidden(4) && !grid->RowHidden(8));
   QVERIFY(grid->CellRect(3, 0).isEmpty());
   QVERIFY(grid->CellRect(1, 1).isEmpty());
-  QCOMPARE(grid->CellRect(4, 0).top(), row4.top() - row4.height());   // row 3 gone above it
+  QCOMPARE(grid->CellRect(4, 0).top(), row4.top() - row4.height());  // row 3 gone above it
   QCOMPARE(grid->CellRect(8, 0).top(), grid->CellRect(4, 0).bottom() + 1);
   QCOMPARE(grid->CellRect(1, 2).left(), col2.left() - col2.width());  // column 1 gone
   // Hidden cells keep their contents.
@@ -586,8 +586,8 @@ void GridTest::SnapshotHoldsEverything() {
   QCOMPARE(s.cols, 4);
   QCOMPARE(s.fixedRows, 2);
   QCOMPARE(s.fixedCols, 0);
-  QCOMPARE(s.colWidthTwips, (std::vector<int>{kGridDefaultColWidthTwips, kGridDefaultColWidthTwips, 700,
-                                              kGridDefaultColWidthTwips}));
+  QCOMPARE(s.colWidthTwips,
+           (std::vector<int>{kGridDefaultColWidthTwips, kGridDefaultColWidthTwips, 700, kGridDefaultColWidthTwips}));
   QCOMPARE(s.rowHeightTwips[3], 550);
   QCOMPARE(s.rowHeightTwips[4], kGridDefaultRowHeightTwips);
   QCOMPARE(s.colHidden, (std::vector<bool>{false, true, false, false}));
@@ -620,9 +620,14 @@ void GridTest::SnapshotHoldsEverything() {
 // paint and on later ones, whatever the alignment, font or colour.
 void GridTest::CellsLookAsTheStyleDrawsThem() {
   auto grid = MakeGrid(12, 5);
-  const QStringList texts = {QStringLiteral("2024年05月15日"), QStringLiteral("飲んだ"), QStringLiteral("ﾚｷｯﾌﾟ錠 0.25MG"),
-                             QStringLiteral("1,234"), QString(), QStringLiteral("今日は晴れ。血圧125/80"),
-                             QStringLiteral("Abc xyz"), QStringLiteral("ゴミ収集日")};
+  const QStringList texts = {QStringLiteral("2024年05月15日"),
+                             QStringLiteral("飲んだ"),
+                             QStringLiteral("ﾚｷｯﾌﾟ錠 0.25MG"),
+                             QStringLiteral("1,234"),
+                             QString(),
+                             QStringLiteral("今日は晴れ。血圧125/80"),
+                             QStringLiteral("Abc xyz"),
+                             QStringLiteral("ゴミ収集日")};
   const Qt::Alignment aligns[] = {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignHCenter | Qt::AlignVCenter,
                                   Qt::AlignRight | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignTop,
                                   Qt::AlignRight | Qt::AlignBottom};

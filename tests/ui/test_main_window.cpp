@@ -7,11 +7,11 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <QAccessible>
+#include <QSignalSpy>
 #include "support/fakes.h"
 #include "ui/desktop.h"
 #include "ui/main_window.h"
-#include <QAccessible>
-#include <QSignalSpy>
 
 namespace {
 

@@ -46,8 +46,10 @@ class TextScaleTest : public QObject {
     QFETCH(QByteArray, desktop);
     QFETCH(int, percent);
     QFETCH(QByteArray, during);
-    if (desktop_set) qputenv("QT_SCALE_FACTOR", desktop);
-    else qunsetenv("QT_SCALE_FACTOR");
+    if (desktop_set)
+      qputenv("QT_SCALE_FACTOR", desktop);
+    else
+      qunsetenv("QT_SCALE_FACTOR");
     {
       TextScale scale(percent);
       QCOMPARE(qgetenv("QT_SCALE_FACTOR"), during);
