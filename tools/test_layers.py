@@ -7,20 +7,32 @@ import os
 import re
 import sys
 
-# May use (besides itself). Keep in step with CMakeLists.txt and the layer
-# table in docs/ARCHITECTURE.md.
-LAYERS = {
-    "platform": set(),
-    "core": {"platform"},
-    "ui": {"core", "platform"},
-    "schedule": {"ui", "core", "platform"},
-    "report": {"schedule", "ui", "core", "platform"},
-    "record": {"report", "schedule", "ui", "core", "platform"},
-    "medicine": {"record", "report", "schedule", "ui", "core", "platform"},
-    "remaining": {"medicine", "record", "report", "schedule", "ui", "core", "platform"},
-    "settings": {"remaining", "medicine", "record", "report", "schedule", "ui", "core", "platform"},
-    "app": {"settings", "remaining", "medicine", "record", "report", "schedule", "ui", "core", "platform"},
-}
+
+def declared_layers():
+    """The one table of layers: each yakutoki_library(<name> USES ...) call
+    of CMakeLists.txt, in order, bottom to top, with what it declares."""
+    with open("CMakeLists.txt", encoding="utf-8") as f:
+        text = f.read()
+    layers = {}
+    for m in re.finditer(r"^yakutoki_library\((\w+)((?:\s+USES(?:\s+[a-z_]+)+)?)", text, re.M):
+        uses = m.group(2).split()[1:]
+        layers[m.group(1)] = set(uses)
+    return layers
+
+
+def documented_layers():
+    """The "may use" column of the layer table in docs/ARCHITECTURE.md."""
+    with open(os.path.join("docs", "ARCHITECTURE.md"), encoding="utf-8") as f:
+        text = f.read()
+    layers = {}
+    for m in re.finditer(r"^\| `([a-z_]+)/` — [^|]*\| ([^|]*) \|", text, re.M):
+        cell = m.group(2).strip()
+        layers[m.group(1)] = set() if cell in ("—", "Qt", "") or not re.match(r"^[a-z_, ]+$", cell) \
+            else {w.strip() for w in cell.split(",")}
+    return layers
+
+
+LAYERS = declared_layers()
 # Widget and drawing headers, which core must not include.
 WIDGET_HEADER = re.compile(r"#include\s*<(QtWidgets/|QtGui/|Q(Widget|Label|PushButton|Painter|Color|Font|Image|Pixmap|Dialog|MessageBox|Application|Window|Screen|Icon)\b)")
 INCLUDE = re.compile(r'#include\s*"([a-z_]+)/[^"]+"')
@@ -28,6 +40,14 @@ INCLUDE = re.compile(r'#include\s*"([a-z_]+)/[^"]+"')
 
 def main():
     problems = []
+    if set(LAYERS) != {d for d in os.listdir("src") if os.path.isdir(os.path.join("src", d))}:
+        problems.append("CMakeLists.txt declares the layers %s, src/ has %s"
+                        % (sorted(LAYERS), sorted(os.listdir("src"))))
+    documented = documented_layers()
+    for layer, uses in LAYERS.items():
+        if documented.get(layer) != uses:
+            problems.append("docs/ARCHITECTURE.md says '%s' may use %s; CMakeLists.txt declares %s"
+                            % (layer, sorted(documented.get(layer, [])), sorted(uses)))
     for layer, allowed in LAYERS.items():
         folder = os.path.join("src", layer)
         if not os.path.isdir(folder):

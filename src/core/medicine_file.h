@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <vector>
 
 #include "core/messages.h"
 #include "core/record_file.h"
@@ -80,3 +81,9 @@ class MedicineFile {
   RecordFile file_;
   bool missing_ = false;
 };
+
+// Every record of the medicine list file, in order. On a failure the records
+// read before it are kept.
+FileError ReadAllMedicines(const QString& data_dir, std::vector<MedicineRecord>* records);
+// Record `number` of the medicine list file.
+FileError ReadMedicine(const QString& data_dir, int number, MedicineRecord* record);

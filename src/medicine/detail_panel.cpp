@@ -534,16 +534,21 @@ void DetailPanel::OpenSavedAddress() {
   const QString address = detail_grid_->Text(kDetailSiteUrl, 1);
   if (!OpensAsWebAddress(address)) return;
   QLabel* notice = notices_[static_cast<size_t>(ModifiedArea::kTexts)];
-  const QString remembered = notice->text();
+  // Opened again while the notice stands: the box's own text is the one
+  // remembered the first time, and the last opening puts it back.
+  if (opening_site_shown_ == 0) text_notice_ = notice->text();
+  const int shown = ++opening_site_shown_;
   notice->setText(kOpeningSiteText);
   SetNoticeWidth(kNoticeWideTwips);
   notice->setVisible(true);
   web_search_->OpenAddress(address);
-  WaitWithEvents(waiter_, 5);
-  if (waiter_.WaitsEnded()) return;
-  notice->setVisible(false);
-  notice->setText(remembered);
-  SetNoticeWidth(kNoticeTwips);
+  waiter_.After(5, notice, [this, notice, shown] {
+    if (shown != opening_site_shown_) return;
+    opening_site_shown_ = 0;
+    notice->setVisible(false);
+    notice->setText(text_notice_);
+    SetNoticeWidth(kNoticeTwips);
+  });
 }
 
 bool DetailPanel::eventFilter(QObject* watched, QEvent* event) {

@@ -189,4 +189,8 @@ class DetailPanel : public QGroupBox {
   QPushButton* remove_ = nullptr;
   WebSearchPanel* web_search_ = nullptr;
   std::array<QLabel*, kModifiedAreas.size()> notices_{};
+  // The texts box's own caption while it tells of a web page being opened,
+  // and how many openings stand.
+  QString text_notice_;
+  int opening_site_shown_ = 0;
 };

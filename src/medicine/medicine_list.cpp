@@ -42,32 +42,6 @@ QString WithoutGrouping(const QString& text) {
 
 }  // namespace
 
-FileError ReadAllMedicines(const QString& data_dir, std::vector<MedicineRecord>* records) {
-  records->clear();
-  MedicineFile file(data_dir);
-  if (FileError e = file.OpenMedicineFile()) return e;
-  const int count = file.MedicineCount();
-  records->reserve(static_cast<size_t>(count));
-  for (int n = 1; n <= count; ++n) {
-    MedicineRecord record;
-    if (FileError e = file.Read(n, &record)) {
-      file.Close();
-      return e;
-    }
-    records->push_back(std::move(record));
-  }
-  file.Close();
-  return {};
-}
-
-FileError ReadMedicine(const QString& data_dir, int number, MedicineRecord* record) {
-  MedicineFile file(data_dir);
-  if (FileError e = file.OpenMedicineFile()) return e;
-  const FileError e = file.Read(number, record);
-  file.Close();
-  return e;
-}
-
 int CountColumn(int slot) { return kColMorningCount + 2 * (slot - kFirstSlot); }
 int TimeColumn(int slot) { return kColMorningTime + 2 * (slot - kFirstSlot); }
 

@@ -53,12 +53,6 @@ inline const QString kShowMedicinePlace = QStringLiteral("データ一覧表示 
 inline const QString kReadListPlace = QStringLiteral("おくすりリスト読込");
 inline const QString kSaveMedicinePlace = QStringLiteral("おくすり保存");
 
-// Every record of the medicine list file, in order. On a failure the records
-// read before it are kept.
-FileError ReadAllMedicines(const QString& data_dir, std::vector<MedicineRecord>* records);
-// Record `number` of the medicine list file.
-FileError ReadMedicine(const QString& data_dir, int number, MedicineRecord* record);
-
 // The 20 texts of the list grid row of record `number`: the number, then the
 // fields as read (the comment without its CR and LF), with the standard dose
 // time of each slot beside its units.

@@ -35,6 +35,7 @@
 #include "ui/fonts.h"
 #include "ui/grid.h"
 #include "ui/hover_help.h"
+#include "ui/timed_notice.h"
 #include "ui/twips.h"
 
 const QString MedicineListScreen::kListGridHelp = QStringLiteral(
@@ -557,21 +558,13 @@ void MedicineListScreen::RebuildHospitalLists() {
 }
 
 void MedicineListScreen::ShowTransientMessage(const QString& text, double seconds) {
-  const quint64 serial = ++transient_serial_;
   if (seconds <= 0) {
     transient_->clear();
     transient_->setVisible(false);
     return;
   }
   transient_->setText(text);
-  transient_->setVisible(true);
-  transient_->raise();
-  WaitWithEvents(waiter_, seconds);
-  if (waiter_.WaitsEnded()) return;
-  // A later message took the box meanwhile: it hides itself.
-  if (serial != transient_serial_) return;
-  transient_->clear();
-  transient_->setVisible(false);
+  ShowNoticeFor(waiter_, transient_, seconds);
 }
 
 // ---------------------------------------------------------------- registering and removing
@@ -623,9 +616,7 @@ bool MedicineListScreen::NameRegistrable(const QString& name) {
     Show(dialogs_,
          LinesNotice({name, QStringLiteral("はすでに登録されています。"), QStringLiteral("処理を中止します。")},
                      Dialogs::Icon::kError));
-    WaitWithEvents(waiter_, 0.2);
-    if (waiter_.WaitsEnded()) return false;
-    ColourRow(row, kRowHighlightColour);
+    waiter_.After(0.2, this, [this, row] { ColourRow(row, kRowHighlightColour); });
     return false;
   }
   return true;
@@ -634,6 +625,9 @@ bool MedicineListScreen::NameRegistrable(const QString& name) {
 void MedicineListScreen::EndRegistration(bool select_continued) {
   if (select_continued) detail_->SelectContinued();
   ShowTransientMessage(QStringLiteral("登録しました。"), 0.5);
+  // The search's rows stay while the message stands, so the user sees what
+  // was registered from where.
+  WaitWithEvents(waiter_, 0.5);
   if (waiter_.WaitsEnded()) return;
   catalogue_->ShowAllRows();
   EndChange();

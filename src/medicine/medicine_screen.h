@@ -179,7 +179,6 @@ class MedicineListScreen : public QWidget {
   bool shown_by_press_ = false;
   bool building_ = false;  // the list grid is being rebuilt or moved by the program
   bool site_buttons_built_ = false;
-  quint64 transient_serial_ = 0;
 
   CataloguePanel* catalogue_;
   QGroupBox* list_panel_;

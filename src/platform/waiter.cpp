@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 #include <vector>
 
@@ -47,6 +48,15 @@ void EventLoopWaiter::Wait(double seconds) {
     if (loop.exec() != 0) break;
   }
   loops_->running.pop_back();
+}
+
+void EventLoopWaiter::After(double seconds, QObject* context, std::function<void()> action) {
+  const int ms = seconds <= 0 ? 0 : static_cast<int>(seconds * 1000.0 + 0.5);
+  // The waiter may end before the context does.
+  QPointer<Loops> alive(loops_);
+  QTimer::singleShot(ms, Qt::PreciseTimer, context, [this, alive, action = std::move(action)] {
+    if (alive && !ended_) action();
+  });
 }
 
 void EventLoopWaiter::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }

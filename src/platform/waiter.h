@@ -1,4 +1,7 @@
 #pragma once
+#include <functional>
+
+class QObject;
 
 // A pause that keeps the user interface alive: queued events (clicks, timers)
 // are handled while it waits, so handlers may run nested inside a wait.
@@ -10,6 +13,10 @@ class Waiter {
  public:
   virtual ~Waiter() = default;
   virtual void Wait(double seconds) = 0;
+  // Runs `action` once, `seconds` from now, without pausing the caller: for
+  // what only times a notice or a hint. Nothing runs if `context` is gone by
+  // then or the program is ending.
+  virtual void After(double seconds, QObject* context, std::function<void()> action) = 0;
   // Lets pending events run once without waiting.
   virtual void ProcessEvents() = 0;
   // Ends the waits in progress and makes later ones return at once.
@@ -25,6 +32,7 @@ class EventLoopWaiter : public Waiter {
   EventLoopWaiter();
   ~EventLoopWaiter() override;
   void Wait(double seconds) override;
+  void After(double seconds, QObject* context, std::function<void()> action) override;
   void ProcessEvents() override;
   void EndAllWaits() override;
   bool WaitsEnded() const override { return ended_; }

@@ -161,9 +161,7 @@ void EventTransferPanel::SelectEvent(int row) {
       SetLabelBackground(condition_, kFlashColour);
       const std::optional<QDate> d = FieldDate();
       condition_->setText(ConditionText(TransferMode::kSameDay, d ? *d : QDate()));
-      WaitWithEvents(waiter_, 0.5);
-      if (waiter_.WaitsEnded()) return;
-      SetLabelBackground(condition_, before);
+      waiter_.After(0.5, condition_, [this, before] { SetLabelBackground(condition_, before); });
     }
     return;
   }

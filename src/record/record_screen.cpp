@@ -32,6 +32,7 @@
 #include "schedule/today_schedule.h"
 #include "ui/fonts.h"
 #include "ui/hover_help.h"
+#include "ui/timed_notice.h"
 #include "ui/twips.h"
 
 namespace {
@@ -256,25 +257,15 @@ void RecordScreen::ShowStatusMessage(const QString& text, double seconds) {
   // Each message owns the box until another one is shown: a message shown by
   // a handler that ran during this one's wait is not hidden when this wait
   // ends, only by its own.
-  const quint64 shown = ++message_serial_;
   message_->setText(text);
   message_->adjustSize();
-  message_->show();
-  message_->raise();
-  if (seconds > 0) {
-    WaitWithEvents(waiter_, seconds);
-    if (message_serial_ == shown) message_->hide();
-  }
+  ShowNoticeFor(waiter_, message_, seconds);
 }
 
 void RecordScreen::FlashNotice(const QString& text, double seconds) {
-  const quint64 shown = ++notice_serial_;
   notice_->setText(text);
   notice_->adjustSize();
-  notice_->show();
-  notice_->raise();
-  WaitWithEvents(waiter_, seconds);
-  if (notice_serial_ == shown) notice_->hide();
+  ShowNoticeFor(waiter_, notice_, seconds);
 }
 
 void RecordScreen::UpdateTodayRow(int day_index, const PerSlot<SlotStatus>& states) {
@@ -542,8 +533,7 @@ void RecordScreen::SearchDayGrid(bool narrow) {
   if (key.isEmpty()) return;
   searching_ = true;
   progress_->setText(QStringLiteral("検索中です。"));
-  progress_->show();
-  progress_->raise();
+  ShowNoticeFor(waiter_, progress_, 0);
   days_->hide();
   waiter_.ProcessEvents();
 
@@ -566,10 +556,7 @@ void RecordScreen::SearchDayGrid(bool narrow) {
   }
   days_->show();
   searching_ = false;
-  const quint64 shown = ++progress_serial_;
-  WaitWithEvents(waiter_, 0.5);
-  if (waiter_.WaitsEnded()) return;
-  if (progress_serial_ == shown) progress_->hide();
+  ShowNoticeFor(waiter_, progress_, 0.5);
 }
 
 void RecordScreen::SearchAll() {

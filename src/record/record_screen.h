@@ -135,9 +135,6 @@ class RecordScreen : public QWidget {
 
   QLabel* next_alarm_;
   QLabel* message_;
-  quint64 message_serial_ = 0;
-  quint64 notice_serial_ = 0;
-  quint64 progress_serial_ = 0;
 
   std::array<QPushButton*, 5> status_buttons_{};
   std::array<QColor, 5> status_button_colours_{};

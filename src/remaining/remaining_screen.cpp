@@ -15,8 +15,8 @@
 #include <algorithm>
 
 #include "core/date_text.h"
+#include "core/medicine_file.h"
 #include "core/messages.h"
-#include "medicine/medicine_list.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/waiter.h"
@@ -30,6 +30,7 @@
 #include "ui/fonts.h"
 #include "ui/grid.h"
 #include "ui/hover_help.h"
+#include "ui/timed_notice.h"
 #include "ui/twips.h"
 
 const QString RemainingScreen::kShowListCaption = QStringLiteral("日付入力リスト表示");
@@ -540,15 +541,8 @@ void RemainingScreen::LoadConsultationDates() {
 }
 
 void RemainingScreen::ShowMessage(const QString& text, double seconds) {
-  const quint64 serial = ++message_serial_;
   message_->setText(text);
-  message_->show();
-  message_->raise();
-  if (seconds <= 0) return;
-  WaitWithEvents(s_.waiter, seconds);
-  if (s_.waiter.WaitsEnded()) return;
-  // A later message took the box meanwhile: it hides itself.
-  if (serial == message_serial_) message_->hide();
+  ShowNoticeFor(s_.waiter, message_, seconds);
 }
 
 bool RemainingScreen::eventFilter(QObject* watched, QEvent* event) {

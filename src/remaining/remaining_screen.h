@@ -135,7 +135,6 @@ class RemainingScreen : public QWidget {
   // The date fields the shown figures were calculated with.
   DateFields figures_fields_{};
   bool panel_placed_ = false;
-  quint64 message_serial_ = 0;
 
   std::array<QLabel*, kDateFieldCount + 1> labels_{};
   std::array<QLineEdit*, kDateFieldCount + 1> fields_{};

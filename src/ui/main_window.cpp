@@ -11,6 +11,7 @@
 #include "ui/desktop.h"
 #include "ui/fonts.h"
 #include "ui/hover_help.h"
+#include "ui/timed_notice.h"
 #include "ui/twips.h"
 
 namespace {
@@ -256,9 +257,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   event->ignore();
-  close_hint_->show();
-  WaitWithEvents(waiter_, 0.5);
-  close_hint_->hide();
+  ShowNoticeFor(waiter_, close_hint_, 0.5);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

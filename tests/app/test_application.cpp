@@ -208,9 +208,13 @@ class ApplicationTest : public QObject {
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
     MainWindow* w = f_->app.Window();
     const double waited = f_->waiter.total_seconds;
+    f_->waiter.timed.clear();
     QVERIFY(!w->close());
     QVERIFY(w->isVisible());
-    QCOMPARE(f_->waiter.total_seconds - waited, 0.5);
+    QCOMPARE(f_->waiter.total_seconds, waited);  // the close box pauses nothing
+    QVERIFY(w->CloseHint()->isVisible());
+    QCOMPARE(f_->waiter.timed, std::vector<double>{0.5});
+    f_->waiter.RunTimers();
     QVERIFY(!w->CloseHint()->isVisible());
 
     QSignalSpy finished(&f_->app, &Application::Finished);
@@ -438,12 +442,13 @@ class ApplicationTest : public QObject {
     QCOMPARE(today.StatusMorning, SlotStatus::kTaken);
   }
 
-  // A message shown by a handler that ran during another message's wait
-  // stays until its own time is up.
-  void NestedStatusMessageIsNotHiddenByTheOuterOne() {
+  // A message shown while another one stands stays until its own time is
+  // up: the first one's time does not hide it.
+  void LaterStatusMessageIsNotHiddenByTheEarlierOne() {
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
-    f_->waiter.DuringNextWait([&] { f_->app.ShowStatusMessage(QStringLiteral("二つ目"), 0); });
     f_->app.ShowStatusMessage(QStringLiteral("一つ目"), 1.5);
+    f_->app.ShowStatusMessage(QStringLiteral("二つ目"), 0);
+    f_->waiter.RunTimers();
     QVERIFY(f_->app.Record()->MessageBox()->isVisible());
     QCOMPARE(f_->app.Record()->MessageBox()->text(), QStringLiteral("二つ目"));
   }

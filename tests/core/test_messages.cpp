@@ -180,12 +180,12 @@ class MessagesTest : public QObject {
              QString::fromUtf8("　エラー内容： 「Myイベント.dat」は書き込み禁止（読み取り専用）になっています。"));
     QVERIFY(!lines.value(3).contains(QString::fromUtf8("使われています")));
 
-    if (geteuid() == 0) return;  // root may write any file; the rest needs an ordinary user
     const QString file = dir.filePath("ro.csv");
     QFile f(file);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.close();
     QFile::setPermissions(file, QFileDevice::ReadOwner);
+    AsOrdinaryUser ordinary;  // root may write any file
     QCOMPARE(FileErrorFromErrno(EACCES, file).cause, FileError::Cause::kReadOnly);
   }
 

@@ -263,10 +263,14 @@ class RecordFilesTest : public QObject {
     QVERIFY(blocked.Read(1, &d));
     QVERIFY(QDir(dir.path()).rmdir(QString::fromUtf8(kDayFileName)));
 
-    if (geteuid() == 0) QSKIP("root ignores directory permissions");
+    // Run as root (as CI does), the folder's protection holds only once the
+    // rights that override it are dropped.
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    DayFile locked(dir.path());
-    QCOMPARE(locked.OpenDayFile().code, 70);
+    {
+      AsOrdinaryUser ordinary;
+      DayFile locked(dir.path());
+      QCOMPARE(locked.OpenDayFile().code, 70);
+    }
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
 

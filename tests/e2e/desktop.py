@@ -16,9 +16,10 @@ child, so stopping faketime alone would leave the program running).
 
 Usage:
     with Desktop() as desk:
-        app = desk.start_program(binary, folder, at="2024-05-15 06:59:30")
+        app = desk.start_program(binary, folder, at="2024-05-15 06:59:50")
         desk.button(app, "終了").press()
 """
+import datetime
 import json
 import os
 import shutil
@@ -116,10 +117,19 @@ class Window:
 
 
 class Program:
-    def __init__(self, desk, process, folder):
+    def __init__(self, desk, process, folder, at=None):
         self.desk = desk
         self.process = process
         self.folder = folder
+        # The fake clock starts at `at` when the program starts and runs on.
+        self.started = time.time()
+        self.at = datetime.datetime.strptime(at, "%Y-%m-%d %H:%M:%S") if at else None
+
+    def seconds_before(self, hh_mm):
+        """How long until hh:mm on the program's clock (negative once past)."""
+        now = self.at + datetime.timedelta(seconds=time.time() - self.started)
+        hour, minute = map(int, hh_mm.split(":"))
+        return (now.replace(hour=hour, minute=minute, second=0, microsecond=0) - now).total_seconds()
 
     @property
     def data(self):
@@ -453,7 +463,7 @@ class Desktop:
             args = ["faketime", "-f", "@" + at] + args
         process = self._spawn(args, env=env, cwd=folder, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL)
-        return Program(self, process, folder)
+        return Program(self, process, folder, at)
 
     @staticmethod
     def copy_documents(binary, folder):

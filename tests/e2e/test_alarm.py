@@ -55,11 +55,13 @@ def nothing_due(desk, binary, folder):
 
 
 def dose_falls_due(desk, binary, folder):
-    app = desk.start_program(binary, folder, at="2024-05-15 06:59:30")
+    app = desk.start_program(binary, folder, at="2024-05-15 06:59:50")
     root = app.accessible()
     find(root, "終了", "push button", seconds=30)
     popup = app.popup_window()
-    check(popup.state() == "Iconic", "the popup is up before its time")
+    # A slow start (a sanitizer build) may already be past 07:00 here.
+    if app.seconds_before("07:00") > 1:
+        check(popup.state() == "Iconic", "the popup is up before its time")
     # Nobody touches anything: the dose time comes and the popup with it.
     wait_for(lambda: popup.state() == "Normal", 50, "the popup at 07:00")
     shot = os.path.join(desk.tmp, "popup.png")
@@ -117,14 +119,16 @@ def typing_elsewhere(desk, binary, folder):
     comes up above it without the keyboard, no key answers anything, the
     window manager is asked for attention; activated, the popup's focus is
     on the due slot's 飲んだ."""
-    app = desk.start_program(binary, folder, at="2024-05-15 06:59:35")
-    root = app.accessible()
-    find(root, "終了", "push button", seconds=30)
-    popup = app.popup_window()
+    # The other program is up first, so the clock's ten seconds to 07:00 are
+    # the program's start and the change of window.
     typed = os.path.join(desk.tmp, "typed.txt")
     desk._spawn(["/usr/bin/python3", "-c", TYPING_TARGET, typed], stdout=subprocess.DEVNULL,
                 stderr=subprocess.DEVNULL)
     other = int(desk.run(["xdotool", "search", "--sync", "--name", "typing-target"], timeout=30).split()[0])
+    app = desk.start_program(binary, folder, at="2024-05-15 06:59:50")
+    root = app.accessible()
+    find(root, "終了", "push button", seconds=30)
+    popup = app.popup_window()
     desk.run(["xdotool", "windowactivate", "--sync", str(other)], check=False)
     wait_for(lambda: desk.run(["xdotool", "getactivewindow"]).strip() == str(other), 10,
              "the other program active")

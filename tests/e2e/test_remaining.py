@@ -19,7 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import MED, Desktop, check, find, press, spreadsheet_stub, wait_for, write_medicine  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-READ_XLS = os.path.join(HERE, "..", "report", "read_xls.py")
+READ_XLS = os.path.join(HERE, "..", "support", "read_xls.py")
 
 # name, units (morning, noon, evening, free), hospital, stock to type
 MEDICINES = [

@@ -30,7 +30,7 @@ from desktop import (DAY, Desktop, Failure, Window, answer, check, extents, find
                      showing, spreadsheet_stub, wait_for)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-READ_XLS = os.path.join(HERE, "..", "report", "read_xls.py")
+READ_XLS = os.path.join(HERE, "..", "support", "read_xls.py")
 TODAY = "2024/05/15"
 ENTRY_NAME = "ヤクトキ.desktop"
 ALREADY_RUNNING = "このアプリケーションは　すでに起動されています。"

@@ -39,6 +39,7 @@
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/quiet_messages.h"
+#include "support/when_modal.h"
 #include "ui/grid.h"
 #include "ui/twips.h"
 
@@ -67,18 +68,6 @@ MedicineRecord Med(const QString& name) {
 // The bytes of one field of record n.
 QByteArray FieldBytes(const QByteArray& file, int n, int offset, int width) {
   return file.mid((n - 1) * MedicineRecord::kSize + offset, width);
-}
-
-// Runs `action` on the dialog of type T once it stands modal on the screen.
-template <typename T>
-void WhenModal(std::function<void(T*)> action, int tries = 200) {
-  QTimer::singleShot(20, [action, tries] {
-    if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-      action(dialog);
-    } else if (tries > 0) {
-      WhenModal<T>(action, tries - 1);
-    }
-  });
 }
 
 struct Screen {
@@ -345,18 +334,23 @@ class JahisImportTest : public QObject {
     Screen s({Med(QStringLiteral("ﾉﾙﾊﾞｽｸ錠"))});
     s.dialogs.next_file_names.push_back(Fixture("fixture-A.single.png"));
     bool reviewed = false;
-    WhenModal<QrSourceDialog>([&](QrSourceDialog* source) {
-      WhenModal<JahisReviewDialog>([&](JahisReviewDialog* review) {
-        reviewed = true;
-        QCOMPARE(review->RowCount(), 2);
-        QVERIFY(review->TickBox(0)->isChecked());
-        QVERIFY(review->TickBox(1)->isChecked());
-        QCOMPARE(review->CountBox(0, kNoon)->text(), QStringLiteral("1"));
-        QCOMPARE(review->HospitalBox(0)->currentText(), QStringLiteral("医療法人社団青空会 さくら整形外科クリニック"));
-        QTest::mouseClick(review->RegisterButton(), Qt::LeftButton);
-      });
-      QTest::mouseClick(source->findChild<QPushButton*>(QStringLiteral("CommandQRImage")), Qt::LeftButton);
-    });
+    WhenModal<QrSourceDialog>(
+        [&](QrSourceDialog* source) {
+          WhenModal<JahisReviewDialog>(
+              [&](JahisReviewDialog* review) {
+                reviewed = true;
+                QCOMPARE(review->RowCount(), 2);
+                QVERIFY(review->TickBox(0)->isChecked());
+                QVERIFY(review->TickBox(1)->isChecked());
+                QCOMPARE(review->CountBox(0, kNoon)->text(), QStringLiteral("1"));
+                QCOMPARE(review->HospitalBox(0)->currentText(),
+                         QStringLiteral("医療法人社団青空会 さくら整形外科クリニック"));
+                QTest::mouseClick(review->RegisterButton(), Qt::LeftButton);
+              },
+              "JahisReviewDialog");
+          QTest::mouseClick(source->findChild<QPushButton*>(QStringLiteral("CommandQRImage")), Qt::LeftButton);
+        },
+        "QrSourceDialog");
     QTest::mouseClick(s.screen->QrButton(), Qt::LeftButton);
     QVERIFY(reviewed);
     QCOMPARE(s.screen->ListedNames(),
@@ -375,12 +369,16 @@ class JahisImportTest : public QObject {
     Screen s({Med(QStringLiteral("ﾉﾙﾊﾞｽｸ錠"))});
     const QByteArray before = s.Bytes();
     s.dialogs.next_file_names.push_back(Fixture("fixture-A.single.png"));
-    WhenModal<QrSourceDialog>([&](QrSourceDialog* source) {
-      WhenModal<JahisReviewDialog>([](JahisReviewDialog* review) {
-        QTest::mouseClick(review->findChild<QPushButton*>(QStringLiteral("CommandQRCancel")), Qt::LeftButton);
-      });
-      source->OpenImageFile();
-    });
+    WhenModal<QrSourceDialog>(
+        [&](QrSourceDialog* source) {
+          WhenModal<JahisReviewDialog>(
+              [](JahisReviewDialog* review) {
+                QTest::mouseClick(review->findChild<QPushButton*>(QStringLiteral("CommandQRCancel")), Qt::LeftButton);
+              },
+              "JahisReviewDialog");
+          source->OpenImageFile();
+        },
+        "QrSourceDialog");
     s.screen->RegisterFromQrCode();
     QCOMPARE(s.Bytes(), before);
   }

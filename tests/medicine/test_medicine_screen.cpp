@@ -641,11 +641,11 @@ class MedicineScreenTest : public QObject {
 
     // The same entry again: refused, the listed row magenta meanwhile.
     const QByteArray before = ReadAll(f.ListPath());
-    QColor during;
-    f.waiter.DuringNextWait([&] { during = f.List()->BackColor(3, 1); });
     f.dialogs.next_answers.push_back(true);
     f.screen->RegisterFromCatalogue(QStringLiteral("ﾚｷｯﾌﾟ錠"));
-    QCOMPARE(during, QColor(255, 0, 255));
+    QCOMPARE(f.List()->BackColor(3, 1), QColor(255, 0, 255));
+    QCOMPARE(f.waiter.timed.back(), 0.2);
+    f.waiter.RunTimers();
     QCOMPARE(f.List()->BackColor(3, 1), kNormal);
     QCOMPARE(f.dialogs.Told().last(), QString("ﾚｷｯﾌﾟ錠\r  \rはすでに登録されています。\r  \r処理を中止します。\r  \r"));
     QCOMPARE(f.dialogs.shown.back().icon, Dialogs::Icon::kError);
@@ -769,12 +769,20 @@ class MedicineScreenTest : public QObject {
     ScreenFixture f({a});
     f.Start(2);
     QLabel* notice = f.Details()->SavedNotice(ModifiedArea::kTexts);
-    QString during;
-    f.waiter.DuringNextWait([&] { during = notice->isVisible() ? notice->text() : QString(); });
     QTest::mouseClick(f.Find<QPushButton>("Command9"), Qt::LeftButton);
     QCOMPARE(f.shell.opened, opens ? QStringList{address} : QStringList{});
-    QCOMPARE(f.waiter.asked, opens ? std::vector<double>{5} : std::vector<double>{});
+    QCOMPARE(f.waiter.timed, opens ? std::vector<double>{5} : std::vector<double>{});
+    const QString during = notice->isVisible() ? notice->text() : QString();
     QCOMPARE(during, opens ? QString("指定のサイトにアクセスしています。") : QString());
+    if (opens) {
+      // Opened again before the notice went: the box still gets its own
+      // caption back afterwards.
+      QTest::mouseClick(f.Find<QPushButton>("Command9"), Qt::LeftButton);
+      f.waiter.RunTimers(5);
+      QVERIFY(notice->isVisible());
+    }
+    f.waiter.RunTimers();
+    QVERIFY(f.waiter.asked.empty());  // nothing waits for the browser
     QVERIFY(!notice->isVisible());
     QCOMPARE(notice->text(), QString("保存しました。"));
     QCOMPARE(notice->width(), Twips(2295));

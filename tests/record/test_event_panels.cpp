@@ -211,16 +211,17 @@ class EventPanelsTest : public QObject {
     ClickDay(2022, 3, 15);
     events()->ConditionButton(3)->click();
     QCOMPARE(events()->ConditionLabel()->text(), QString("全データの毎年3月15日に設定します。"));
-    QColor during;
-    f_->waiter.DuringNextWait([&] { during = events()->ConditionLabel()->palette().color(QPalette::Window); });
+    f_->waiter.asked.clear();
+    f_->waiter.timed.clear();
     SelectEvent(8);  // 可燃ゴミ
-    QCOMPARE(during, QColor(255, 255, 0));
+    QCOMPARE(events()->ConditionLabel()->palette().color(QPalette::Window), QColor(255, 255, 0));
+    f_->waiter.RunTimers();
     QCOMPARE(events()->ConditionLabel()->palette().color(QPalette::Window), QColor(255, 255, 255));
     QCOMPARE(events()->ConditionLabel()->text(), QString("表示範囲で2022/03/15 当日に設定します。"));
     QVERIFY(!events()->ConditionButton(3)->isEnabled());
     QCOMPARE(events()->GarbageField()->text(), QString("可燃ゴミ"));
     QCOMPARE(events()->AnniversaryField()->text(), QString());
-    QCOMPARE(f_->waiter.asked, std::vector<double>{0.5});
+    QCOMPARE(f_->waiter.timed, std::vector<double>{0.5});
     SelectEvent(1);
     QVERIFY(events()->ConditionButton(3)->isEnabled());
   }

@@ -170,6 +170,8 @@ class RecordScreenTest : public QObject {
     bool shown_during_pause = false;
     f_->waiter.DuringNextWait([&] { shown_during_pause = notice->isVisible(); });
     days()->SetCurrentCell(kTodayRow + 1, kColEvening);
+    f_->waiter.asked.clear();
+    f_->waiter.timed.clear();
     QTest::mouseClick(screen()->StatusButton(3), Qt::LeftButton);
     QVERIFY(shown_during_pause);
     QCOMPARE(qobject_cast<QLabel*>(notice)->text(), QString("本日以降は実績登録できません。"));
@@ -181,7 +183,9 @@ class RecordScreenTest : public QObject {
     QVERIFY(!f_->alarms->State().snooze_time.isValid());
     QCOMPARE(screen()->NextAlarmLine(), QString("次のアラームは　07:00 です。"));
     QVERIFY(f_->alarms->IsDueCheckArmed());
-    QCOMPARE(f_->waiter.asked, (std::vector<double>{0.5, 0.5}));
+    // The button's pause, and the notice's time.
+    QCOMPARE(f_->waiter.asked, (std::vector<double>{0.5}));
+    QCOMPARE(f_->waiter.timed, (std::vector<double>{0.5}));
   }
 
   // The notice stands for a moment on the screen's free room: over the
@@ -194,21 +198,19 @@ class RecordScreenTest : public QObject {
   void NoticeCoversNoOtherControl() {
     QFETCH(bool, later_day);
     QWidget* notice = screen()->NoticeLabel();
-    QStringList covered;
-    bool shown = false;
-    f_->waiter.DuringNextWait([&] {
-      shown = notice->isVisible();
-      for (QWidget* w : screen()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (w != notice && w->isVisible() && w->geometry().intersects(notice->geometry())) covered << w->objectName();
-      }
-    });
     if (later_day) {
       KeyAt(kTodayRow + 1, kColMorning, Qt::Key_F4);
     } else {
       TypeInto(30, kColDiary, "散歩");
     }
-    QVERIFY(shown);
+    QVERIFY(notice->isVisible());
+    QStringList covered;
+    for (QWidget* w : screen()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (w != notice && w->isVisible() && w->geometry().intersects(notice->geometry())) covered << w->objectName();
+    }
     QVERIFY2(covered.isEmpty(), qPrintable(covered.join(", ")));
+    f_->waiter.RunTimers();
+    QVERIFY(!notice->isVisible());
     QVERIFY(screen()->rect().contains(notice->geometry()));
   }
 
@@ -299,10 +301,15 @@ class RecordScreenTest : public QObject {
   }
 
   void EditsAreSavedAtOnce() {
+    f_->waiter.asked.clear();
+    f_->waiter.timed.clear();
     TypeInto(30, kColDiary, "病院の日。血圧128/80");
     QCOMPARE(f_->Day(QDate(2024, 1, 30)).Diary, QString("病院の日。血圧128/80"));
     QCOMPARE(f_->files.DayFileBytes().mid(29 * 409 + 11, 302), FixedField("病院の日。血圧128/80", 302));
-    QCOMPARE(f_->waiter.asked, std::vector<double>{0.2});
+    QVERIFY(f_->waiter.asked.empty());
+    QCOMPARE(f_->waiter.timed, std::vector<double>{0.2});
+    QVERIFY(screen()->NoticeLabel()->isVisible());
+    f_->waiter.RunTimers();
     QVERIFY(!screen()->NoticeLabel()->isVisible());
     QCOMPARE(screen()->NoticeLabel()->text(), QString("保存しました。"));
     TypeInto(30, kColGarbage, "紙類");
@@ -403,13 +410,16 @@ class RecordScreenTest : public QObject {
     TypeInto(3, kColDiary, "ｒｅｋｉの散歩");
     TypeInto(75, kColDiary, "Reki と散歩");
     f_->waiter.asked.clear();
+    f_->waiter.timed.clear();
     QLineEdit* box = screen()->SearchBox();
     box->setText("3/15");
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(ShownRows(), QList<int>{75});
     QVERIFY(days()->isVisible());
+    QVERIFY(f_->waiter.asked.empty());
+    QCOMPARE(f_->waiter.timed, std::vector<double>{0.5});
+    f_->waiter.RunTimers();
     QVERIFY(!screen()->SearchProgress()->isVisible());
-    QCOMPARE(f_->waiter.asked, std::vector<double>{0.5});
 
     // Lower case half-width finds full-width and mixed case.
     box->setText("reki");

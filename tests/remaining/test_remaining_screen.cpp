@@ -22,12 +22,12 @@
 #include "remaining/remaining_screen.h"
 #include "remaining/remaining_table.h"
 #include "report/spreadsheet_export.h"
-#include "report/support_xls_reader.h"
 #include "support/data_fixture.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/grid_input.h"
 #include "support/hover_probe.h"
+#include "support/xls_reader.h"
 #include "ui/grid.h"
 #include "ui/twips.h"
 
@@ -245,15 +245,19 @@ class RemainingScreenTest : public QObject {
     f.SetDates(dates[0], dates[1], dates[2]);
     f.Field(4)->setText(QStringLiteral("9.9"));
     f.waiter.asked.clear();
+    f.waiter.timed.clear();
     QTest::mouseClick(f.screen->CalculateButton(), Qt::LeftButton);
+    QVERIFY(f.waiter.asked.empty());
     if (!told.isEmpty()) {
       QCOMPARE(f.dialogs.Told(), QStringList{told + QStringLiteral("\r  \r処理を中止します。\r  \r")});
       QCOMPARE(f.dialogs.shown.back().icon, Dialogs::Icon::kError);
-      QVERIFY(f.waiter.asked.empty());
+      QVERIFY(f.waiter.timed.empty());
     } else {
       QVERIFY(f.dialogs.shown.empty());
       QCOMPARE(f.screen->PromptBox()->text(), prompt);
-      QCOMPARE(f.waiter.asked, (std::vector<double>{1.0}));
+      QCOMPARE(f.waiter.timed, (std::vector<double>{1.0}));
+      QVERIFY(f.screen->PromptBox()->isVisible());
+      f.waiter.RunTimers();
       QVERIFY(!f.screen->PromptBox()->isVisible());
     }
     for (int r = 1; r <= 3; ++r) QCOMPARE(f.Row(r, 10, 14).join(QString()), QString());
@@ -286,9 +290,11 @@ class RemainingScreenTest : public QObject {
 
     const QByteArray saved = f.DatesBytes();
     f.waiter.asked.clear();
+    f.waiter.timed.clear();
     f.Enter(2, QStringLiteral("5月３２日"));
     QCOMPARE(f.screen->PromptBox()->text(), QStringLiteral("次回の診察日を入力してください。"));
-    QCOMPARE(f.waiter.asked, (std::vector<double>{1.0}));
+    QVERIFY(f.waiter.asked.empty());
+    QCOMPARE(f.waiter.timed, (std::vector<double>{1.0}));
     QCOMPARE(f.Field(2)->text(), QStringLiteral("5月３２日"));  // kept as typed
     QCOMPARE(f.DatesBytes(), saved);
     f.Enter(4, QStringLiteral("六"));

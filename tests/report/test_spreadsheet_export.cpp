@@ -10,7 +10,7 @@
 #include "report/spreadsheet_export.h"
 #include "support/fakes.h"
 #include "support/files.h"
-#include "support_xls_reader.h"
+#include "support/xls_reader.h"
 #include "ui/grid.h"
 
 namespace {

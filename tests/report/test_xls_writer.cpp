@@ -12,7 +12,7 @@
 #include "report/xls_workbook.h"
 #include "support/fakes.h"
 #include "support/files.h"
-#include "support_xls_reader.h"
+#include "support/xls_reader.h"
 #include "ui/grid.h"
 
 namespace {

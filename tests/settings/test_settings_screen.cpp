@@ -20,7 +20,7 @@
 #include "platform/autostart.h"
 #include "record/event_editor.h"
 #include "report/spreadsheet_export.h"
-#include "report/support_xls_reader.h"
+#include "support/xls_reader.h"
 #include "settings/all_data.h"
 #include "settings/romaji_panel.h"
 #include "settings/settings_screen.h"

@@ -1,5 +1,7 @@
 #include "support/fakes.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QTest>
 
@@ -19,7 +21,40 @@ void FakeWaiter::Wait(double seconds) {
   } else if (clock_ != nullptr) {
     clock_->AdvanceMs(ms);
   }
+  RunDue(now_ms_ + ms, /*move_clock=*/false);
   ProcessEvents();
+}
+
+void FakeWaiter::After(double seconds, QObject* context, std::function<void()> action) {
+  timed.push_back(seconds);
+  const qint64 ms = seconds <= 0 ? 0 : static_cast<qint64>(seconds * 1000.0 + 0.5);
+  timers_.push_back({now_ms_ + ms, context, std::move(action)});
+}
+
+void FakeWaiter::RunTimers(double seconds) {
+  qint64 until = now_ms_ + static_cast<qint64>(seconds * 1000.0 + 0.5);
+  if (seconds >= 1e6) {
+    until = now_ms_;
+    for (const Timer& t : timers_) until = std::max(until, t.due_ms);
+  }
+  RunDue(until, /*move_clock=*/true);
+  ProcessEvents();
+}
+
+void FakeWaiter::RunDue(qint64 until_ms, bool move_clock) {
+  // An action may set another timer; it runs too when its time comes.
+  for (;;) {
+    auto next = std::min_element(timers_.begin(), timers_.end(),
+                                 [](const Timer& a, const Timer& b) { return a.due_ms < b.due_ms; });
+    if (next == timers_.end() || next->due_ms > until_ms) break;
+    Timer timer = std::move(*next);
+    timers_.erase(next);
+    if (move_clock && clock_ != nullptr && timer.due_ms > now_ms_) clock_->AdvanceMs(timer.due_ms - now_ms_);
+    now_ms_ = std::max(now_ms_, timer.due_ms);
+    if (timer.context && !ended_) timer.action();
+  }
+  if (move_clock && clock_ != nullptr && until_ms > now_ms_) clock_->AdvanceMs(until_ms - now_ms_);
+  now_ms_ = std::max(now_ms_, until_ms);
 }
 
 void FakeWaiter::ProcessEvents() {

@@ -2,6 +2,7 @@
 // Stand-ins for the seams to the operating system. Only tests and benchmarks
 // link them; the program itself has no way to reach them.
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -38,6 +39,8 @@ class FakeWaiter : public Waiter {
  public:
   explicit FakeWaiter(FakeClock* clock = nullptr) : clock_(clock) {}
   void Wait(double seconds) override;
+  // Kept until their time passes in a later Wait, or RunTimers runs them.
+  void After(double seconds, QObject* context, std::function<void()> action) override;
   void ProcessEvents() override;
   void EndAllWaits() override { ended_ = true; }
   bool WaitsEnded() const override { return ended_; }
@@ -46,11 +49,26 @@ class FakeWaiter : public Waiter {
   // through its time.
   void DuringNextWait(std::function<void()> action) { during_.push_back(std::move(action)); }
 
+  // Lets `seconds` pass (all the time it takes, by default) for the actions
+  // given to After, running each whose time comes, in the order of their times.
+  void RunTimers(double seconds = 1e6);
+  int PendingTimers() const { return static_cast<int>(timers_.size()); }
+
   double total_seconds = 0;
   int waits = 0;
   std::vector<double> asked;  // every wait's length, in order
+  std::vector<double> timed;  // every After's length, in order
 
  private:
+  struct Timer {
+    qint64 due_ms;
+    QPointer<QObject> context;
+    std::function<void()> action;
+  };
+  // Runs the timers due by `until_ms` of the waiter's own time.
+  void RunDue(qint64 until_ms, bool move_clock);
+  qint64 now_ms_ = 0;
+  std::vector<Timer> timers_;
   FakeClock* clock_;
   std::deque<std::function<void()>> during_;
   bool ended_ = false;

@@ -1,4 +1,4 @@
-#include "support_xls_reader.h"
+#include "support/xls_reader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #pragma once
 // Reading our workbooks back with an independent reader (xlrd, through
-// tests/report/read_xls.py), so a test checks the file, not our own idea of it.
+// tests/support/read_xls.py), so a test checks the file, not our own idea of it.
 #include <QJsonObject>
 #include <QString>
 
