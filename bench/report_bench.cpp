@@ -76,15 +76,15 @@ int main(int argc, char** argv) {
 
   Grid grid;
   FillAllDataList(grid, days);
-  GridSnapshot snap;
-  const double snapshot_ms = Median([&] { snap = grid.Snapshot(); });
+  Sheet snap;
+  const double snapshot_ms = Median([&] { snap = SheetOf(grid.Snapshot()); });
   QByteArray stream;
   const double records_ms = Median([&] { stream = BuildWorkbookStream(snap); });
   QByteArray file;
   const double container_ms = Median([&] { BuildXlsFile(snap, &file); });
   QTemporaryDir dir;
   const QString path = keep.isEmpty() ? dir.filePath(kAllDataExportName) : keep;
-  const double save_ms = Median([&] { SaveGrid(snap, path); });
+  const double save_ms = Median([&] { SaveSheet(snap, path); });
 
   // The advice document lies beside the program (and this benchmark).
   QFile advice(QCoreApplication::applicationDirPath() + QStringLiteral("/飲みわすれ防止.rtf"));

@@ -18,11 +18,11 @@
 #include "app/application.h"
 #include "core/app_paths.h"
 #include "platform/clock.h"
-#include "platform/dialogs.h"
 #include "platform/shell.h"
 #include "platform/tone_player.h"
 #include "platform/waiter.h"
 #include "support/fakes.h"
+#include "system/dialogs.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 it that it declares. The linker catches calls across a wrong boundary; this
 catches the includes that need no call (types, constants, inline code).
 Run from the repository root."""
+import glob
 import os
 import re
 import sys
@@ -36,6 +37,18 @@ LAYERS = declared_layers()
 # Widget and drawing headers, which core must not include.
 WIDGET_HEADER = re.compile(r"#include\s*<(QtWidgets/|QtGui/|Q(Widget|Label|PushButton|Painter|Color|Font|Image|Pixmap|Dialog|MessageBox|Application|Window|Screen|Icon)\b)")
 INCLUDE = re.compile(r'#include\s*"([a-z_]+)/[^"]+"')
+QT_INCLUDE = re.compile(r"#include\s*<(Q\w+|Qt\w+/\w+)>")
+# Layers that link Qt Core alone: every Qt header they include is one of Qt Core's.
+QT_CORE_ONLY = ("platform", "core")
+
+
+def qt_core_headers():
+    """The names of Qt Core's headers (QString, QtEndian, ...), from the
+    installed Qt; None where they cannot be found."""
+    for pattern in ("/usr/include/*/qt6/QtCore", "/usr/include/qt6/QtCore"):
+        for folder in glob.glob(pattern):
+            return set(os.listdir(folder))
+    return None
 
 
 def main():
@@ -44,6 +57,7 @@ def main():
         problems.append("CMakeLists.txt declares the layers %s, src/ has %s"
                         % (sorted(LAYERS), sorted(os.listdir("src"))))
     documented = documented_layers()
+    core_headers = qt_core_headers()
     for layer, uses in LAYERS.items():
         if documented.get(layer) != uses:
             problems.append("docs/ARCHITECTURE.md says '%s' may use %s; CMakeLists.txt declares %s"
@@ -63,14 +77,17 @@ def main():
                 if used != layer and used not in allowed:
                     problems.append(f"{path}: includes {m.group(0)[10:]} from layer '{used}', "
                                     f"which '{layer}' may not use")
-            # core has no widgets and no drawing: QtCore only.
-            if layer == "core" and WIDGET_HEADER.search(text):
-                problems.append(f"{path}: core uses Qt Core only, found {WIDGET_HEADER.search(text).group(0)}")
-            # platform headers declare the seams with Qt Core types only; the
-            # real classes may use widgets in their .cpp files.
-            if layer == "platform" and name.endswith(".h") and WIDGET_HEADER.search(text):
-                problems.append(f"{path}: a seam's header needs Qt Core only, found "
-                                f"{WIDGET_HEADER.search(text).group(0)}")
+            # core and the seams have no widgets and no drawing: Qt Core only.
+            if layer in QT_CORE_ONLY:
+                if core_headers is not None:
+                    for m in QT_INCLUDE.finditer(text):
+                        header = m.group(1).split("/")[-1]
+                        if m.group(1).startswith("Qt") and "/" in m.group(1) and not m.group(1).startswith("QtCore/"):
+                            problems.append(f"{path}: {layer} uses Qt Core only, found <{m.group(1)}>")
+                        elif header not in core_headers:
+                            problems.append(f"{path}: {layer} uses Qt Core only, found <{m.group(1)}>")
+                elif WIDGET_HEADER.search(text):
+                    problems.append(f"{path}: {layer} uses Qt Core only, found {WIDGET_HEADER.search(text).group(0)}")
     for p in problems:
         print(p)
     if problems:

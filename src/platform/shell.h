@@ -9,9 +9,3 @@ class Shell {
   virtual bool OpenUrl(const QString& url) = 0;
   virtual bool OpenDocument(const QString& path) = 0;
 };
-
-class DesktopShell : public Shell {
- public:
-  bool OpenUrl(const QString& url) override;
-  bool OpenDocument(const QString& path) override;
-};

@@ -1,16 +1,9 @@
 #include "platform/tone_player.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QBuffer>
-#include <QMediaDevices>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-
-#include "platform/waiter.h"
 
 QByteArray SynthesiseTone(int hz, int ms, int sample_rate, double amplitude) {
   if (hz <= 0 || ms <= 0 || sample_rate <= 0) return {};
@@ -27,28 +20,4 @@ QByteArray SynthesiseTone(int hz, int ms, int sample_rate, double amplitude) {
     qToLittleEndian<qint16>(value, out + i * 2);
   }
   return pcm;
-}
-
-void AudioTonePlayer::Play(int hz, int ms) {
-  if (ms <= 0) return;
-  const double seconds = ms / 1000.0;
-  const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-  QAudioFormat format;
-  format.setSampleRate(44100);
-  format.setChannelCount(1);
-  format.setSampleFormat(QAudioFormat::Int16);
-  if (device.isNull() || !device.isFormatSupported(format)) {
-    // No sound here, but the tone still takes its time.
-    waiter_.Wait(seconds);
-    return;
-  }
-  QByteArray pcm = SynthesiseTone(hz, ms, format.sampleRate());
-  QBuffer buffer(&pcm);
-  buffer.open(QIODevice::ReadOnly);
-  QAudioSink sink(device, format);
-  sink.start(&buffer);
-  // The tone lasts as long as it lasts; the waiter keeps the program alive
-  // meanwhile and lets tests and the exit path cut it short.
-  waiter_.Wait(seconds);
-  sink.stop();
 }

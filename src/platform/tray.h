@@ -1,10 +1,6 @@
 #pragma once
 #include <QObject>
 #include <QString>
-#include <memory>
-
-class QMenu;
-class QSystemTrayIcon;
 
 // The program's icon in the desktop's tray (its notification area), where
 // the desktop has one. It shows at a glance whether a dose waits for its
@@ -33,25 +29,4 @@ class Tray : public QObject {
   void PopupRequested();
   // The menu's "ヤクトキを表示".
   void MainWindowRequested();
-};
-
-// The tray of the desktop the program runs on (a system tray icon). The
-// icon is the program's window icon, as set before this is made; the mark
-// is drawn over it here.
-class SystemTray : public Tray {
-  Q_OBJECT
-
- public:
-  explicit SystemTray(QObject* parent = nullptr);
-  ~SystemTray() override;
-
-  void Show() override;
-  void Hide() override;
-  void SetWaiting(bool waiting) override;
-  void SetToolTip(const QString& text) override;
-
- private:
-  std::unique_ptr<QMenu> menu_;
-  QSystemTrayIcon* icon_;
-  bool waiting_ = false;
 };

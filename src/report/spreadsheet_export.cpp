@@ -84,10 +84,30 @@ SplitPathResult SplitPath(const QString& path) {
   return {path.left(slash + 1), path.mid(slash + 1)};
 }
 
-FileError SaveGrid(const GridSnapshot& grid, const QString& path) {
+FileError SaveSheet(const Sheet& sheet, const QString& path) {
   QByteArray file;
-  if (FileError e = BuildXlsFile(grid, &file)) return e;
+  if (FileError e = BuildXlsFile(sheet, &file)) return e;
   return WriteWholeFile(path, file);
+}
+
+FileError SaveGrid(const GridSnapshot& grid, const QString& path) { return SaveSheet(SheetOf(grid), path); }
+
+Sheet SheetOf(const GridSnapshot& grid) {
+  Sheet sheet;
+  sheet.rows = grid.rows;
+  sheet.cols = grid.cols;
+  sheet.fixedRows = grid.fixedRows;
+  sheet.fixedCols = grid.fixedCols;
+  sheet.colWidthTwips = grid.colWidthTwips;
+  sheet.rowHeightTwips = grid.rowHeightTwips;
+  sheet.colHidden = grid.colHidden;
+  sheet.rowHidden = grid.rowHidden;
+  sheet.merged.reserve(grid.merged.size());
+  for (const GridMergedRange& m : grid.merged) sheet.merged.push_back({m.row1, m.col1, m.row2, m.col2});
+  sheet.cells.reserve(grid.cells.size());
+  for (const GridCellSnapshot& c : grid.cells)
+    sheet.cells.push_back({c.text, c.back, c.fore, c.pointSize, c.bold, c.align});
+  return sheet;
 }
 
 Notice OpenInSpreadsheet(Shell& shell, Waiter& waiter, const QString& path) {

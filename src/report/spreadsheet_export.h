@@ -9,6 +9,7 @@
 #include "core/app_paths.h"
 #include "core/file_error.h"
 #include "core/messages.h"
+#include "report/sheet.h"
 #include "ui/grid_model.h"
 
 class Shell;
@@ -53,11 +54,15 @@ struct SplitPathResult {
 };
 SplitPathResult SplitPath(const QString& path);
 
-// Writes the grid as an .xls workbook, replacing a file of that name. The
+// Writes the sheet as an .xls workbook, replacing a file of that name. The
 // workbook is written beside it under a temporary name and renamed at the
 // end, so a failure leaves the old file (or no file) in place, never half of
 // a new one.
+FileError SaveSheet(const Sheet& sheet, const QString& path);
+// The same for what a screen's grid shows.
 FileError SaveGrid(const GridSnapshot& grid, const QString& path);
+// The sheet of what a grid shows.
+Sheet SheetOf(const GridSnapshot& grid);
 
 // Opens the workbook in the user's spreadsheet program, which keeps running
 // on its own, then lets pending events run. "**" opens nothing. When no

@@ -295,7 +295,7 @@ int ColumnWidthUnits(int twips) {
 
 class WorkbookWriter {
  public:
-  WorkbookWriter(const GridSnapshot& grid, const QString& sheet_name) : g_(grid), sheet_name_(sheet_name) {}
+  WorkbookWriter(const Sheet& grid, const QString& sheet_name) : g_(grid), sheet_name_(sheet_name) {}
 
   QByteArray Build() {
     Plan();
@@ -305,7 +305,7 @@ class WorkbookWriter {
   }
 
  private:
-  int FontFor(const GridCellSnapshot& cell) {
+  int FontFor(const SheetCell& cell) {
     const int points = cell.pointSize > 0 ? cell.pointSize : kDefaultPoints;
     const QColor fore = cell.fore.isValid() ? cell.fore : QColor(Qt::black);
     const FontKey key{std::clamp(points * 20, 20, 0x7FFF), cell.bold, Rgb(fore)};
@@ -336,7 +336,7 @@ class WorkbookWriter {
     return index;
   }
 
-  static bool HasFill(const GridCellSnapshot& cell) { return cell.back.isValid() && Rgb(cell.back) != 0xFFFFFF; }
+  static bool HasFill(const SheetCell& cell) { return cell.back.isValid() && Rgb(cell.back) != 0xFFFFFF; }
 
   // Looks at every cell once: texts into the string table, looks into
   // fonts, formats and cell formats, colours into the palette.
@@ -349,7 +349,7 @@ class WorkbookWriter {
         used.push_back(rgb);
       }
     };
-    for (const GridCellSnapshot& cell : g_.cells) {
+    for (const SheetCell& cell : g_.cells) {
       if (HasFill(cell)) note(Rgb(cell.back));
       if (cell.fore.isValid() && Rgb(cell.fore) != 0) note(Rgb(cell.fore));
     }
@@ -359,7 +359,7 @@ class WorkbookWriter {
     QHash<QString, quint32> sst_index;
     for (int r = 0; r < g_.rows; ++r) {
       for (int c = 0; c < g_.cols; ++c) {
-        const GridCellSnapshot& cell = g_.Cell(r, c);
+        const SheetCell& cell = g_.Cell(r, c);
         PlannedCell& out = cells_[static_cast<size_t>(r) * g_.cols + c];
         bool multiline = false;
         const QString text = SheetText(cell.text, &multiline);
@@ -587,7 +587,7 @@ class WorkbookWriter {
       Bytes b;
       b.U16(static_cast<int>(n));
       for (size_t k = i; k < i + n; ++k) {
-        const GridMergedRange& m = g_.merged[k];
+        const SheetMerge& m = g_.merged[k];
         b.U16(m.row1);
         b.U16(m.row2);
         b.U16(m.col1);
@@ -669,7 +669,7 @@ class WorkbookWriter {
     out_.Record(kPane, p);
   }
 
-  const GridSnapshot& g_;
+  const Sheet& g_;
   QString sheet_name_;
   Stream out_;
   Palette palette_;
@@ -684,7 +684,7 @@ class WorkbookWriter {
   qsizetype sheet_offset_at_ = 0;
 };
 
-bool FitsSheet(const GridSnapshot& g) {
+bool FitsSheet(const Sheet& g) {
   return g.rows >= 0 && g.cols >= 0 && g.rows <= kXlsMaxRows && g.cols <= kXlsMaxCols &&
          g.colWidthTwips.size() == static_cast<size_t>(g.cols) && g.colHidden.size() == static_cast<size_t>(g.cols) &&
          g.rowHeightTwips.size() == static_cast<size_t>(g.rows) && g.rowHidden.size() == static_cast<size_t>(g.rows) &&
@@ -732,7 +732,7 @@ bool ReadCellNumber(const QString& text, CellNumber* number) {
   return true;
 }
 
-QByteArray BuildWorkbookStream(const GridSnapshot& grid, const QString& sheet_name) {
+QByteArray BuildWorkbookStream(const Sheet& grid, const QString& sheet_name) {
   if (!FitsSheet(grid)) return QByteArray();
   QString name = sheet_name.left(31);
   for (QChar& ch : name)
@@ -741,7 +741,7 @@ QByteArray BuildWorkbookStream(const GridSnapshot& grid, const QString& sheet_na
   return WorkbookWriter(grid, name).Build();
 }
 
-FileError BuildXlsFile(const GridSnapshot& grid, QByteArray* file) {
+FileError BuildXlsFile(const Sheet& grid, QByteArray* file) {
   if (!FitsSheet(grid)) {
     // "Overflow", with a text the error report shows as it stands.
     return FileError{6, QStringLiteral("表が大きすぎてエクセル形式で出力できません（%1行、%2列まで）。")

@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "core/file_error.h"
-#include "ui/grid_model.h"
+#include "report/sheet.h"
 
 // The most rows and columns one sheet of the format can hold.
 inline constexpr int kXlsMaxRows = 65536;
@@ -36,8 +36,8 @@ bool ReadCellNumber(const QString& text, CellNumber* number);
 //
 // The grid must fit a sheet (kXlsMaxRows x kXlsMaxCols); a larger one gives
 // an empty stream.
-QByteArray BuildWorkbookStream(const GridSnapshot& grid, const QString& sheet_name = QStringLiteral("Sheet1"));
+QByteArray BuildWorkbookStream(const Sheet& grid, const QString& sheet_name = QStringLiteral("Sheet1"));
 
 // The bytes of a whole .xls file holding the grid. A grid too large for a
 // sheet, or a failure of the container writer, gives an error and no bytes.
-FileError BuildXlsFile(const GridSnapshot& grid, QByteArray* file);
+FileError BuildXlsFile(const Sheet& grid, QByteArray* file);

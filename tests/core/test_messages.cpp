@@ -189,10 +189,7 @@ class MessagesTest : public QObject {
     QCOMPARE(FileErrorFromErrno(EACCES, file).cause, FileError::Cause::kReadOnly);
   }
 
-  void DialogTextShowsCrAsLineBreaks() {
-    QCOMPARE(QtDialogs::DisplayText("a\r  \rb"), QString("a\n  \nb"));
-    QCOMPARE(Dialogs::DefaultTitle(), QString::fromUtf8("ヤクトキ"));
-  }
+  void DialogsHaveTheProgramsTitle() { QCOMPARE(Dialogs::DefaultTitle(), QString::fromUtf8("ヤクトキ")); }
 };
 
 QTEST_MAIN(MessagesTest)

@@ -217,7 +217,7 @@ class XlsWriterTest : public QObject {
       }
     }
     const GridSnapshot snap = grid.Snapshot();
-    const QByteArray stream = BuildWorkbookStream(snap);
+    const QByteArray stream = BuildWorkbookStream(SheetOf(snap));
     int continues = 0;
     bool after_sst = false;
     for (const BiffRecord& r : Records(stream)) {
@@ -253,7 +253,7 @@ class XlsWriterTest : public QObject {
   void StreamStructure() {
     Grid grid;
     FillSampleGrid(grid);
-    const QByteArray stream = BuildWorkbookStream(grid.Snapshot());
+    const QByteArray stream = BuildWorkbookStream(SheetOf(grid.Snapshot()));
     const std::vector<BiffRecord> globals = Records(stream);
     QVERIFY(!globals.empty());
     QCOMPARE(globals.front().id, quint16(0x0809));

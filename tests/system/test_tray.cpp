@@ -6,7 +6,7 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 
-#include "platform/tray.h"
+#include "system/tray.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/tray.h"
+#include "system/tray.h"
 
 #include <QGuiApplication>
 #include <QIcon>

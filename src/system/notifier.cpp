@@ -1,4 +1,4 @@
-#include "platform/notifier.h"
+#include "system/notifier.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>

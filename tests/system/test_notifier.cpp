@@ -19,8 +19,8 @@
 #include <signal.h>
 #include <sys/prctl.h>
 
-#include "platform/notifier.h"
 #include "support/files.h"
+#include "system/notifier.h"
 
 namespace {
 

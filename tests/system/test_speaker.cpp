@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "platform/speaker.h"
+#include "system/speaker.h"
 
 // The engine the program speaks with, as installed on this machine.
 class SpeakerTest : public QObject {

@@ -1,4 +1,4 @@
-#include "platform/speaker.h"
+#include "system/speaker.h"
 
 #include <espeak-ng/speak_lib.h>
 
