@@ -26,6 +26,7 @@
 #include "record/event_editor.h"
 #include "record/events.h"
 #include "record/record_screen.h"
+#include "remaining/consultation_dates.h"
 #include "remaining/remaining_screen.h"
 #include "report/weekly_screen.h"
 #include "schedule/alarm_controller.h"
@@ -171,6 +172,7 @@ void Application::BuildWindows() {
 
   // Today's schedule lives in the alarm controller; the screens read it there.
   alarms_ = std::make_unique<AlarmController>(s_, paths_);
+  alarms_->SetRefillDates([this] { return SavedRefillDates(paths_.settings_dir, s_.clock.Today()); });
   record_screen_ = new RecordScreen(s_, paths_, holidays_, status_colours_);
   medicine_screen_ = new MedicineListScreen(s_, paths_, alarms_->State());
   remaining_screen_ = new RemainingScreen(s_, paths_);

@@ -144,3 +144,11 @@ DateEntry ApplyDateEntry(const DateFields& fields, int field, const QDate& today
   out.accepted = true;
   return out;
 }
+
+RefillDates SavedRefillDates(const QString& settings_dir, const QDate& today) {
+  if (!ConsultationDatesExist(settings_dir)) return {};
+  DateFields fields{};
+  int read = 0;
+  if (LoadConsultationDates(settings_dir, &fields, &read)) return {};
+  return {FieldDate(fields[kCheckDay], today), FieldDate(fields[kNextVisit], today)};
+}

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/file_error.h"
+#include "core/refill.h"
 
 enum DateField {
   kNoField = 0,
@@ -53,6 +54,9 @@ FileError SaveConsultationDates(const QString& settings_dir, const DateFields& f
 // into fields 1, 2, ...; fields without a value keep their text. `read` is
 // how many values the file held (at most 4).
 FileError LoadConsultationDates(const QString& settings_dir, DateFields* fields, int* read);
+// The check day and the next consultation as saved, for the refill
+// estimate; a field that is not a date, or no file, gives none.
+RefillDates SavedRefillDates(const QString& settings_dir, const QDate& today);
 
 // What Enter in a field (or a date picked for it) comes to.
 struct DateEntry {

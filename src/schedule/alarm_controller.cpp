@@ -216,11 +216,32 @@ void AlarmController::RaisePopup(QWidget* owner) {
   if (slot != 0 && !(was_asking && slot == notified_slot_)) AnnounceDose(slot, now.date());
 }
 
+QStringList AlarmController::RefillWarnings(const QDate& today) const {
+  std::vector<MedicineRecord> medicines;
+  if (ReadAllMedicines(data_dir_, &medicines)) return {};
+  const RefillDates dates = refill_dates_ ? refill_dates_() : RefillDates{};
+  DayAnswers answers;
+  // Without the answers an estimate would count every dose as still in the
+  // box: no warning rather than a wrong one.
+  if (ReadDayAnswers(data_dir_, FirstCountDay(medicines, dates), today, &answers)) return {};
+  QStringList out;
+  for (const RefillEstimate& e : EstimateRefills(medicines, answers, dates, today))
+    if (e.short_of_visit) out << RefillWarningText(e, dates, today);
+  return out;
+}
+
 void AlarmController::AnnounceDose(int slot, const QDate& today) {
   notified_slot_ = slot;
+  QStringList refills;
+  if (refill_told_on_ != today) {
+    refill_told_on_ = today;
+    refills = RefillWarnings(today);
+    popup_->SetRefillWarnings(refills);
+  }
   if (notifier_ != nullptr) {
     const QList<MedicineDue> due = DueMedicines(slot);
-    const QString body = DoseNotificationBody(slot, FormatSlotTime(state_.standard_times[slot], today), due);
+    QString body = DoseNotificationBody(slot, FormatSlotTime(state_.standard_times[slot], today), due);
+    if (!refills.isEmpty()) body += u'\n' + refills.join(u'\n');
     notifier_->Show(kDoseNotificationTitle, body,
                     {{kTakenActionKey, kTakenActionLabel},
                      {kSnoozeActionKey, kSnoozeActionLabel},

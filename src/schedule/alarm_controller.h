@@ -9,6 +9,7 @@
 
 #include "core/app_paths.h"
 #include "core/file_error.h"
+#include "core/refill.h"
 #include "platform/services.h"
 #include "schedule/dose_schedule.h"
 #include "schedule/schedule_state.h"
@@ -59,6 +60,13 @@ class AlarmController : public QObject {
   const ScheduleState& State() const { return state_; }
   // The holiday table the days added to a growing day file are named from.
   void SetHolidays(const HolidayTable* holidays) { holidays_ = holidays; }
+  // Where the check day and the next consultation come from (the remaining
+  // screen's dates); without it there is no check day and no visit.
+  void SetRefillDates(std::function<RefillDates()> dates) { refill_dates_ = std::move(dates); }
+  // The sentences of the medicines that will run out before the next
+  // consultation, as of today's answers. The first dose popup of a day
+  // shows them, and its notification says them too.
+  QStringList RefillWarnings(const QDate& today) const;
   // From now on the popup may close (the program is ending).
   void AllowPopupClose() { close_allowed_ = true; }
 
@@ -232,4 +240,7 @@ class AlarmController : public QObject {
   int answering_ = 0;
   // The slot of the dose announced by the notification shown (0: none).
   int notified_slot_ = 0;
+  std::function<RefillDates()> refill_dates_;
+  // The day the refill warnings were last given: once a day is enough.
+  QDate refill_told_on_;
 };

@@ -193,6 +193,18 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
     outer->addWidget(mark);
   }
 
+  refill_ = new QLabel(this);
+  refill_->setObjectName(QStringLiteral("refillWarning"));
+  refill_->setAccessibleDescription(QStringLiteral("おくすりの残りのお知らせ"));
+  refill_->setWordWrap(true);
+  refill_->setFont(Sized(font(), 11, true));
+  refill_->setMargin(Twips(60));
+  // The due slot's colours: dark red on light yellow, framed.
+  refill_->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 2px solid %3; }")
+                             .arg(kDueText.name(), kDueBackground.name(), kDueBorder.name()));
+  refill_->hide();
+  outer->addWidget(refill_);
+
   auto* snooze_row = new QHBoxLayout;
   snooze_row->setSpacing(Twips(45));
   for (int n = 1; n <= 4; ++n) {
@@ -350,7 +362,17 @@ bool AlarmPopup::IsNormalState() const {
   return !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
+void AlarmPopup::SetRefillWarnings(const QStringList& sentences) {
+  const QString text = sentences.join(u'\n');
+  refill_->setText(text);
+  refill_->setAccessibleName(text);
+  refill_->setVisible(!text.isEmpty());
+  if (isVisible()) SetStandardWidth();
+}
+
 void AlarmPopup::Minimise() {
+  // Put away, the day's warning has been seen.
+  if (!refill_->isHidden()) SetRefillWarnings({});
   SetStaysOnTop(false);
   // A hidden popup (the user is on another screen) stays hidden; it comes
   // back minimised when the main window shows it again.

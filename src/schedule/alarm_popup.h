@@ -51,6 +51,10 @@ class AlarmPopup : public QWidget {
   // none shows nothing.
   void SetMedicines(int slot, const QStringList& lines);
   void SetDateText(const QString& text);
+  // Medicines that will run out before the next consultation, a sentence
+  // each, shown above the snooze buttons until the popup is put away; none
+  // hides the box.
+  void SetRefillWarnings(const QStringList& sentences);
   void SetClockText(const QString& text);
   // Marks the pressed snooze button until the next snooze press.
   void MarkSnooze(int n);
@@ -121,6 +125,7 @@ class AlarmPopup : public QWidget {
   QLabel* title_ = nullptr;
   QLabel* date_ = nullptr;
   QLabel* clock_ = nullptr;
+  QLabel* refill_ = nullptr;
   PerSlot<QFrame*> marks_{};
   PerSlot<QGroupBox*> frames_{};
   PerSlot<QScrollArea*> medicine_areas_{};

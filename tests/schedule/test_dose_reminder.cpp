@@ -233,6 +233,49 @@ class DoseReminderTest : public QObject {
     QCOMPARE(Played(h.tones), tones + tones);
   }
 
+  // A medicine that will run out before the next consultation is told on
+  // the first dose popup of the day and in its notification; a medicine
+  // that lasts is not, and the next dose of the day says nothing more.
+  void RefillWarningOnceADay() {
+    Harness h(At(6, 59, 50));
+    MedicineRecord short_one;
+    short_one.MedName = QStringLiteral("ﾑｺｽﾀ錠100mg");
+    short_one.CountMorning = QStringLiteral("1");
+    short_one.CountEvening = QStringLiteral("1");
+    short_one.Status = QStringLiteral("継続");
+    short_one.RegDate = QStringLiteral("2024/01/01");
+    short_one.RemainCount = QStringLiteral("12");  // 5/10 .. 5/14 taken: 2 left
+    MedicineRecord lasting = short_one;
+    lasting.MedName = QStringLiteral("ﾛｷｿﾆﾝ錠60mg");
+    lasting.RemainCount = QStringLiteral("40");
+    h.files.WriteMedicines({short_one, lasting});
+    for (int d = 10; d <= 14; ++d) h.files.SetStatuses(QDate(2024, 5, d), 3, 0, 3, 0);
+    h.Start();
+    h.controller->SetRefillDates([] { return RefillDates{QDate(2024, 5, 10), QDate(2024, 5, 21)}; });
+    QCOMPARE(h.controller->RefillWarnings(kToday),
+             QStringList{QStringLiteral("ﾑｺｽﾀ錠100mg はあと約1日分です。次回の受診日（5月21日）まで足りません。")});
+
+    h.TickAt(QTime(7, 0));
+    h.controller->OnDueCheck();
+    auto* box = h.Popup()->findChild<QLabel*>(QStringLiteral("refillWarning"));
+    QVERIFY(box != nullptr && !box->isHidden());
+    QCOMPARE(box->accessibleName(), h.controller->RefillWarnings(kToday).front());
+    QCOMPARE(h.notifier.shown.size(), size_t{1});
+    QCOMPARE(h.notifier.shown.back().body.split(u'\n').last(), box->text());
+
+    // Answered and put away: the box goes; the evening's popup says nothing
+    // of it again.
+    h.controller->Answer(kMorning, SlotStatus::kTaken);
+    h.waiter.RunTimers();
+    QVERIFY(box->isHidden());
+    h.TickAt(QTime(19, 0));
+    h.controller->OnDueCheck();
+    QVERIFY(!h.PopupMinimised());
+    QVERIFY(box->isHidden());
+    QCOMPARE(h.notifier.shown.size(), size_t{2});
+    QVERIFY(!h.notifier.shown.back().body.contains(QStringLiteral("足りません")));
+  }
+
   void PopupShownOnRequestIsNotAnnounced() {
     Harness h(At(8, 0));
     h.Start();
