@@ -4,10 +4,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QSysInfo>
+#include <QTimer>
 #include <algorithm>
 
 #include "app/first_run.h"
+#include "app/visit_report_source.h"
 #include "core/backup.h"
 #include "core/date_text.h"
 #include "core/day_file.h"
@@ -28,6 +31,7 @@
 #include "record/record_screen.h"
 #include "remaining/consultation_dates.h"
 #include "remaining/remaining_screen.h"
+#include "report/visit_report_dialog.h"
 #include "report/weekly_screen.h"
 #include "schedule/alarm_controller.h"
 #include "schedule/alarm_popup.h"
@@ -196,6 +200,7 @@ void Application::BuildWindows() {
 // Who tells whom: every call between two screens goes through here.
 void Application::ConnectScreens() {
   connect(main_window_.get(), &MainWindow::MenuButtonPressed, this, &Application::OnMenuButton);
+  connect(weekly_screen_, &WeeklyScreen::VisitReportRequested, this, &Application::OpenVisitReport);
   connect(main_window_.get(), &MainWindow::SystemButtonPressed, this, &Application::OnSystemButton);
   if (s_.tray != nullptr) connect(s_.tray, &Tray::MainWindowRequested, this, &Application::BringMainWindowForward);
   connect(&hover_help_, &HoverHelpFilter::Changed, main_window_.get(), &MainWindow::ShowHoverHelp);
@@ -440,6 +445,26 @@ void Application::ReleaseInput() {
   WaitWithEvents(s_.waiter, 0.5);
   if (!record_screen_->isHidden()) main_window_->RaiseMenuButton(ScreenId::kRecord);
   alarms_->ArmDueCheck();
+}
+
+void Application::OpenVisitReport() {
+  const QDate today = s_.clock.Today();
+  FileError failure;
+  VisitReportDialog::Source source;
+  source.report = [this, today, &failure](const QDate& from, const QDate& to, const std::vector<QDate>& diary) {
+    return BuildVisitReport(paths_, alarms_->State().standard_times, from, to, today, diary, &failure);
+  };
+  source.diary = [this](const QDate& from, const QDate& to) { return DiaryLines(paths_.data_dir, from, to); };
+  // Saved where a user keeps documents; the file dialog shows the place.
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+  VisitReportDialog dialog(s_.dialogs, source, today, folder, main_window_.get());
+  // What could not be read is told once, over the report's window.
+  if (failure) {
+    QTimer::singleShot(0, &dialog,
+                       [this, failure] { ReportError(s_.dialogs, QStringLiteral("受診用レポート"), failure); });
+  }
+  dialog.exec();
 }
 
 void Application::OnMenuButton(ScreenId screen) {

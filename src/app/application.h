@@ -56,6 +56,9 @@ class Application : public QObject {
   // Opens a document beside the program with the two status notices.
   void OpenDocument(const QString& path);
   void ShowStatusMessage(const QString& text, double seconds);
+  // The report to bring to a consultation, in its own window; returns when
+  // the window is closed.
+  void OpenVisitReport();
 
   MainWindow* Window() const { return main_window_.get(); }
   RecordScreen* Record() const { return record_screen_; }

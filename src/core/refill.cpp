@@ -10,16 +10,24 @@ namespace {
 
 const QString kStopped = QStringLiteral("中止");
 
-// The units of each slot, or none when a slot with a dose has no count
-// ("適量", "1回分").
+// The number a count begins with ("1", "1.5", "2錠"), or none when it has
+// no number ("適量").
+std::optional<double> Count(const QString& stored) {
+  const QString text = NormaliseText(stored).trimmed();
+  const double value = Val(text);
+  if (value > 0 || ReadsAsNumber(text)) return std::max(0.0, value);
+  return std::nullopt;
+}
+
+// The units of each slot, or none when a slot with a dose has no count.
 std::optional<PerSlot<double>> SlotUnits(const MedicineRecord& m) {
   PerSlot<double> units{};
   const PerSlot<const QString*> texts{nullptr, &m.CountMorning, &m.CountNoon, &m.CountEvening, &m.CountFree};
   for (int s = kFirstSlot; s <= kLastSlot; ++s) {
-    const QString text = NormaliseText(*texts[s]).trimmed();
-    if (text.isEmpty()) continue;
-    if (!ReadsAsNumber(text)) return std::nullopt;
-    units[s] = std::max(0.0, Val(text));
+    if (texts[s]->trimmed().isEmpty()) continue;
+    const std::optional<double> count = Count(*texts[s]);
+    if (!count) return std::nullopt;
+    units[s] = *count;
   }
   return units;
 }
@@ -55,12 +63,12 @@ std::vector<RefillEstimate> EstimateRefills(const std::vector<MedicineRecord>& m
     if (!units) continue;
     double per_day = 0;
     for (int s = kFirstSlot; s <= kLastSlot; ++s) per_day += (*units)[s];
-    const QString stock_text = NormaliseText(m.RemainCount).trimmed();
-    if (per_day <= 0 || !ReadsAsNumber(stock_text)) continue;
+    const std::optional<double> stock = m.RemainCount.trimmed().isEmpty() ? std::nullopt : Count(m.RemainCount);
+    if (per_day <= 0 || !stock) continue;
     const QDate from = CountDay(m, dates);
     if (!from.isValid()) continue;
 
-    double left = std::max(0.0, Val(stock_text));
+    double left = *stock;
     for (QDate d = from; d <= today; d = d.addDays(1)) {
       const PerSlot<SlotStatus>* day = answers.On(d);
       if (day == nullptr) continue;

@@ -19,6 +19,9 @@ class Dialogs {
                          const QString& title = DefaultTitle()) = 0;
   // A file to open; empty when cancelled.
   virtual QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) = 0;
+  // A file to write, starting at `suggested` (a folder and a name); empty
+  // when cancelled. Replacing a file that exists is asked about.
+  virtual QString SaveFileName(const QString& caption, const QString& suggested, const QString& filter) = 0;
   // A folder to write into (a USB stick, say); empty when cancelled.
   virtual QString ExistingFolder(const QString& caption, const QString& directory) = 0;
   // The window the dialogs are shown over; none until the main window exists.

@@ -144,6 +144,10 @@ WeeklyScreen::WeeklyScreen(const Services& services, AppPaths paths, QWidget* pa
   }
   advice_button_->setMinimumHeight(Twips(500));
   SetHoverHelp(advice_button_, kAdviceButtonHelp);
+  visit_report_ = new QPushButton(QStringLiteral("受診用レポート"), this);
+  visit_report_->setObjectName(QStringLiteral("CommandVisitReport"));
+  visit_report_->setMinimumHeight(Twips(500));
+  SetHoverHelp(visit_report_, kVisitReportHelp);
 
   auto* head = new QHBoxLayout;
   head->addWidget(title_);
@@ -154,6 +158,7 @@ WeeklyScreen::WeeklyScreen(const Services& services, AppPaths paths, QWidget* pa
   buttons->addWidget(older_);
   buttons->addWidget(newer_);
   buttons->addStretch(1);
+  buttons->addWidget(visit_report_);
   buttons->addWidget(advice_button_);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(Twips(300), Twips(200), Twips(300), Twips(200));
@@ -165,13 +170,15 @@ WeeklyScreen::WeeklyScreen(const Services& services, AppPaths paths, QWidget* pa
   advice_->hide();
 
   setTabOrder(older_, newer_);
-  setTabOrder(newer_, advice_button_);
+  setTabOrder(newer_, visit_report_);
+  setTabOrder(visit_report_, advice_button_);
   setTabOrder(advice_button_, advice_->Viewer());
   setTabOrder(advice_->Viewer(), advice_->BackButton());
 
   connect(older_, &QPushButton::clicked, this, [this] { OnWeekButton(1); });
   connect(newer_, &QPushButton::clicked, this, [this] { OnWeekButton(2); });
   connect(advice_button_, &QPushButton::clicked, this, &WeeklyScreen::ShowAdvice);
+  connect(visit_report_, &QPushButton::clicked, this, &WeeklyScreen::VisitReportRequested);
   connect(advice_, &AdvicePanel::BackPressed, this, &WeeklyScreen::HideAdvice);
 
   DrawWeeklyChart(2, kChartWeeks + 1, 4, 0, 110, 10);

@@ -94,12 +94,18 @@ class WeeklyScreen : public QWidget {
   AdvicePanel* Advice() const { return advice_; }
   QString AdvicePath() const;
 
+  static inline const QString kVisitReportHelp =
+      QStringLiteral("受診のときに医師や薬剤師に見せるレポートを作ります（PDFで保存・印刷）。");
   static const QString kWeekButtonHelp;
   static const QString kAdviceButtonHelp;
   static const QString kBackHelp;
   static const QString kRangeHelp;
   static const QString kAdviceErrorPlace;
   static const QString kTableErrorPlace;
+
+ Q_SIGNALS:
+  // "受診用レポート": the program opens the report's window.
+  void VisitReportRequested();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -117,6 +123,7 @@ class WeeklyScreen : public QWidget {
   QLabel* range_label_;
   WeeklyChartView* chart_;
   QPushButton* older_;
+  QPushButton* visit_report_ = nullptr;
   QPushButton* newer_;
   QPushButton* advice_button_;
   AdvicePanel* advice_;

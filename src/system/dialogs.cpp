@@ -46,6 +46,10 @@ QString QtDialogs::ExistingFolder(const QString& caption, const QString& directo
   return QFileDialog::getExistingDirectory(parent_, caption, directory);
 }
 
+QString QtDialogs::SaveFileName(const QString& caption, const QString& suggested, const QString& filter) {
+  return QFileDialog::getSaveFileName(parent_, caption, suggested, filter);
+}
+
 QString QtDialogs::OpenFileName(const QString& caption, const QString& directory, const QString& filter) {
   return QFileDialog::getOpenFileName(parent_, caption, directory, filter);
 }

@@ -13,6 +13,7 @@ class QtDialogs : public Dialogs {
   void Tell(const QString& text, Icon icon, const QString& title) override;
   bool InputText(const QString& prompt, const QString& initial, QString* result, const QString& title) override;
   QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) override;
+  QString SaveFileName(const QString& caption, const QString& suggested, const QString& filter) override;
   QString ExistingFolder(const QString& caption, const QString& directory) override;
   // CR alone is not a line break for a label; turn it into one.
   static QString DisplayText(const QString& text);

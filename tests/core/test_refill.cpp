@@ -91,6 +91,7 @@ class RefillTest : public QObject {
     QTest::addRow("visit already past") << "1,,," << "10" << "継続" << "2024/01/01" << "" << "2024/05/01" << "2024/05/09" << "2024/05/10" << true << 10.0 << 10 << false;
     // No check day: counted when registered.
     QTest::addRow("no check day") << "1,,," << "10" << "継続" << "2024/05/10" << "2024/05/10:3110 3110" << "" << "2024/05/21" << "2024/05/11" << true << 8.0 << 8 << true;
+    QTest::addRow("units with their word") << "1錠,,," << "10錠" << "継続" << "2024/01/01" << "" << "2024/05/10" << "2024/05/21" << "2024/05/10" << true << 10.0 << 10 << true;
     QTest::addRow("full-width figures") << "１,,," << "１０" << "継続" << "2024/01/01" << "" << "2024/05/10" << "2024/05/21" << "2024/05/10" << true << 10.0 << 10 << true;
     // Left out.
     QTest::addRow("stopped") << "1,,," << "3" << "中止" << "2024/01/01" << "" << "2024/05/10" << "2024/05/21" << "2024/05/10" << false << 0.0 << 0 << false;

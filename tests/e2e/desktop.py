@@ -793,6 +793,22 @@ def write_medicine(data, name, counts, status="継続", hospital=""):
         f.write(bytes(rec))
 
 
+def set_stock(data, n, count):
+    """The units counted of medicine n (its RemainCount)."""
+    path = os.path.join(data, "おくすりリスト.dat")
+    with open(path, "r+b") as f:
+        f.seek((n - 1) * MED + 2975)
+        f.write(count.encode("cp932")[:5].ljust(5, b" "))
+
+
+def write_consultation_dates(data, check_day, next_visit, after_next, weeks):
+    """The remaining screen's dates, as it saves them."""
+    path = os.path.join(data, "設定Data", "残薬確認日.csv")
+    with open(path, "wb") as f:
+        for value in (check_day, next_visit, after_next, weeks):
+            f.write(b'"' + value.encode("cp932") + b'"\r\n')
+
+
 def write_times(data, times):
     path = os.path.join(data, "設定Data", "標準服薬時間.csv")
     with open(path, "wb") as f:

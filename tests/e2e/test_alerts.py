@@ -14,7 +14,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import (Desktop, check, enabled, exit_program, find, first_run, focused,  # noqa: E402
-                     give_morning_dose, press, reset_morning, save_flag, statuses, wait_for)
+                     give_morning_dose, press, reset_morning, save_flag, set_stock, statuses, wait_for,
+                     write_consultation_dates)
 
 TODAY = "2024/05/15"
 SAMPLE = "ﾉﾙﾊﾞｽｸ錠"  # the first run's sample medicine
@@ -46,8 +47,14 @@ def notified_at_the_dose_time(desk, binary, folder):
     check(note["summary"] == "服薬の時間です", "summary %r" % note["summary"])
     lines = note["body"].split("\n")
     check(lines[0] == "朝時間 07:00", "the body begins %r" % lines[0])
-    check(lines[1:] == [SAMPLE + "　1錠"], "the medicines %r" % lines[1:])
+    check(lines[1:-1] == [SAMPLE + "　1錠"], "the medicines %r" % lines[1:])
     check(note["actions"][:4] == ["taken", "飲んだ", "snooze", "5分後"], "actions %r" % note["actions"])
+    # The sample medicine (registered today) was counted at 3: three days
+    # left, six to the visit. The popup and the notification say so.
+    warning = "ﾉﾙﾊﾞｽｸ錠 はあと約3日分です。次回の受診日（5月21日）まで足りません。"
+    check(lines[-1] == warning, "the notification ends %r" % lines[-1])
+    alert = find(root, "服薬タイマー", "alert")
+    find(alert, warning, "label", showing=True, what="the refill warning on the popup")
     check(note["urgency"] == 2 and note["expire_timeout"] == 0,
           "not kept until answered: urgency %r, timeout %r" % (note["urgency"], note["expire_timeout"]))
     check("image-data" in note["hints"], "no picture of the program")
@@ -161,7 +168,11 @@ def main():
             os.makedirs(folder)
             first_run(desk, binary, folder, "2024-05-15 05:00:00")
             give_morning_dose(folder)
+            data = os.path.join(folder, "DataCabinet")
+            set_stock(data, 1, "3")
+            write_consultation_dates(data, "2024/05/14", "2024/05/21", "2024/06/18", "4.0")
             notified_at_the_dose_time(desk, binary, folder)
+            set_stock(os.path.join(folder, "DataCabinet"), 1, "")
             reset_morning(folder, TODAY)
             popup_at_100 = popup_answer_closes_the_notification(desk, binary, folder)
             reset_morning(folder, TODAY)

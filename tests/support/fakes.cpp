@@ -116,6 +116,11 @@ QString FakeDialogs::OpenFileName(const QString& caption, const QString& directo
   return name;
 }
 
+QString FakeDialogs::SaveFileName(const QString& caption, const QString& suggested, const QString& filter) {
+  last_suggested = suggested;
+  return OpenFileName(caption, suggested, filter);
+}
+
 QStringList FakeDialogs::Told() const {
   QStringList out;
   for (const Shown& s : shown)

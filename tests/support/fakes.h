@@ -89,11 +89,13 @@ class FakeDialogs : public Dialogs {
   void Tell(const QString& text, Icon icon, const QString& title) override;
   bool InputText(const QString& prompt, const QString& initial, QString* result, const QString& title) override;
   QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) override;
+  QString SaveFileName(const QString& caption, const QString& suggested, const QString& filter) override;
   QString ExistingFolder(const QString& caption, const QString& directory) override;
 
   std::deque<bool> next_answers;        // for AskYesNo
   std::deque<QString> next_inputs;      // for InputText
-  std::deque<QString> next_file_names;  // for OpenFileName; "" cancels
+  std::deque<QString> next_file_names;  // for OpenFileName and SaveFileName; "" cancels
+  QString last_suggested;               // what SaveFileName was given to start at
   std::deque<QString> next_folders;     // for ExistingFolder; "" cancels
   // Scripts a cancelled input box.
   void CancelNextInput() { next_inputs.push_back(kCancelled); }

@@ -1,0 +1,222 @@
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "report/visit_report.h"
+#include "report/weekly_table.h"
+#include "support_days.h"
+
+namespace {
+
+const QDate kToday(2024, 5, 15);
+
+// The text of every page of a PDF, as a reader of PDFs extracts it.
+QString PdfText(const QString& path) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+  if (!p.waitForFinished(30000) || p.exitCode() != 0) return QString();
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A run of days with answers drawn from a fixed seed: mostly taken, some
+// forgotten, a few stopped, and today's evening still waiting.
+std::vector<DayRecord> LivedInDays(const QDate& first, int count, int forgotten_in_100) {
+  QRandomGenerator random(20240515);
+  return MakeDayRecords(first, count, [&](const QDate& d) {
+    DayCodes codes{};
+    for (int s = 0; s < 3; ++s) {
+      const int roll = static_cast<int>(random.bounded(100));
+      codes[static_cast<size_t>(s)] = roll < forgotten_in_100 ? 2 : roll < forgotten_in_100 + 3 ? 4 : 3;
+    }
+    if (d == kToday) codes[2] = 1;
+    return codes;
+  });
+}
+
+VisitReport ReportOf(const std::vector<DayRecord>& days, int medicines) {
+  VisitReport r;
+  r.to = kToday;
+  r.from = kToday.addDays(-(kVisitReportWeeks * 7 - 1));
+  r.made = kToday;
+  r.slot_times = {QString(), QStringLiteral("07:00"), QStringLiteral("12:00"), QStringLiteral("19:00"), QString()};
+  for (int i = 1; i <= medicines; ++i) {
+    VisitMedicine m;
+    m.name = ReadableName(QStringLiteral("ﾑｺｽﾀ錠%1mg").arg(i));
+    m.units = {QString(), QStringLiteral("1"), QString(), QStringLiteral("1"), QString()};
+    m.hospital = QStringLiteral("さくら整形外科クリニック");
+    r.medicines.push_back(m);
+    r.stock.push_back({m.name, QStringLiteral("%1").arg(20 + i),
+                       QStringLiteral("2024/06/%1").arg(10 + i % 15, 2, 10, QChar(u'0')), QStringLiteral("84"),
+                       QStringLiteral("%1").arg(60 + i)});
+  }
+  r.check_day = QStringLiteral("2024/05/10");
+  TallyPeriod(days, r.from, r.to, kToday, &r);
+  WeeklyTable table = WeeklyTableOf(days, days.back().DayRec);
+  r.weeks = table;
+  std::tie(r.first_week, r.last_week) = WeeksInPeriod(r.weeks, r.from, r.to);
+  return r;
+}
+
+}  // namespace
+
+class VisitReportTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  // Counted per slot over the period only; today's waiting slot is not yet
+  // unanswered; forgotten doses listed in order and by weekday.
+  void Tally() {
+    const std::vector<DayRecord> days = MakeDayRecords(QDate(2024, 5, 10), 6, [](const QDate& d) -> DayCodes {
+      if (d == QDate(2024, 5, 10)) return {2, 2, 2, 0};  // before the period
+      if (d == QDate(2024, 5, 11)) return {3, 2, 1, 0};  // Saturday
+      if (d == QDate(2024, 5, 12)) return {4, 3, 2, 0};  // Sunday
+      if (d == kToday) return {3, 1, 1, 0};              // still to come
+      return {3, 3, 3, 0};
+    });
+    VisitReport r;
+    TallyPeriod(days, QDate(2024, 5, 11), kToday, kToday, &r);
+    QCOMPARE(r.tally[kMorning].taken, 4);
+    QCOMPARE(r.tally[kMorning].stopped, 1);
+    QCOMPARE(r.tally[kNoon].forgotten, 1);
+    QCOMPARE(r.tally[kNoon].unanswered, 0);
+    QCOMPARE(r.tally[kEvening].unanswered, 1);  // 5/11; today's waits
+    QCOMPARE(r.tally[kEvening].TakenPercent(), 2 * 100 / 4);
+    QCOMPARE(r.tally[kFree].TakenPercent(), -1);
+    QCOMPARE(r.forgotten, (std::vector<ForgottenDose>{{QDate(2024, 5, 11), kNoon}, {QDate(2024, 5, 12), kEvening}}));
+    QCOMPARE(r.forgotten_by_weekday[6][kNoon], 1);
+    QCOMPARE(r.forgotten_by_weekday[7][kEvening], 1);
+  }
+
+  void ReadableNames_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addRow("half-width kana") << "ﾑｺｽﾀ錠100mg"
+                                     << "ムコスタ錠100mg";
+    QTest::addRow("voiced marks joined") << "ﾛｷｿﾆﾝ錠60mg"
+                                         << "ロキソニン錠60mg";
+    QTest::addRow("full-width letters") << "ＰＬ配合顆粒"
+                                        << "PL配合顆粒";
+    QTest::addRow("spaces around") << "  ﾚｷｯﾌﾟ錠  "
+                                   << "レキップ錠";
+  }
+  void ReadableNames() {
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QCOMPARE(ReadableName(stored), shown);
+  }
+
+  // Twelve weeks of a lived-in folder and 50 medicines: the PDF's text holds
+  // every medicine, the counts per slot worked out here from the days, the
+  // forgotten doses by weekday (more than 20 of them), page numbers on every
+  // page.
+  void PdfOfTwelveWeeks() {
+    const QDate first = kToday.addDays(-200);
+    const std::vector<DayRecord> days = LivedInDays(first, static_cast<int>(first.daysTo(kToday)) + 1, 8);
+    const VisitReport r = ReportOf(days, 50);
+
+    // Counted again here, straight from the days.
+    PerSlot<std::array<int, 5>> expected{};
+    std::array<PerSlot<int>, 8> by_weekday{};
+    int forgotten = 0;
+    for (const DayRecord& d : days) {
+      const QDate day = QDate::fromString(d.DayDate, QStringLiteral("yyyy/MM/dd"));
+      if (day < r.from) continue;
+      for (int s = kMorning; s <= kEvening; ++s) {
+        const int code = StatusCode(d.Status(s));
+        if (code == 1 && day == kToday) continue;
+        ++expected[s][static_cast<size_t>(code)];
+        if (code == 2) {
+          ++forgotten;
+          ++by_weekday[static_cast<size_t>(day.dayOfWeek())][s];
+        }
+      }
+    }
+    QVERIFY(forgotten > kForgottenListed);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("受診用レポート.pdf"));
+    int pages = 0;
+    QVERIFY(!SaveVisitReportPdf(r, path, &pages));
+    QVERIFY(pages >= 2);
+    const QString text = PdfText(path);
+    QVERIFY2(!text.isEmpty(), "pdftotext read nothing");
+    for (const VisitMedicine& m : r.medicines) QVERIFY2(text.contains(m.name), qPrintable(m.name));
+    QVERIFY(text.contains(QStringLiteral("期間：2024年2月22日～2024年5月15日")));
+    const PerSlot<QString> names{QString(), QStringLiteral("朝 07:00"), QStringLiteral("昼 12:00"),
+                                 QStringLiteral("夜 19:00"), QString()};
+    for (int s = kMorning; s <= kEvening; ++s) {
+      const auto& c = expected[s];
+      const int due = c[3] + c[2] + c[1];
+      // One line of the slot table: the slot, taken, forgotten, stopped,
+      // unanswered, the share taken.
+      const QString row = QStringLiteral("%1 +%2 +%3 +%4 +%5 +%6％")
+                              .arg(QRegularExpression::escape(names[s]))
+                              .arg(c[3])
+                              .arg(c[2])
+                              .arg(c[4])
+                              .arg(c[1])
+                              .arg(c[3] * 100 / due);
+      QVERIFY2(text.contains(QRegularExpression(row)), qPrintable(row));
+    }
+    QVERIFY(text.contains(QStringLiteral("飲み忘れは %1 回ありました").arg(forgotten)));
+    const QStringList weekdays{"", "月", "火", "水", "木", "金", "土", "日"};
+    for (int d = 1; d <= 7; ++d) {
+      const QString row = QStringLiteral("%1 +%2 +%3 +%4\\b")
+                              .arg(weekdays[d])
+                              .arg(by_weekday[d][kMorning])
+                              .arg(by_weekday[d][kNoon])
+                              .arg(by_weekday[d][kEvening]);
+      QVERIFY2(text.contains(QRegularExpression(QStringLiteral("(^|\\n) *") + row)), qPrintable(row));
+    }
+    for (int p = 1; p <= pages; ++p) QVERIFY(text.contains(QStringLiteral("%1 / %2 ページ").arg(p).arg(pages)));
+  }
+
+  // Few forgotten doses are listed by date and slot.
+  void FewForgottenDosesAreListed() {
+    const QDate first = kToday.addDays(-90);
+    std::vector<DayRecord> days = MakeDayRecords(first, 91, [](const QDate& d) -> DayCodes {
+      if (d == QDate(2024, 5, 5)) return {2, 3, 3, 0};
+      if (d == QDate(2024, 4, 21)) return {3, 3, 2, 0};
+      return {3, 3, 3, 0};
+    });
+    VisitReport r = ReportOf(days, 1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("r.pdf"));
+    QVERIFY(!SaveVisitReportPdf(r, path));
+    const QString text = PdfText(path);
+    QVERIFY(text.contains(QRegularExpression(QStringLiteral("2024年4月21日（日） +夜"))));
+    QVERIFY(text.contains(QRegularExpression(QStringLiteral("2024年5月5日（日） +朝"))));
+    QVERIFY(!text.contains(QStringLiteral("曜日と時間帯ごと")));
+  }
+
+  // A diary line goes in only when chosen; none is the default.
+  void DiaryLinesChosen() {
+    VisitReport r = ReportOf(MakeDayRecords(kToday.addDays(-10), 11), 1);
+    QTemporaryDir dir;
+    QVERIFY(!SaveVisitReportPdf(r, dir.filePath(QStringLiteral("a.pdf"))));
+    QVERIFY(!PdfText(dir.filePath(QStringLiteral("a.pdf"))).contains(QStringLiteral("日記から")));
+    r.diary = {{QDate(2024, 5, 3), QStringLiteral("めまいがして夕方の薬を飲まずに寝た")}};
+    QVERIFY(!SaveVisitReportPdf(r, dir.filePath(QStringLiteral("b.pdf"))));
+    const QString text = PdfText(dir.filePath(QStringLiteral("b.pdf")));
+    QVERIFY(text.contains(QStringLiteral("日記から")));
+    QVERIFY(text.contains(QStringLiteral("めまいがして夕方の薬を飲まずに寝た")));
+  }
+
+  // A folder that cannot take the file: told, and nothing left behind.
+  void SaveFailureIsReported() {
+    VisitReport r = ReportOf(MakeDayRecords(kToday.addDays(-10), 11), 1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("no/such/folder/r.pdf"));
+    QVERIFY(SaveVisitReportPdf(r, path));
+    QVERIFY(!QFile::exists(path));
+  }
+};
+
+QTEST_MAIN(VisitReportTest)
+#include "test_visit_report.moc"
