@@ -1,10 +1,13 @@
 #include "schedule/alarm_controller.h"
 
+#include <algorithm>
+
 #include "core/date_text.h"
 #include "core/day_file.h"
 #include "core/messages.h"
 #include "core/settings_csv.h"
 #include "platform/clock.h"
+#include "platform/clock_change.h"
 #include "platform/dialogs.h"
 #include "platform/notifier.h"
 #include "platform/speaker.h"
@@ -46,8 +49,14 @@ AlarmController::AlarmController(const Services& services, const AppPaths& paths
   due_check_.setSingleShot(true);
   due_check_.setInterval(kDueCheckMs);
   connect(&due_check_, &QTimer::timeout, this, &AlarmController::OnDueCheck);
-  clock_tick_.setInterval(kClockTickMs);
+  clock_tick_.setSingleShot(true);
+  clock_tick_.setTimerType(Qt::PreciseTimer);
   connect(&clock_tick_, &QTimer::timeout, this, &AlarmController::OnClockTick);
+  auto* clock_change = new ClockChangeWatcher(this);
+  connect(clock_change, &ClockChangeWatcher::ClockChanged, this, &AlarmController::OnClockChanged);
+  // Shown or restored (by itself, by the user, from the taskbar): its clock
+  // ticks again.
+  connect(popup_, &AlarmPopup::Shown, this, [this] { PlanTick(); });
 
   connect(popup_, &AlarmPopup::AnswerClicked, this, [this](int slot, int code) { Answer(slot, StatusOfCode(code)); });
   connect(popup_, &AlarmPopup::SnoozeClicked, this, &AlarmController::Snooze);
@@ -69,11 +78,13 @@ AlarmController::~AlarmController() {
 }
 
 void AlarmController::Start() {
-  clock_tick_.start();
+  ticking_ = true;
+  clock_tick_.start(0);
   if (tray_ != nullptr) tray_->Show();
 }
 
 void AlarmController::Stop() {
+  ticking_ = false;
   clock_tick_.stop();
   due_check_.stop();
   CloseDoseNotification();
@@ -114,6 +125,8 @@ void AlarmController::DeriveStates(const QDate& today) {
   }
   Q_EMIT StandardTimesLoaded(state_.standard_times);
   states_date_ = today;
+  // New times may bring the next dose time nearer.
+  PlanTick();
 }
 
 void AlarmController::OnDueCheck() {
@@ -130,17 +143,45 @@ void AlarmController::OnClockTick() {
   ArmAtDoseTimes(now);
   FollowDueDoses(now);
 
-  if (!state_.snooze_time.isValid()) return;
-  const qint64 past = SecondsPastSnooze(state_.snooze_time, now);
-  SetLine(SnoozeCountdownLine(state_.snooze_time, past));
-  if (past > 0) {
-    // Cleared before events run, so a tick or a new snooze inside them
-    // neither brings the popup up twice nor loses the new snooze.
-    state_.snooze_time = QDateTime();
-    SetLine(QString());
-    RaisePopup(nullptr);
-    waiter_.ProcessEvents();
+  if (state_.snooze_time.isValid()) {
+    const qint64 past = SecondsPastSnooze(state_.snooze_time, now);
+    SetLine(SnoozeCountdownLine(state_.snooze_time, past));
+    if (past > 0) {
+      // Cleared before events run, so a tick or a new snooze inside them
+      // neither brings the popup up twice nor loses the new snooze.
+      state_.snooze_time = QDateTime();
+      SetLine(QString());
+      RaisePopup(nullptr);
+      waiter_.ProcessEvents();
+    }
   }
+  PlanTick();
+}
+
+void AlarmController::OnClockChanged() {
+  if (Ending()) return;
+  OnClockTick();
+}
+
+int AlarmController::NextTickMs() const {
+  if (state_.snooze_time.isValid() || (popup_->isVisible() && popup_->IsNormalState())) return kClockTickMs;
+  const QDateTime now = clock_.Now();
+  qint64 ms = kLongestSleepMs;
+  // Midnight starts a new day.
+  ms = std::min(ms, now.msecsTo(QDateTime(now.date().addDays(1), QTime(0, 0))));
+  // A slot's dose time, a moment after the minute begins.
+  for (int s = kFirstSlot; s <= kLastSlot; ++s) {
+    const std::optional<QTime> t = ReadSlotTime(state_.standard_times[s], now.date());
+    if (!t) continue;
+    const qint64 until = now.msecsTo(QDateTime(now.date(), QTime(t->hour(), t->minute())));
+    if (until >= 0) ms = std::min(ms, until);
+  }
+  return static_cast<int>(std::max<qint64>(ms, 0) + 20);
+}
+
+void AlarmController::PlanTick() {
+  if (!ticking_ || close_allowed_) return;
+  clock_tick_.start(NextTickMs());
 }
 
 void AlarmController::ArmAtDoseTimes(const QDateTime& now) {
@@ -321,6 +362,8 @@ void AlarmController::EnterTodayStatus(int slot, SlotStatus status) {
   if (slot < kFirstSlot || slot > kLastSlot) return;
   state_.today_states[slot] = status;
   RefreshNextAlarm();
+  // The tray's mark and a notification of that dose follow at once.
+  FollowDueDoses(clock_.Now());
 }
 
 void AlarmController::HidePopup() {
@@ -468,6 +511,7 @@ void AlarmController::Snooze(int n) {
   state_.snooze_time = WholeSeconds(clock_.Now()).addSecs(seconds);
   const QString notice = SnoozeNotice(state_.snooze_time);
   SetLine(notice);
+  PlanTick();
   Q_EMIT StatusMessage(notice, 1.5);
 }
 

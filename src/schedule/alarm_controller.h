@@ -84,6 +84,15 @@ class AlarmController : public QObject {
   // Timer handlers, public so that tests can call them directly.
   void OnDueCheck();
   void OnClockTick();
+  // The wall clock was set (the kernel's notice): everything that depends
+  // on the time is looked at again at once.
+  void OnClockChanged();
+
+  // The clock ticks every half second only while someone can see it: the
+  // popup up, or a snooze counting down. Otherwise the program sleeps until
+  // the next dose time, midnight, or a minute at most.
+  int NextTickMs() const;
+  static constexpr int kLongestSleepMs = 60000;
 
   // Lays out the popup (shown once, centred, then minimised) and derives
   // today's states; the standard times go into the time entry. A question
@@ -222,6 +231,10 @@ class AlarmController : public QObject {
   AlarmPopup* popup_;
   QTimer due_check_;
   QTimer clock_tick_;
+  // Sets the tick's next time, after anything that may change it.
+  void PlanTick();
+  // Between Start() and Stop(): the tick is planned only then.
+  bool ticking_ = false;
   bool close_allowed_ = false;
   // The day today's states were derived for; a tick on another day starts it.
   QDate states_date_;

@@ -331,6 +331,7 @@ bool AlarmPopup::KeysAccepted() const { return !focus_gained_.isValid() || focus
 
 void AlarmPopup::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && IsNormalState() && isVisible()) Q_EMIT Shown();
   if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
   // Activated by the user (a click, the taskbar, Alt+Tab): the focus starts
   // on the answer the popup asks for, never on 忘れた or 中止.
@@ -494,6 +495,7 @@ void AlarmPopup::showEvent(QShowEvent* event) {
     shown_once_ = true;
     Q_EMIT FirstShown();
   }
+  Q_EMIT Shown();
 }
 
 void AlarmPopup::mousePressEvent(QMouseEvent* event) {

@@ -107,6 +107,8 @@ class AlarmPopup : public QWidget {
   void MinimiseClicked();
   // The first time the window is shown.
   void FirstShown();
+  // Shown, or restored from the taskbar.
+  void Shown();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

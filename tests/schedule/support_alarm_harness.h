@@ -54,4 +54,4 @@ struct Harness {
   void TickAt(const QTime& t) { TickAt(QDateTime(clock.Today(), t)); }
 };
 
-inline QDateTime At(int h, int m, int s = 0) { return QDateTime(kToday, QTime(h, m, s)); }
+inline QDateTime At(int h, int m, int s = 0, int ms = 0) { return QDateTime(kToday, QTime(h, m, s, ms)); }

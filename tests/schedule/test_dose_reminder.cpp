@@ -276,6 +276,42 @@ class DoseReminderTest : public QObject {
     QVERIFY(!h.notifier.shown.back().body.contains(QStringLiteral("足りません")));
   }
 
+  // Idle, the program sleeps until the next dose time (a minute at most);
+  // a setting of the wall clock, forward or back, is looked at at once and
+  // the due dose still comes up.
+  void SleepsUntilTheDoseTimeAndFollowsClockJumps() {
+    Harness h(At(6, 30));
+    h.Start();
+    QCOMPARE(h.controller->NextTickMs(), AlarmController::kLongestSleepMs + 20);
+    h.clock.Set(At(6, 59, 30));
+    QCOMPARE(h.controller->NextTickMs(), 30000 + 20);
+
+    h.clock.Set(At(7, 5));  // set forward
+    h.controller->OnClockChanged();
+    QVERIFY(h.controller->IsDueCheckArmed());
+    h.controller->OnDueCheck();
+    QVERIFY(!h.PopupMinimised());
+    QCOMPARE(h.controller->NextTickMs(), AlarmController::kClockTickMs);  // its clock shows seconds
+
+    h.controller->Answer(kMorning, SlotStatus::kTaken);
+    QVERIFY(h.PopupMinimised());
+    QCOMPARE(h.controller->NextTickMs(), AlarmController::kLongestSleepMs + 20);
+    h.controller->DisarmDueCheck();
+    h.clock.Set(At(6, 10));  // set back: the answered morning stays answered
+    h.controller->OnClockChanged();
+    QVERIFY(!h.controller->IsDueCheckArmed());
+    h.clock.Set(At(18, 59, 59, 500));
+    QCOMPARE(h.controller->NextTickMs(), 500 + 20);
+    h.clock.Set(At(19, 0, 5));
+    h.controller->OnClockChanged();
+    QVERIFY(h.controller->IsDueCheckArmed());
+
+    // A snooze counts down on the record screen every half second.
+    h.controller->OnDueCheck();
+    h.controller->Snooze(1);
+    QCOMPARE(h.controller->NextTickMs(), AlarmController::kClockTickMs);
+  }
+
   void PopupShownOnRequestIsNotAnnounced() {
     Harness h(At(8, 0));
     h.Start();
