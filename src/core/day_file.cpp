@@ -90,6 +90,20 @@ DayRecord DayRecord::Decode(QByteArrayView b) {
   return r;
 }
 
+DayRecord DayRecord::DecodeStatuses(QByteArrayView b) {
+  DayRecord r;
+  if (b.size() < kSize) return r;
+  r.DayDate = ReadFixedText(b.sliced(0, kDayDate));
+  r.Weekday = static_cast<quint8>(b[10]);
+  r.StatusMorning = static_cast<SlotStatus>(static_cast<quint8>(b[313]));
+  r.StatusNoon = static_cast<SlotStatus>(static_cast<quint8>(b[314]));
+  r.StatusEvening = static_cast<SlotStatus>(static_cast<quint8>(b[315]));
+  r.StatusFree = static_cast<SlotStatus>(static_cast<quint8>(b[316]));
+  r.DayRec = qFromLittleEndian<qint32>(b.data() + 401);
+  r.SaveFlag = qFromLittleEndian<qint32>(b.data() + 405);
+  return r;
+}
+
 int DayIndexOf(const QDate& date, const QDate& first_day, int day_count) {
   if (!date.isValid() || !first_day.isValid()) return 0;
   const qint64 index = first_day.daysTo(date) + 1;
@@ -114,6 +128,18 @@ FileError DayFile::ReadMany(int first, int count, std::vector<DayRecord>* record
   records->reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     records->push_back(DayRecord::Decode(
+        QByteArrayView(bytes).sliced(static_cast<qsizetype>(i) * DayRecord::kSize, DayRecord::kSize)));
+  }
+  return {};
+}
+
+FileError DayFile::ReadStatuses(int first, int count, std::vector<DayRecord>* records) const {
+  records->clear();
+  QByteArray bytes;
+  if (FileError e = file_.ReadMany(first, count, &bytes)) return e;
+  records->reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    records->push_back(DayRecord::DecodeStatuses(
         QByteArrayView(bytes).sliced(static_cast<qsizetype>(i) * DayRecord::kSize, DayRecord::kSize)));
   }
   return {};

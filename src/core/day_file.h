@@ -38,6 +38,9 @@ struct DayRecord {
 
   QByteArray Encode() const;
   static DayRecord Decode(QByteArrayView bytes);
+  // Only the date, the weekday, the four statuses and the record number: what
+  // counting the doses needs, without the texts (and without `original`).
+  static DayRecord DecodeStatuses(QByteArrayView bytes);
   // Equal fields; where the record was read from does not count.
   bool operator==(const DayRecord& other) const;
 };
@@ -97,6 +100,8 @@ class DayFile {
   FileError Read(int n, DayRecord* record) const;
   // Records first .. first + count - 1, read in one go (a whole grid of days).
   FileError ReadMany(int first, int count, std::vector<DayRecord>* records) const;
+  // The same in one read, each decoded as DecodeStatuses does.
+  FileError ReadStatuses(int first, int count, std::vector<DayRecord>* records) const;
   FileError Write(int n, const DayRecord& record);
   // Writes consecutive records starting at `first` in one go.
   FileError WriteMany(int first, const std::vector<DayRecord>& records);

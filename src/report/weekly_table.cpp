@@ -65,17 +65,12 @@ FileError BuildWeeklyTable(const QString& data_dir, const QDate& today, WeeklyTa
     if (n >= 1 && n <= count) today_record = static_cast<int>(n);
   }
   if (today_record > 0) {
-    // Today's record is searched by its number from the start, as the weeks
-    // are counted; a damaged file may hold it elsewhere or not at all.
-    records.reserve(static_cast<size_t>(count));
-    for (int r = 1; r <= count; ++r) {
-      DayRecord day;
-      if (FileError e = file.Read(r, &day)) {
-        file.Close();
-        return e;
-      }
-      records.push_back(std::move(day));
-      if (records.back().DayRec == today_record) break;
+    // One read of the whole file, only the statuses decoded. Today's record
+    // is searched by its number from the start, as the weeks are counted; a
+    // damaged file may hold it elsewhere or not at all.
+    if (FileError e = file.ReadStatuses(1, count, &records)) {
+      file.Close();
+      return e;
     }
   }
   file.Close();
