@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 
 #include "core/text_rules.h"
+#include "medicine/romaji_spelling.h"
 
 namespace {
 
@@ -85,7 +86,8 @@ std::vector<CatalogueRow> CatalogueGridRows(const CatalogueTable& table) {
   for (const CatalogueEntry& entry : table) {
     if (IsNumericKey(entry.key)) continue;
     ++number;
-    rows.push_back({QString::number(number), NormaliseText(entry.name), NormaliseText(entry.key)});
+    const QString key = NormaliseText(entry.key);
+    rows.push_back({QString::number(number), NormaliseText(entry.name), key, CanonicalRomaji(key)});
   }
   return rows;
 }
@@ -94,8 +96,11 @@ QString NormaliseQuery(const QString& box_text) { return TrimSpaces(NormaliseTex
 
 bool RowMatches(const QString& query, const QString& name, const QString& key) {
   if (query.isEmpty()) return true;
-  return NormaliseText(name).contains(query, Qt::CaseSensitive) ||
-         NormaliseText(key).contains(query, Qt::CaseSensitive);
+  const QString normal_key = NormaliseText(key);
+  if (NormaliseText(name).contains(query, Qt::CaseSensitive) || normal_key.contains(query, Qt::CaseSensitive))
+    return true;
+  const QString spelling_free = CanonicalRomaji(query);
+  return !spelling_free.isEmpty() && CanonicalRomaji(normal_key).contains(spelling_free, Qt::CaseSensitive);
 }
 
 namespace {
@@ -108,6 +113,7 @@ SearchOutcome RunSearch(const std::vector<CatalogueRow>& rows, std::vector<bool>
   outcome.total = static_cast<int>(rows.size());
   hidden.resize(rows.size(), false);
   SearchProgress state{0, outcome.total, 0};
+  const QString spelling_free = CanonicalRomaji(query);
   for (int l = 1; l <= outcome.total; ++l) {
     const size_t i = static_cast<size_t>(l - 1);
     if (within && hidden[i]) continue;
@@ -115,8 +121,10 @@ SearchOutcome RunSearch(const std::vector<CatalogueRow>& rows, std::vector<bool>
       state.rows_done = l;
       progress(state);
     }
-    const bool match = query.isEmpty() || rows[i].name.contains(query, Qt::CaseSensitive) ||
-                       rows[i].key.contains(query, Qt::CaseSensitive);
+    const bool match =
+        query.isEmpty() || rows[i].name.contains(query, Qt::CaseSensitive) ||
+        rows[i].key.contains(query, Qt::CaseSensitive) ||
+        (!spelling_free.isEmpty() && rows[i].spelling_free_key.contains(spelling_free, Qt::CaseSensitive));
     hidden[i] = !match;
     if (match) {
       ++state.hits;
@@ -132,6 +140,27 @@ SearchOutcome RunSearch(const std::vector<CatalogueRow>& rows, std::vector<bool>
 }
 
 }  // namespace
+
+std::vector<int> RankedOrder(const std::vector<CatalogueRow>& rows, const std::vector<bool>& hidden,
+                             const QString& query) {
+  const QString spelling_free = CanonicalRomaji(query);
+  std::vector<int> first, then, rest;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const int index = static_cast<int>(i);
+    if (i < hidden.size() && hidden[i]) {
+      rest.push_back(index);
+      continue;
+    }
+    const CatalogueRow& row = rows[i];
+    const bool begins =
+        !query.isEmpty() && (row.name.startsWith(query) || row.key.startsWith(query) ||
+                             (!spelling_free.isEmpty() && row.spelling_free_key.startsWith(spelling_free)));
+    (begins ? first : then).push_back(index);
+  }
+  first.insert(first.end(), then.begin(), then.end());
+  first.insert(first.end(), rest.begin(), rest.end());
+  return first;
+}
 
 SearchOutcome SearchAllRows(const std::vector<CatalogueRow>& rows, const QString& query,
                             const SearchProgressFn& progress) {

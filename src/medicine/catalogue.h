@@ -38,9 +38,10 @@ bool IsNumericKey(const QString& key);
 
 // One data row of the catalogue grid, as its three cells show it.
 struct CatalogueRow {
-  QString number;  // the running display number, not the entry number
-  QString name;    // the catalogue name, normalised
-  QString key;     // the search key, normalised
+  QString number;             // the running display number, not the entry number
+  QString name;               // the catalogue name, normalised
+  QString key;                // the search key, normalised
+  QString spelling_free_key;  // the key as CanonicalRomaji gives it
 };
 
 // What FillCatalogueGrid writes: every entry whose key is not numeric, in
@@ -53,7 +54,9 @@ std::vector<CatalogueRow> CatalogueGridRows(const CatalogueTable& table);
 QString NormaliseQuery(const QString& box_text);
 
 // A row matches when the normalised query occurs in its normalised name or
-// normalised key. The empty query matches every row.
+// normalised key, or the query's spelling-free romaji in the key's (so
+// "rekippu", "rekitpu" and "rekipu" all find ﾚｷｯﾌﾟ錠). The empty query
+// matches every row.
 bool RowMatches(const QString& query, const QString& name, const QString& key);
 
 // How far a search has got; reported every 64 rows and after every hit.
@@ -83,6 +86,12 @@ SearchOutcome SearchAllRows(const std::vector<CatalogueRow>& rows, const QString
 // match are hidden, hidden rows stay hidden. `hidden` has one flag per row.
 SearchOutcome SearchWithinRows(const std::vector<CatalogueRow>& rows, const std::vector<bool>& hidden,
                                const QString& query, const SearchProgressFn& progress = {});
+
+// The order the grid shows a search's rows in: the hits whose name or key
+// begins with the query first, then the other hits, each in catalogue
+// order, then the rows that did not match. `hidden` is the outcome's.
+std::vector<int> RankedOrder(const std::vector<CatalogueRow>& rows, const std::vector<bool>& hidden,
+                             const QString& query);
 
 // The counter texts, with the number pictures the screen has always used.
 QString HitCounterText(int hits);                       // "Hit=14,771"

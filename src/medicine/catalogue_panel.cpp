@@ -125,6 +125,8 @@ void CataloguePanel::FillCatalogueGrid() {
   rows_ = CatalogueGridRows(table_);
   const std::vector<CatalogueRow>& rows = rows_;
   const int last = static_cast<int>(rows.size());
+  order_.resize(rows.size());
+  for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<int>(i);
 
   grid_->setVisible(false);
   {
@@ -167,8 +169,43 @@ void CataloguePanel::FillCatalogueGrid() {
   grid_->setVisible(true);
 }
 
+bool CataloguePanel::InCatalogueOrder() const {
+  for (size_t i = 0; i < order_.size(); ++i)
+    if (order_[i] != static_cast<int>(i)) return false;
+  return true;
+}
+
+void CataloguePanel::ShowInOrder(const std::vector<int>& order, const std::vector<bool>& hidden) {
+  GridUpdateGuard batch(*grid_);
+  const int last = std::min(static_cast<int>(order.size()), grid_->Rows() - 1);
+  for (int r = 1; r <= last; ++r) {
+    const size_t i = static_cast<size_t>(order[static_cast<size_t>(r - 1)]);
+    if (order_[static_cast<size_t>(r - 1)] != order[static_cast<size_t>(r - 1)]) {
+      grid_->SetText(r, kNumberCol, rows_[i].number);
+      grid_->SetText(r, kNameCol, rows_[i].name);
+      grid_->SetText(r, kKeyCol, rows_[i].key);
+    }
+    grid_->SetRowHidden(r, i < hidden.size() && hidden[i]);
+  }
+  order_ = order;
+}
+
 void CataloguePanel::ShowAllRows() {
+  if (!InCatalogueOrder()) {
+    std::vector<int> identity(rows_.size());
+    for (size_t i = 0; i < identity.size(); ++i) identity[i] = static_cast<int>(i);
+    ShowInOrder(identity, {});
+  }
   if (grid_->Rows() > 1) grid_->SetRowsHidden(1, grid_->Rows() - 1, false);
+}
+
+void CataloguePanel::ClearSearch() {
+  ShowAllRows();
+  search_box_->clear();
+  search_text_.clear();
+  hit_label_->setText(HitCounterText(static_cast<int>(rows_.size())));
+  counter_label_->setText(QString::fromLatin1(kProgressCounterReset));
+  if (grid_->Rows() > 1) grid_->SetTopRow(1);
 }
 
 void CataloguePanel::Redisplay() {
@@ -205,11 +242,23 @@ void CataloguePanel::RunSearch(bool within) {
     }
   }
 
-  const std::vector<bool> hidden = within ? GridHidden() : std::vector<bool>();
   BeginSearch(static_cast<int>(rows_.size()));
   const auto progress = [this](const SearchProgress& p) { ReportProgress(p); };
-  const SearchOutcome outcome =
-      within ? SearchWithinRows(rows_, hidden, search_text_, progress) : SearchAllRows(rows_, search_text_, progress);
+  if (within) {
+    // The rows as the grid shows them now, best hits of the last search first.
+    std::vector<CatalogueRow> shown;
+    shown.reserve(order_.size());
+    for (int i : order_) shown.push_back(rows_[static_cast<size_t>(i)]);
+    EndSearch(SearchWithinRows(shown, GridHidden(), search_text_, progress));
+    return;
+  }
+  SearchOutcome outcome = SearchAllRows(rows_, search_text_, progress);
+  // Names and keys that begin with what was typed come first.
+  const std::vector<int> order = RankedOrder(rows_, outcome.hidden, search_text_);
+  std::vector<bool> hidden_in_grid(order.size());
+  for (size_t r = 0; r < order.size(); ++r) hidden_in_grid[r] = outcome.hidden[static_cast<size_t>(order[r])];
+  ShowInOrder(order, outcome.hidden);
+  outcome.hidden = std::move(hidden_in_grid);
   EndSearch(outcome);
 }
 

@@ -40,9 +40,13 @@ class CataloguePanel : public QGroupBox {
   void SearchWithin();
   // "再表示": counters back to their resting texts and the grid filled afresh.
   void Redisplay();
-  // Un-hides every catalogue row; after a registration, so that the next
-  // "絞込検索" starts from the whole catalogue. The counters keep their text.
+  // Un-hides every catalogue row, in catalogue order. The counters keep
+  // their text.
   void ShowAllRows();
+  // Every row again in catalogue order, the box emptied and the counter
+  // showing them all (after a registration: the box and the counter say
+  // what the grid shows).
+  void ClearSearch();
 
   Grid* CatalogueGrid() const { return grid_; }
   QLineEdit* SearchBox() const { return search_box_; }
@@ -79,6 +83,13 @@ class CataloguePanel : public QGroupBox {
   CatalogueTable table_;
   // What the grid's data rows show, normalised, filled with the grid.
   std::vector<CatalogueRow> rows_;
+  // Which of rows_ each grid row shows (grid row r is order_[r - 1]): a
+  // search puts its best hits first.
+  std::vector<int> order_;
+  // Writes the rows into the grid in `order`, hiding those `hidden` marks
+  // (indexed like rows_).
+  void ShowInOrder(const std::vector<int>& order, const std::vector<bool>& hidden);
+  bool InCatalogueOrder() const;
   QString search_text_;
   bool searching_ = false;
   QElapsedTimer last_repaint_;

@@ -629,7 +629,9 @@ void MedicineListScreen::EndRegistration(bool select_continued) {
   // was registered from where.
   WaitWithEvents(waiter_, 0.5);
   if (waiter_.WaitsEnded()) return;
-  catalogue_->ShowAllRows();
+  // The whole catalogue again, and the box and the counter say so: the
+  // next search starts from all of it.
+  catalogue_->ClearSearch();
   EndChange();
 }
 

@@ -2,7 +2,9 @@
 // entries the grid shows and how, what a query matches, and the counters.
 #include <QTest>
 
+#include "core/text_rules.h"
 #include "medicine/catalogue.h"
+#include "medicine/romaji_spelling.h"
 #include "support_catalogue_fixture.h"
 
 namespace {
@@ -204,6 +206,94 @@ class CatalogueTest : public QObject {
     SearchWithinRows(rows, hidden, "NOTHING", [&](const SearchProgress& p) { seen.push_back(p); });
     QCOMPARE(seen.size(), size_t{2});
     QCOMPARE(seen[0].rows_done, 128);
+  }
+
+  // The spellings people type for common drugs, Hepburn or kunrei, the
+  // small tsu doubled, as "t" or left out, long vowels as "-", doubled or
+  // left out: each finds its drug among the first five hits of the
+  // shipped catalogue.
+  void SpellingsFindTheirDrug_data() {
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("drug");  // what the hit's name begins with
+    const QList<std::pair<const char*, const char*>> cases{
+        {"reki", "ﾚｷｯﾌﾟ"},          {"rekippu", "ﾚｷｯﾌﾟ"},         {"rekipu", "ﾚｷｯﾌﾟ"},
+        {"rekitpu", "ﾚｷｯﾌﾟ"},       {"amuro", "ｱﾑﾛｼﾞﾝ"},          {"amurozin", "ｱﾑﾛｼﾞﾝ"},
+        {"mukosuta", "ﾑｺｽﾀ"},       {"gasutaa", "ｶﾞｽﾀｰ"},         {"gasuta-", "ｶﾞｽﾀｰ"},
+        {"mechikobaru", "ﾒﾁｺﾊﾞｰﾙ"}, {"metikoba-ru", "ﾒﾁｺﾊﾞｰﾙ"},   {"magumito", "ﾏｸﾞﾐｯﾄ"},
+        {"magumitto", "ﾏｸﾞﾐｯﾄ"},    {"ripitooru", "ﾘﾋﾟﾄｰﾙ"},      {"ripitoru", "ﾘﾋﾟﾄｰﾙ"},
+        {"kuresutooru", "ｸﾚｽﾄｰﾙ"},  {"baiasupirin", "ﾊﾞｲｱｽﾋﾟﾘﾝ"}, {"takekyabu", "ﾀｹｷｬﾌﾞ"},
+        {"nekisiumu", "ﾈｷｼｳﾑ"},     {"janubia", "ｼﾞｬﾇﾋﾞｱ"},       {"zyanubia", "ｼﾞｬﾇﾋﾞｱ"},
+        {"maisurii", "ﾏｲｽﾘｰ"},      {"rendorumin", "ﾚﾝﾄﾞﾙﾐﾝ"},    {"kuraritin", "ｸﾗﾘﾁﾝ"},
+        {"singurea", "ｼﾝｸﾞﾚｱ"},     {"karonaaru", "ｶﾛﾅｰﾙ"},       {"karonaru", "ｶﾛﾅｰﾙ"},
+        {"serekokkusu", "ｾﾚｺｯｸｽ"},  {"wafarin", "ﾜｰﾌｧﾘﾝ"},        {"waafarin", "ﾜｰﾌｧﾘﾝ"},
+        {"erikyuusu", "ｴﾘｷｭｰｽ"},    {"aachisuto", "ｱｰﾁｽﾄ"},       {"orumetekku", "ｵﾙﾒﾃｯｸ"},
+        {"jeninakku", "ｼﾞｪﾆﾅｯｸ"},   {"furomokkusu", "ﾌﾛﾓｯｸｽ"},    {"furomokusu", "ﾌﾛﾓｯｸｽ"},
+        {"tumura", "ﾂﾑﾗ"},          {"zihurukan", "ｼﾞﾌﾙｶﾝ"},      {"famotijin", "ﾌｧﾓﾁｼﾞﾝ"},
+        {"toramusetto", "ﾄﾗﾑｾｯﾄ"},  {"zyadiansu", "ｼﾞｬﾃﾞｨｱﾝｽ"},   {"moorasu", "ﾓｰﾗｽ"},
+        {"syuaposuto", "ｼｭｱﾎﾟｽﾄ"},  {"rokisonin", "ﾛｷｿﾆﾝ"},
+    };
+    for (const auto& [query, drug] : cases)
+      QTest::addRow("%s", query) << QString::fromUtf8(query) << QString::fromUtf8(drug);
+  }
+  void SpellingsFindTheirDrug() {
+    QFETCH(QString, query);
+    QFETCH(QString, drug);
+    static const std::vector<CatalogueRow> rows = CatalogueGridRows(LoadCatalogue());
+    const QString q = NormaliseQuery(query);
+    const SearchOutcome outcome = SearchAllRows(rows, q);
+    const std::vector<int> order = RankedOrder(rows, outcome.hidden, q);
+    QStringList first;
+    for (int i = 0; i < std::min(5, outcome.hits); ++i)
+      first << rows[static_cast<size_t>(order[static_cast<size_t>(i)])].name;
+    bool found = false;
+    for (const QString& name : first) found = found || name.startsWith(NormaliseText(drug));
+    QVERIFY2(found, qPrintable(QStringLiteral("%1 hits, first: %2").arg(outcome.hits).arg(first.join(u' '))));
+  }
+
+  void SpellingFreeForms_data() {
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addRow("shi/si") << "SHINGUREA"
+                            << "SINGUREA";
+    QTest::addRow("chi/ti") << "CHIKURO"
+                            << "TIKURO";
+    QTest::addRow("tsu/tu") << "TSUMURA"
+                            << "TUMURA";
+    QTest::addRow("fu/hu") << "FUROMO"
+                           << "HUROMO";
+    QTest::addRow("ji/zi") << "JIFURU"
+                           << "ZIFURU";
+    QTest::addRow("ja/zya") << "JANUBIA"
+                            << "ZYANUBIA";
+    QTest::addRow("sha/sya") << "SHAKUYAKU"
+                             << "SYAKUYAKU";
+    QTest::addRow("doubled consonant/t") << "REKIPPU"
+                                         << "REKITPU";
+    QTest::addRow("xtu/ltu") << "REKIXTUPU"
+                             << "REKILTUPU";
+    QTest::addRow("long mark/doubled") << "GASUTA-"
+                                       << "GASUTAA";
+    QTest::addRow("ou/o") << "HAIGOUJOU"
+                          << "HAIGOJO";
+    QTest::addRow("m before p") << "AMPURU"
+                                << "ANPURU";
+  }
+  void SpellingFreeForms() {
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QCOMPARE(CanonicalRomaji(a), CanonicalRomaji(b));
+  }
+
+  // Hits that begin with the query come first, then the others, each in
+  // catalogue order; rows that did not match last.
+  void RankingPutsBeginningsFirst() {
+    const std::vector<CatalogueRow> rows{{"1", "ｱﾚﾝﾄﾞﾛﾝ", "ARENDORON", CanonicalRomaji("ARENDORON")},
+                                         {"2", "ﾚﾝﾄﾞﾙﾐﾝ", "RENDORUMIN", CanonicalRomaji("RENDORUMIN")},
+                                         {"3", "ｶﾛﾅｰﾙ", "KARONA-RU", CanonicalRomaji("KARONA-RU")},
+                                         {"4", "ﾚﾝﾄﾞﾙﾐﾝD", "RENDORUMIND", CanonicalRomaji("RENDORUMIND")}};
+    const SearchOutcome outcome = SearchAllRows(rows, QStringLiteral("RENDO"));
+    QCOMPARE(outcome.hits, 3);
+    QCOMPARE(RankedOrder(rows, outcome.hidden, QStringLiteral("RENDO")), (std::vector<int>{1, 3, 0, 2}));
   }
 
   void CounterTexts_data() {
