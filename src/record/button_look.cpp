@@ -19,5 +19,3 @@ void SetButtonColour(QPushButton* button, const QColor& colour) {
                                        "QPushButton:disabled { color: rgb(150,150,150); }")
                             .arg(colour.name()));
 }
-
-QColor ButtonColour(const QPushButton* button) { return button->property(kColourProperty).value<QColor>(); }

@@ -6,4 +6,3 @@
 
 // The button's face in the colour (an invalid colour gives the style's own).
 void SetButtonColour(QPushButton* button, const QColor& colour);
-QColor ButtonColour(const QPushButton* button);

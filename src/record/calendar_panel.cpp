@@ -10,7 +10,6 @@
 #include "core/date_text.h"
 #include "core/holidays.h"
 #include "core/messages.h"
-#include "core/text_rules.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "record/button_look.h"
@@ -157,6 +156,7 @@ CalendarPanel::CalendarPanel(Clock& clock, Dialogs& dialogs, const HolidayTable&
 void CalendarPanel::LayOutCalendar() {
   GridUpdateGuard batch(*grid_);
   grid_->Clear();
+  cell_days_.fill(0);
   grid_->SetRows(7);
   grid_->SetCols(7);
   grid_->SetFixedRows(1);
@@ -173,8 +173,8 @@ void CalendarPanel::LayOutCalendar() {
 }
 
 void CalendarPanel::暦表示() {
-  const int year = Year();
-  const int month = Month();
+  const int year = year_;
+  const int month = month_;
   LayOutCalendar();
   if (!QDate(year, month, 1).isValid()) {
     ReportError(dialogs_, kCalendarPlace,
@@ -189,25 +189,33 @@ void CalendarPanel::暦表示() {
   for (const CalendarDay& d : CalendarDays(year, month, clock_.Today(), holidays_, years_)) {
     grid_->SetFontSize(d.row, d.col, kDayPoints);
     grid_->SetText(d.row, d.col, QString::number(d.day));
+    cell_days_[static_cast<size_t>(d.row * 7 + d.col)] = d.day;
     grid_->SetForeColor(d.row, d.col, d.holiday ? kHolidayText : kDayText);
     grid_->SetBold(d.row, d.col, d.today);
   }
-  holiday_->setText(holidays_.HolidayName(year, month, Day()));
+  holiday_->setText(holidays_.HolidayName(year, month, day_));
   // The keyboard starts from the calendar date's own day.
   for (const CalendarDay& d : CalendarDays(year, month, clock_.Today(), holidays_, years_))
-    if (d.day == Day()) grid_->SetCurrentCell(d.row, d.col);
+    if (d.day == day_) grid_->SetCurrentCell(d.row, d.col);
 }
 
 void CalendarPanel::ClickCalendarDate(int row, int col) {
   if (row <= 0 || col < 0) return;
-  const QString text = grid_->Text(row, col);
-  if (!text.isEmpty()) date_labels_[3]->setText(text);
-  const int y = Year();
-  const int m = Month();
-  const int d = Day();
+  // A cell without a day (before the 1st, after the month's end) keeps the
+  // chosen day, which then rolls over past the month's end.
+  if (row < 7 && col < 7) {
+    if (const int day = cell_days_[static_cast<size_t>(row * 7 + col)]; day > 0) {
+      day_ = day;
+      ShowCalendarDate();
+    }
+  }
+  const int y = year_;
+  const int m = month_;
+  const int d = day_;
   if (d < 1) return;
   const QDate date = CalendarClickDate(y, m, d);
   if (!date.isValid()) return;
+  picked_ = date;
   date_field_->setText(FormatDate(date, QStringLiteral("yyyy/mm/dd")));
   weekday_field_->setText(WeekdayChar(date));
   holiday_->setText(holidays_.HolidayName(y, m, d));
@@ -218,13 +226,15 @@ void CalendarPanel::PressYearButton(int i) {
   if (i < 1 || i > 3) return;
   for (int k = 1; k <= 3; ++k) SetButtonColour(year_buttons_[static_cast<size_t>(k)], kButtonColour);
   SetButtonColour(year_buttons_[static_cast<size_t>(i)], kPressedColour);
-  date_labels_[1]->setText(QString::number(SteppedYear(i, Year(), clock_.Today().year(), years_)));
+  year_ = SteppedYear(i, year_, clock_.Today().year(), years_);
+  ShowCalendarDate();
   暦表示();
 }
 
 void CalendarPanel::PressMonthButton(int i) {
   if (i < 1 || i > 12) return;
-  date_labels_[2]->setText(QString::number(i));
+  month_ = i;
+  ShowCalendarDate();
   MarkMonthButton(i);
   暦表示();
 }
@@ -236,16 +246,20 @@ void CalendarPanel::MarkMonthButton(int month) {
 }
 
 void CalendarPanel::SetCalendarDate(int year, int month, int day) {
-  date_labels_[1]->setText(QString::number(year));
-  date_labels_[2]->setText(QString::number(month));
-  date_labels_[3]->setText(QString::number(day));
+  year_ = year;
+  month_ = month;
+  day_ = day;
+  ShowCalendarDate();
 }
 
-int CalendarPanel::Year() const { return static_cast<int>(Val(date_labels_[1]->text())); }
-int CalendarPanel::Month() const { return static_cast<int>(Val(date_labels_[2]->text())); }
-int CalendarPanel::Day() const { return static_cast<int>(Val(date_labels_[3]->text())); }
+void CalendarPanel::ShowCalendarDate() {
+  date_labels_[1]->setText(QString::number(year_));
+  date_labels_[2]->setText(QString::number(month_));
+  date_labels_[3]->setText(QString::number(day_));
+}
 
 void CalendarPanel::ClearDateFields() {
+  picked_.reset();
   date_field_->clear();
   weekday_field_->clear();
 }

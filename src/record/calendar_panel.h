@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 #include "record/calendar.h"
 
@@ -37,14 +38,19 @@ class CalendarPanel : public QWidget {
   void PressYearButton(int i);
   void PressMonthButton(int i);
 
-  // The calendar date as the labels hold it.
+  // The calendar date: the month shown and its chosen day, as the labels
+  // show them. The day may lie past the month's end (a month button keeps the
+  // day when it changes the month); a click then rolls it over.
   void SetCalendarDate(int year, int month, int day);
   // The years of the day file (the year buttons stay within them).
   void SetYears(const CalendarYears& years) { years_ = years; }
   const CalendarYears& Years() const { return years_; }
-  int Year() const;
-  int Month() const;
-  int Day() const;
+  int Year() const { return year_; }
+  int Month() const { return month_; }
+  int Day() const { return day_; }
+  // The date the last click in the calendar chose, which the date and
+  // weekday fields show; none before a click or after ClearDateFields.
+  std::optional<QDate> PickedDate() const { return picked_; }
   // The month button of `month` marked as the last pressed one.
   void MarkMonthButton(int month);
   // Empties the date and weekday fields.
@@ -67,10 +73,20 @@ class CalendarPanel : public QWidget {
   void DateClicked(const QDate& date);
 
  private:
+  // The labels show the calendar date.
+  void ShowCalendarDate();
+
   Clock& clock_;
   Dialogs& dialogs_;
   const HolidayTable& holidays_;
   CalendarYears years_;
+  int year_ = 0;
+  int month_ = 0;
+  int day_ = 0;
+  std::optional<QDate> picked_;
+  // The day each cell of the grid shows (row * 7 + column), 0 for a cell
+  // without one.
+  std::array<int, 49> cell_days_{};
   Grid* grid_;
   std::array<QLabel*, 4> date_labels_{};  // 1 year, 2 month, 3 day
   std::array<QPushButton*, 4> year_buttons_{};

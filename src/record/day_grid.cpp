@@ -3,7 +3,6 @@
 #include <QStyle>
 
 #include "core/date_text.h"
-#include "core/text_rules.h"
 #include "ui/twips.h"
 
 namespace {
@@ -40,6 +39,7 @@ DayGrid::DayGrid(const StatusColourTable& colours, QWidget* parent) : Grid(paren
 void DayGrid::LayOut(bool record_entry_view, int data_rows) {
   GridUpdateGuard batch(*this);
   Clear();
+  keys_.clear();
   SetCols(kDayColumns);
   SetFixedRows(1);
   SetFixedCols(0);
@@ -90,10 +90,13 @@ void DayGrid::resizeEvent(QResizeEvent* event) {
 void DayGrid::FillRows(const DayGridData& data) {
   GridUpdateGuard batch(*this);
   const int rows = std::min<int>(data.range.rows, static_cast<int>(data.rows.size()));
+  keys_.clear();
+  keys_.reserve(static_cast<size_t>(std::max(0, rows)));
   for (int r = 1; r <= rows; ++r) {
     const DayRow& row = data.rows[static_cast<size_t>(r - 1)];
     for (int c = 0; c < kDayColumns; ++c) SetText(r, c, row.cells[static_cast<size_t>(c)]);
     for (int s = kFirstSlot; s <= kLastSlot; ++s) SetBackColor(r, ColumnOfSlot(s), colours_[row.shown[s]]);
+    keys_.push_back(row.key);
   }
   SetRows(rows + 1);
   const int t = data.range.today_row;
@@ -103,26 +106,38 @@ void DayGrid::FillRows(const DayGridData& data) {
   }
 }
 
-int DayGrid::RecordOf(int row) const { return static_cast<int>(Val(Text(row, kColRec))); }
+const DayRowKey& DayGrid::KeyOf(int row) const {
+  static const DayRowKey kNoKey;
+  if (row < 1 || row > static_cast<int>(keys_.size())) return kNoKey;
+  return keys_[static_cast<size_t>(row - 1)];
+}
 
 int DayGrid::RowOfRecord(int rec) const {
   if (rec <= 0) return 0;
-  for (int r = 1; r < Rows(); ++r)
-    if (RecordOf(r) == rec) return r;
+  for (size_t i = 0; i < keys_.size(); ++i)
+    if (keys_[i].rec == rec) return static_cast<int>(i) + 1;
   return 0;
 }
 
 int DayGrid::RowOfDate(const QDate& date) const {
   if (!date.isValid()) return 0;
-  const QString wanted = GridDateText(date);
-  for (int r = 1; r < Rows(); ++r) {
-    const QString cell = Text(r, kColDate);
-    if (cell == wanted) return r;
+  for (size_t i = 0; i < keys_.size(); ++i) {
+    const DayRowKey& key = keys_[i];
+    if (key.date.isValid()) {
+      if (key.date == date) return static_cast<int>(i) + 1;
+      continue;
+    }
     // A day whose stored date is not in its usual form is shown as stored;
     // it still counts when it reads as the date.
-    if (!cell.contains(u'年') && ReadDate(cell, date) == date) return r;
+    if (!key.date_text.contains(u'年') && ReadDate(key.date_text, date) == date) return static_cast<int>(i) + 1;
   }
   return 0;
+}
+
+std::optional<QDate> DayGrid::DateOf(int row, const QDate& reference) const {
+  const DayRowKey& key = KeyOf(row);
+  if (key.date.isValid()) return key.date;
+  return ReadDate(key.date_text, reference);
 }
 
 void DayGrid::ShowStatus(int row, int slot, SlotStatus status) {

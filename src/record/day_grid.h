@@ -5,6 +5,8 @@
 #pragma once
 #include <QColor>
 #include <QDate>
+#include <optional>
+#include <vector>
 
 #include "core/slots.h"
 #include "record/day_rows.h"
@@ -27,7 +29,8 @@ class DayGrid : public Grid {
   // rows, with the widths, alignments and the styling of the columns.
   void LayOut(bool record_entry_view, int data_rows);
   // Fills rows 1..data.range.rows from the data (after LayOut for as many
-  // rows); today's row is bold with its text cells tinted.
+  // rows); today's row is bold with its text cells tinted. What each row
+  // stands for is kept with it (KeyOf).
   void FillRows(const DayGridData& data);
   // Widths and shown slot columns of a view. The anniversary and garbage
   // columns share the room the others leave, so their texts are not cut off
@@ -35,12 +38,18 @@ class DayGrid : public Grid {
   void ApplyView(bool record_entry_view);
 
   int DataRows() const { return std::max(0, Rows() - 1); }
-  // The record number a row stands for (column 10), 0 when it holds none.
-  int RecordOf(int row) const;
-  // The first data row whose column 10 holds rec; 0 when none does.
+  // What a data row stands for, as it was filled; an empty key for a row
+  // that was not filled from a record.
+  const DayRowKey& KeyOf(int row) const;
+  // The record number a row stands for, 0 when it stands for none.
+  int RecordOf(int row) const { return KeyOf(row).rec; }
+  // The first data row that stands for record rec; 0 when none does.
   int RowOfRecord(int rec) const;
   // The first data row whose date is the given date; 0 when none is.
   int RowOfDate(const QDate& date) const;
+  // The day of a row: its date, or what a damaged stored date reads as (one
+  // without a year is in the year of `reference`); none when it reads as no date.
+  std::optional<QDate> DateOf(int row, const QDate& reference) const;
 
   // A slot cell shows a status: its label on its colour.
   void ShowStatus(int row, int slot, SlotStatus status);
@@ -58,5 +67,6 @@ class DayGrid : public Grid {
   void FitTextColumns();
 
   const StatusColourTable& colours_;
+  std::vector<DayRowKey> keys_;   // keys_[i] is row i + 1's
   int anniversary_width_ = 2000;  // the view's own width of the column
 };

@@ -6,9 +6,12 @@
 
 QString GridDateText(const QDate& date) { return FormatDate(date, QStringLiteral("yyyy年mm月dd日")); }
 
-QString GridDateTextOf(const QString& day_date) {
-  // Fifteen years of dates are turned around on every fill: the fixed
-  // "yyyy/mm/dd" is taken apart by hand rather than by a date parser.
+namespace {
+
+// The day a stored "yyyy/mm/dd" names; invalid for a text in any other form.
+// Fifteen years of dates are turned around on every fill: the fixed
+// "yyyy/mm/dd" is taken apart by hand rather than by a date parser.
+QDate DateOfStoredText(const QString& day_date) {
   const auto digits = [&](int from, int count) {
     int v = 0;
     for (int i = from; i < from + count; ++i) {
@@ -20,21 +23,28 @@ QString GridDateTextOf(const QString& day_date) {
   };
   if (day_date.size() == 10 && day_date[4] == u'/' && day_date[7] == u'/') {
     const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
-    if (y >= 0 && m >= 0 && d >= 0 && QDate::isValid(y, m, d)) {
-      QString text;
-      text.reserve(11);
-      text += QStringView(day_date).first(4);
-      text += u'年';
-      text += QStringView(day_date).sliced(5, 2);
-      text += u'月';
-      text += QStringView(day_date).sliced(8, 2);
-      text += u'日';
-      return text;
-    }
+    if (y >= 0 && m >= 0 && d >= 0 && QDate::isValid(y, m, d)) return QDate(y, m, d);
   }
-  // A damaged date is shown as it stands rather than as nothing.
-  return day_date;
+  return {};
 }
+
+QString GridDateTextOf(const QString& day_date, const QDate& date) {
+  // A damaged date is shown as it stands rather than as nothing.
+  if (!date.isValid()) return day_date;
+  QString text;
+  text.reserve(11);
+  text += QStringView(day_date).first(4);
+  text += u'年';
+  text += QStringView(day_date).sliced(5, 2);
+  text += u'月';
+  text += QStringView(day_date).sliced(8, 2);
+  text += u'日';
+  return text;
+}
+
+}  // namespace
+
+QString GridDateTextOf(const QString& day_date) { return GridDateTextOf(day_date, DateOfStoredText(day_date)); }
 
 PerSlot<bool> DueSlots(const std::vector<MedicineRecord>& medicines) {
   const PerSlot<qint16> totals = SlotTotalsOf(medicines);
@@ -71,15 +81,19 @@ PerSlot<SlotStatus> ShownStatuses(const DayRecord& record, const PerSlot<bool>& 
 
 DayRow MakeDayRow(int rec, const DayRecord& record, const PerSlot<bool>& due) {
   DayRow row;
+  row.key.rec = record.DayRec;
+  row.key.date = DateOfStoredText(record.DayDate);
+  row.key.date_text = GridDateTextOf(record.DayDate, row.key.date);
+  row.key.weekday = record.Weekday >= 1 && record.Weekday <= 7 ? record.Weekday : 0;
   row.cells[kColNo] = QString::number(rec);
-  row.cells[kColDate] = GridDateTextOf(record.DayDate);
-  row.cells[kColWeekday] = WeekdayName(record.Weekday);
+  row.cells[kColDate] = row.key.date_text;
+  row.cells[kColWeekday] = WeekdayName(row.key.weekday);
   row.shown = ShownStatuses(record, due);
   for (int s = kFirstSlot; s <= kLastSlot; ++s) row.cells[ColumnOfSlot(s)] = StatusLabel(row.shown[s]);
   row.cells[kColDiary] = record.Diary;
   row.cells[kColAnniversary] = record.Anniversary;
   row.cells[kColGarbage] = record.Garbage;
-  row.cells[kColRec] = QString::number(record.DayRec);
+  row.cells[kColRec] = QString::number(row.key.rec);
   row.cells[kColSaveFlag] = QString::number(record.SaveFlag);
   return row;
 }

@@ -54,11 +54,22 @@ FileError ReadDueSlots(const QString& data_dir, PerSlot<bool>* due);
 // and "なし" for the others, whatever the status bytes hold.
 PerSlot<SlotStatus> ShownStatuses(const DayRecord& record, const PerSlot<bool>& due);
 
-// One row of the grid: the texts of all twelve columns and the statuses its
-// slot cells show (columns 3..6 hold their labels).
+// What a row of the grid stands for, kept beside the texts it shows: the
+// grid answers which record or day a row is from these, never from its cells.
+struct DayRowKey {
+  int rec = 0;        // the record's own number (DayRec), which every write-back uses
+  QDate date;         // the day, when the record holds its date in the usual form
+  QString date_text;  // column 1: the date as shown, a damaged one as stored
+  int weekday = 0;    // 1 = Sunday .. 7 = Saturday; 0 when the stored one is none of these
+  bool operator==(const DayRowKey&) const = default;
+};
+
+// One row of the grid: the texts of all twelve columns, the statuses its
+// slot cells show (columns 3..6 hold their labels) and what the row stands for.
 struct DayRow {
   std::array<QString, kDayColumns> cells;
   PerSlot<SlotStatus> shown{};
+  DayRowKey key;
 };
 DayRow MakeDayRow(int rec, const DayRecord& record, const PerSlot<bool>& due);
 

@@ -1,13 +1,11 @@
 #include "record/event_editor.h"
 
 #include <QFontMetrics>
-#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
 
 #include "core/messages.h"
-#include "core/text_rules.h"
 #include "platform/dialogs.h"
 #include "record/event_grid.h"
 #include "ui/grid.h"
@@ -22,6 +20,9 @@ constexpr int kContentTwips = 2000;
 constexpr int kKindTwips = 300;
 constexpr int kMarginTwips = 150;
 constexpr int kPickerWidthTwips = 1500;
+
+// The picker's kinds, in its order; the first empties the kind.
+QStringList PickerKinds() { return {QString(), kAnniversaryKind, kGarbageKind, kOtherKind}; }
 
 // The kind column is never narrower than the longest kind the picker
 // offers: a kind cut to its first characters cannot be told apart.
@@ -52,10 +53,6 @@ EventEditor::EventEditor(Dialogs& dialogs, const QString& settings_dir, QWidget*
   save_ = new QPushButton(QStringLiteral("修正・保存"), this);
   save_->setObjectName(QStringLiteral("Command10"));
   connect(save_, &QPushButton::clicked, this, &EventEditor::SaveEventList);
-
-  row_holder_ = new QLabel(QStringLiteral("0"), this);
-  row_holder_->setObjectName(QStringLiteral("Label2"));
-  row_holder_->hide();
 
   const int scroll_bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   setMinimumSize(Twips(2300 + kPickerWidthTwips + 3 * kMarginTwips) + scroll_bar, Twips(6000));
@@ -96,7 +93,7 @@ void EventEditor::LoadEventList() {
   grid_->SetEditable(true);
   FitEventColumns(*grid_, kContentTwips, KindMinTwips(*grid_));
   picker_->clear();
-  for (const QString& kind : {QString(), kAnniversaryKind, kGarbageKind, kOtherKind}) picker_->addItem(kind);
+  picker_->addItems(PickerKinds());
   picker_->hide();
   grid_->SetTopRow(1);
   if (e) ReportError(dialogs_, kEventLoadPlace, e);
@@ -134,7 +131,7 @@ void EventEditor::OnMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, QPoint pos
 
 void EventEditor::OnCurrentCellChanged() {
   const int row = grid_->CurrentRow();
-  row_holder_->setText(QString::number(row));
+  kind_row_ = row;
   const QRect cell = grid_->CellRect(row, kKindCol);
   if (grid_->CurrentCol() == kKindCol && !cell.isEmpty()) {
     PlacePicker(grid_->y() + cell.top(), true);
@@ -157,8 +154,9 @@ void EventEditor::PlacePicker(int top, bool shown) {
 }
 
 void EventEditor::PickKind() {
-  const int row = static_cast<int>(Val(row_holder_->text()));
-  QListWidgetItem* item = picker_->currentItem();
-  if (row < 1 || item == nullptr) return;
-  grid_->SetText(row, kKindCol, item->text());
+  const int row = kind_row_;
+  const QStringList kinds = PickerKinds();
+  const int picked = picker_->currentRow();
+  if (row < 1 || picked < 0 || picked >= kinds.size()) return;
+  grid_->SetText(row, kKindCol, kinds[picked]);
 }

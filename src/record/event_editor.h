@@ -1,7 +1,7 @@
 // The event editor "イベント内容登録" (Frame4): the event list as an
 // editable grid (VSFlexGrid2 of the settings screen), the kind picker
-// (List2) shown while the kind column is worked in, the current-row holder
-// (Label2) and "修正・保存" (Command10). The settings screen hosts it.
+// (List2) shown while the kind column is worked in and "修正・保存"
+// (Command10). The settings screen hosts it.
 //
 // Saving writes the rows that hold something: a row whose content and kind
 // are both empty is not an event and is left out, so the ten spare rows
@@ -17,7 +17,6 @@
 
 class Dialogs;
 class Grid;
-class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -42,7 +41,9 @@ class EventEditor : public QGroupBox {
   Grid* EditorGrid() const { return grid_; }
   QListWidget* KindPicker() const { return picker_; }
   QPushButton* SaveButton() const { return save_; }
-  QLabel* RowHolder() const { return row_holder_; }
+  // The row a kind picked in the picker goes to: the grid's current row as
+  // the last move left it.
+  int KindRow() const { return kind_row_; }
 
  Q_SIGNALS:
   // The file was rewritten; the record screen's event list is to show it.
@@ -63,6 +64,6 @@ class EventEditor : public QGroupBox {
   Grid* grid_;
   QListWidget* picker_;
   QPushButton* save_;
-  QLabel* row_holder_;
+  int kind_row_ = 0;
   bool picker_outside_ = false;
 };

@@ -16,8 +16,8 @@ void FillEventGrid(Grid& grid, const std::vector<EventEntry>& events, int conten
   grid.SetCols(3);
   grid.SetFixedRows(1);
   grid.SetFixedCols(0);
-  grid.SetText(0, 1, QStringLiteral("内容"));
-  grid.SetText(0, 2, QStringLiteral("区分"));
+  grid.SetText(0, 1, kEventGridHeader.content);
+  grid.SetText(0, 2, kEventGridHeader.kind);
   grid.SetAlignment(0, 0, 0, 2, Qt::AlignCenter);
   grid.SetColWidthTwips(0, 300);
   grid.SetColWidthTwips(1, content_twips);

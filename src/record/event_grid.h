@@ -9,6 +9,8 @@ class Grid;
 
 // Ten spare rows follow the events, for new entries.
 inline constexpr int kEventSpareRows = 10;
+// The header row's captions, over the content and kind columns.
+inline const EventEntry kEventGridHeader{QStringLiteral("内容"), QStringLiteral("区分")};
 
 // Lays the grid out (hidden column 0, "内容" and "区分", every row
 // `row_twips` high) and fills it with the events and the spare rows.

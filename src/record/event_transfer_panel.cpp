@@ -66,7 +66,7 @@ EventTransferPanel::EventTransferPanel(const Services& services, const QString& 
     if (key == 13 || key == 32) SelectEvent(list_->CurrentRow());
   });
 
-  kind_ = new QLabel(kNoKindText, this);
+  kind_ = new QLabel(KindText(kind_chosen_), this);
   kind_->setObjectName(QStringLiteral("Label5"));
   kind_->setAccessibleDescription(QStringLiteral("区分"));
   kind_->setFrameShape(QFrame::Panel);
@@ -82,7 +82,7 @@ EventTransferPanel::EventTransferPanel(const Services& services, const QString& 
   garbage_->setAccessibleName(QStringLiteral("ゴミ収集日"));
   SetHoverHelp(garbage_, QStringLiteral("クリックしたイベントリストの区分がゴミ収集日の場合に表示します。"));
 
-  condition_ = new QLabel(kNoConditionText, this);
+  condition_ = new QLabel(ConditionText(mode_, QDate()), this);
   condition_->setObjectName(QStringLiteral("Label2"));
   condition_->setAccessibleDescription(QStringLiteral("転送条件"));
   condition_->setWordWrap(true);
@@ -133,6 +133,7 @@ void EventTransferPanel::LoadEventList() {
   std::vector<EventEntry> events;
   const FileError e = LoadEventFile(settings_dir_, &events);
   FillEventGrid(*list_, events, kContentTwips, kKindTwips, kListRowTwips);
+  events_ = std::move(events);
   list_->SetEditable(false);
   FitListColumns();
   if (e) ReportError(dialogs_, kEventLoadPlace, e);
@@ -145,39 +146,44 @@ void EventTransferPanel::resizeEvent(QResizeEvent* event) {
 
 void EventTransferPanel::FitListColumns() { FitEventColumns(*list_, kContentTwips, kKindTwips); }
 
+EventEntry EventTransferPanel::EventOfRow(int row) const {
+  if (row == 0) return kEventGridHeader;
+  if (row >= 1 && row <= static_cast<int>(events_.size())) return events_[static_cast<size_t>(row - 1)];
+  return {};
+}
+
 void EventTransferPanel::SelectEvent(int row) {
   if (row < 0 || row >= list_->Rows()) return;
-  const QString kind = list_->Text(row, 2);
-  const QString content = list_->Text(row, 1);
-  if (kind == kGarbageKind) {
-    kind_->setText(kGarbageKind);
+  const EventEntry event = EventOfRow(row);
+  kind_chosen_ = KindOfEvent(event.kind);
+  kind_->setText(KindText(kind_chosen_));
+  if (kind_chosen_ == EventKind::kGarbage) {
     anniversary_->clear();
     condition_buttons_[3]->setEnabled(false);
-    garbage_->setText(content);
-    if (condition_->text().contains(QStringLiteral("毎年"))) {
+    garbage_->setText(event.content);
+    if (mode_ == TransferMode::kYearly) {
       // A garbage day cannot repeat yearly: the condition falls back to the
       // chosen day, with a flash so the change is seen.
-      const QColor before = condition_->palette().color(QPalette::Window);
       SetLabelBackground(condition_, kFlashColour);
       const std::optional<QDate> d = FieldDate();
-      condition_->setText(ConditionText(TransferMode::kSameDay, d ? *d : QDate()));
-      waiter_.After(0.5, condition_, [this, before] { SetLabelBackground(condition_, before); });
+      ShowCondition(TransferMode::kSameDay, d ? *d : QDate());
+      waiter_.After(0.5, condition_, [this] { SetLabelBackground(condition_, kConditionColour); });
     }
     return;
   }
   condition_buttons_[3]->setEnabled(true);
-  kind_->setText(ShownKind(kind));
-  anniversary_->setText(content);
+  anniversary_->setText(event.content);
   garbage_->clear();
 }
 
-std::optional<QDate> EventTransferPanel::FieldDate() const {
-  return ReadDate(calendar_.DateField()->text(), clock_.Today());
+std::optional<QDate> EventTransferPanel::FieldDate() const { return calendar_.PickedDate(); }
+
+void EventTransferPanel::ShowCondition(TransferMode mode, const QDate& date, const QString& weekday) {
+  mode_ = mode;
+  condition_->setText(ConditionText(mode, date, weekday));
 }
 
-void EventTransferPanel::SetSameDayCondition(const QDate& date) {
-  condition_->setText(ConditionText(TransferMode::kSameDay, date));
-}
+void EventTransferPanel::SetSameDayCondition(const QDate& date) { ShowCondition(TransferMode::kSameDay, date); }
 
 void EventTransferPanel::ClearEventFields() {
   anniversary_->clear();
@@ -198,24 +204,22 @@ void EventTransferPanel::SetTransferCondition(int i) {
   GridUpdateGuard batch(days_);
   days_.ResetDateMarks();
   switch (i) {
-    case 1: {
-      const QString w = calendar_.WeekdayField()->text();
-      if (w.isEmpty() || !QStringLiteral("日月火水木金土").contains(w)) return;
-      condition_->setText(ConditionText(TransferMode::kWeekly, *d, w));
+    case 1:
+      ShowCondition(TransferMode::kWeekly, *d, WeekdayChar(*d));
       for (int r = start; r <= last; ++r)
-        if (days_.Text(r, kColWeekday) == w) days_.MarkDate(r, kMarkedDateColour);
+        if (RepeatsOn(TransferMode::kWeekly, *d, days_.DateOf(r, *d), days_.KeyOf(r).weekday))
+          days_.MarkDate(r, kMarkedDateColour);
       break;
-    }
     case 2:
-      condition_->setText(ConditionText(TransferMode::kMonthly, *d));
+      ShowCondition(TransferMode::kMonthly, *d);
       for (int r = start; r <= last; ++r)
-        if (RepeatsOn(TransferMode::kMonthly, *d, days_.Text(r, kColDate), QString()))
+        if (RepeatsOn(TransferMode::kMonthly, *d, days_.DateOf(r, *d), days_.KeyOf(r).weekday))
           days_.MarkDate(r, kMarkedDateColour);
       break;
     case 3: {
-      condition_->setText(ConditionText(TransferMode::kYearly, *d));
+      ShowCondition(TransferMode::kYearly, *d);
       for (int r = 1; r <= last; ++r) {
-        const std::optional<QDate> row_date = ReadDate(days_.Text(r, kColDate), *d);
+        const std::optional<QDate> row_date = days_.DateOf(r, *d);
         if (row_date && row_date->month() == d->month() && row_date->day() == d->day())
           days_.MarkDate(r, kYearlyMarkColour);
       }
@@ -239,8 +243,8 @@ bool EventTransferPanel::WriteRow(int row, const QString& anniversary, const QSt
   return true;
 }
 
-void EventTransferPanel::TellCut(const QString& kind, bool holiday_kept) {
-  const QString what = kind == kGarbageKind ? DayCellName(kColGarbage) : DayCellName(kColAnniversary);
+void EventTransferPanel::TellCut(EventKind kind, bool holiday_kept) {
+  const QString what = kind == EventKind::kGarbage ? DayCellName(kColGarbage) : DayCellName(kColAnniversary);
   Show(dialogs_,
        LinesNotice({what + QStringLiteral("は全角21文字（半角42文字）までです。"),
                     holiday_kept ? QStringLiteral("祝日名は残し、入力した文字の入りきらない部分を保存していません。")
@@ -257,16 +261,14 @@ void EventTransferPanel::TransferEvent() {
     return;
   }
   const QDate d = *date;
-  const QString kind = kind_->text();
-  if (kind != kAnniversaryKind && kind != kGarbageKind && kind != kOtherKind) {
+  const EventKind kind = kind_chosen_;
+  if (kind == EventKind::kNone) {
     Show(dialogs_, LinesNotice({QStringLiteral("区分が選択されていません。")}, Dialogs::Icon::kWarning));
     return;
   }
-  const bool garbage = kind == kGarbageKind;
-  if (garbage && condition_->text().contains(QStringLiteral("毎年"))) {
-    condition_->setText(ConditionText(TransferMode::kSameDay, d));
-  }
-  const TransferMode mode = ModeOfCondition(condition_->text());
+  const bool garbage = kind == EventKind::kGarbage;
+  if (garbage && mode_ == TransferMode::kYearly) ShowCondition(TransferMode::kSameDay, d);
+  const TransferMode mode = mode_;
   if (mode == TransferMode::kNone) {
     Show(dialogs_, LinesNotice({QStringLiteral("日付が選択されていません。")}, Dialogs::Icon::kNone));
     return;
@@ -297,7 +299,7 @@ void EventTransferPanel::TransferEvent() {
   int start = days_.RowOfDate(d);
   if (start == 0 && mode != TransferMode::kSameDay && last > 0) {
     // Repeating from a date before the grid's first day starts at its top.
-    const std::optional<QDate> first = ReadDate(days_.Text(1, kColDate), d);
+    const std::optional<QDate> first = days_.DateOf(1, d);
     if (first && d < *first) start = 1;
   }
   if (start == 0) {
@@ -323,13 +325,13 @@ void EventTransferPanel::TransferEvent() {
     if (!WriteRow(start, anniversary, garbage_text, &cut)) return;
   } else {
     for (int r = start; r <= last; ++r) {
-      if (!RepeatsOn(mode, d, days_.Text(r, kColDate), days_.Text(r, kColWeekday))) continue;
+      const std::optional<QDate> row_date = days_.DateOf(r, d);
+      if (!RepeatsOn(mode, d, row_date, days_.KeyOf(r).weekday)) continue;
       QString anniversary = days_.Text(r, kColAnniversary);
       QString garbage_text = days_.Text(r, kColGarbage);
       if (garbage) {
         garbage_text = event;
       } else {
-        const std::optional<QDate> row_date = ReadDate(days_.Text(r, kColDate), d);
         const QString holiday =
             row_date ? holidays_.HolidayName(row_date->year(), row_date->month(), row_date->day()) : QString();
         anniversary = RepeatedAnniversary(event, holiday, &holiday_kept);

@@ -33,6 +33,10 @@ class EventTransferPanel : public QWidget {
   void LoadEventList();
   // A click on row `row` of the event list.
   void SelectEvent(int row);
+  // The kind of the chosen event and the transfer condition chosen, which
+  // the kind and condition labels show.
+  EventKind Kind() const { return kind_chosen_; }
+  TransferMode Mode() const { return mode_; }
   // Condition button 1 "毎週", 2 "毎月", 3 "毎年".
   void SetTransferCondition(int i);
   // The transfer button.
@@ -62,15 +66,20 @@ class EventTransferPanel : public QWidget {
   // The content column takes the room the list has beyond its described
   // widths, so the events can be read; the kind keeps at least its own.
   void FitListColumns();
-  // The date field's date, when it holds one.
+  // The date chosen in the calendar, which the date field shows.
   std::optional<QDate> FieldDate() const;
+  // The event a row of the list stands for: the header row reads as its
+  // captions, a spare row as an empty event.
+  EventEntry EventOfRow(int row) const;
+  // Sets the condition and shows it.
+  void ShowCondition(TransferMode mode, const QDate& date, const QString& weekday = QString());
   // Sets the anniversary and garbage cells of a row to what their fields
   // will hold and writes them into the row's record. False on a failure,
   // which has been reported.
   bool WriteRow(int row, const QString& anniversary, const QString& garbage, bool* cut);
   // holiday_kept: the cut fell on the user's text so that a holiday's name
   // stays whole.
-  void TellCut(const QString& kind, bool holiday_kept);
+  void TellCut(EventKind kind, bool holiday_kept);
 
   Clock& clock_;
   Waiter& waiter_;
@@ -80,6 +89,10 @@ class EventTransferPanel : public QWidget {
   const HolidayTable& holidays_;
   DayGrid& days_;
   CalendarPanel& calendar_;
+
+  std::vector<EventEntry> events_;  // what the list shows, row 1 on
+  EventKind kind_chosen_ = EventKind::kNone;
+  TransferMode mode_ = TransferMode::kNone;
 
   Grid* list_;
   QLabel* kind_;

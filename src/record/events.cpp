@@ -17,7 +17,23 @@ QString EventFilePath(const QString& settings_dir) {
 
 }  // namespace
 
-QString ShownKind(const QString& kind) { return kind == kAnniversaryKind || kind == kGarbageKind ? kind : kOtherKind; }
+EventKind KindOfEvent(const QString& kind) {
+  if (kind == kAnniversaryKind) return EventKind::kAnniversary;
+  if (kind == kGarbageKind) return EventKind::kGarbage;
+  return EventKind::kOther;
+}
+
+QString KindText(EventKind kind) {
+  switch (kind) {
+    case EventKind::kAnniversary: return kAnniversaryKind;
+    case EventKind::kGarbage: return kGarbageKind;
+    case EventKind::kOther: return kOtherKind;
+    case EventKind::kNone: break;
+  }
+  return kNoKindText;
+}
+
+QString ShownKind(const QString& kind) { return KindText(KindOfEvent(kind)); }
 
 std::vector<EventEntry> DefaultEvents() {
   return {
@@ -101,14 +117,6 @@ FileError SaveEventFile(const QString& settings_dir, const std::vector<EventEntr
   return WriteWholeFile(EventFilePath(settings_dir), EventFileContent(EventsToSave(rows)));
 }
 
-TransferMode ModeOfCondition(const QString& condition) {
-  if (condition.contains(QStringLiteral("当日"))) return TransferMode::kSameDay;
-  if (condition.contains(QStringLiteral("毎週"))) return TransferMode::kWeekly;
-  if (condition.contains(QStringLiteral("毎月"))) return TransferMode::kMonthly;
-  if (condition.contains(QStringLiteral("毎年"))) return TransferMode::kYearly;
-  return TransferMode::kNone;
-}
-
 QString ConditionText(TransferMode mode, const QDate& date, const QString& weekday) {
   switch (mode) {
     case TransferMode::kSameDay:
@@ -127,13 +135,10 @@ QString ConditionText(TransferMode mode, const QDate& date, const QString& weekd
   return kNoConditionText;
 }
 
-bool RepeatsOn(TransferMode mode, const QDate& d, const QString& date_cell, const QString& weekday_cell) {
+bool RepeatsOn(TransferMode mode, const QDate& d, const std::optional<QDate>& row_date, int row_weekday) {
   switch (mode) {
-    case TransferMode::kWeekly: return weekday_cell == WeekdayChar(d);
-    case TransferMode::kMonthly: {
-      const std::optional<QDate> row_date = ReadDate(date_cell, d);
-      return row_date && row_date->day() == d.day();
-    }
+    case TransferMode::kWeekly: return row_weekday == WeekdayNumber(d);
+    case TransferMode::kMonthly: return row_date && row_date->day() == d.day();
     default: return false;
   }
 }

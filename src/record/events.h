@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "core/change_steps.h"
@@ -33,7 +34,13 @@ inline const QString kNoKindText = QStringLiteral("区分");
 inline const QString kNoConditionText = QStringLiteral("設定");
 
 // The kind the record screen treats an event as: "記念日" and "ゴミ収集日"
-// are themselves, any other text (the empty one too) is "その他".
+// are themselves, any other text (the empty one too) is "その他". kNone is
+// the record screen's before any event was chosen.
+enum class EventKind { kNone, kAnniversary, kGarbage, kOther };
+EventKind KindOfEvent(const QString& kind);
+// The kind's name as the kind label shows it; "区分" for kNone.
+QString KindText(EventKind kind);
+// The name of the kind an event's kind text is treated as.
 QString ShownKind(const QString& kind);
 
 // The nine events a new event list starts with.
@@ -58,17 +65,16 @@ Notice EventRowsProblem(const std::vector<EventEntry>& rows);
 // Replaces the file with the rows worth saving (EventsToSave).
 FileError SaveEventFile(const QString& settings_dir, const std::vector<EventEntry>& rows);
 
-// The transfer's repetition. The condition label says it in words; the mode
-// is the first of "当日", "毎週", "毎月", "毎年" that occurs in it.
+// The transfer's repetition; the condition label says it in words.
 enum class TransferMode { kNone, kSameDay, kWeekly, kMonthly, kYearly };
-TransferMode ModeOfCondition(const QString& condition);
-// The condition label for a mode and the date field's date (and, for the
-// weekly condition, the weekday field's text).
+// The condition label for a mode and the chosen date (and, for the weekly
+// condition, the weekday's name).
 QString ConditionText(TransferMode mode, const QDate& date, const QString& weekday = QString());
 
 // Whether a row of the day grid takes a weekly or monthly event from date d:
-// weekly by the row's weekday text, monthly by its day of the month.
-bool RepeatsOn(TransferMode mode, const QDate& d, const QString& date_cell, const QString& weekday_cell);
+// weekly by the row's weekday (1 = Sunday .. 7 = Saturday), monthly by the
+// day of the month of its date.
+bool RepeatsOn(TransferMode mode, const QDate& d, const std::optional<QDate>& row_date, int row_weekday);
 
 // The anniversary text of a same-day transfer: the holiday name, when the day
 // has one, is taken out of the old text and put after the event.

@@ -14,7 +14,6 @@
 #include "core/holidays.h"
 #include "core/messages.h"
 #include "core/settings_csv.h"
-#include "core/text_rules.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/waiter.h"
@@ -114,8 +113,9 @@ void RecordScreen::BuildTopControls() {
   for (int i = 0; i <= 4; ++i) {
     QPushButton* b = MakeButton(QString::fromUtf8(kStatusCaptions[i]), QStringLiteral("Command1_%1").arg(i), this);
     b->setAccessibleDescription(QStringLiteral("F%1").arg(i + 1));
-    SetHoverHelp(b, QStringLiteral("選択したセルを　「") + b->text() + QStringLiteral("」 に設定します。") +
-                        QStringLiteral("F") + QString::number(i + 1) + QStringLiteral(" キーを押すのと同じ機能です。"));
+    SetHoverHelp(b, QStringLiteral("選択したセルを　「") + QString::fromUtf8(kStatusCaptions[i]) +
+                        QStringLiteral("」 に設定します。") + QStringLiteral("F") + QString::number(i + 1) +
+                        QStringLiteral(" キーを押すのと同じ機能です。"));
     connect(b, &QPushButton::clicked, this, [this, i] { PressStatusButton(i); });
     status_buttons_[static_cast<size_t>(i)] = b;
   }
@@ -196,14 +196,6 @@ void RecordScreen::BuildTopControls() {
   progress_->setFrameShape(QFrame::Box);
   progress_->setStyleSheet(QStringLiteral("background: rgb(255,255,255); padding: 2px 6px;"));
   progress_->hide();
-
-  const char* holder_names[] = {"", "NowRow", "NowCol", "NowRec"};
-  for (int i = 1; i <= 3; ++i) {
-    auto* holder = new QLabel(QString::fromUtf8(holder_names[i]), this);
-    holder->setObjectName(QStringLiteral("Label9_%1").arg(i));
-    holder->hide();
-    holders_[static_cast<size_t>(i)] = holder;
-  }
 }
 
 void RecordScreen::BuildFrames() {
@@ -290,7 +282,8 @@ void RecordScreen::FillDayGrid() {
   days_->SetTopRow(t >= 3 ? std::max(1, t - 3) : 1);
   calendar_->CalendarGrid()->show();
   const int rows = days_->DataRows();
-  range_->setText(rows > 0 ? RangeLabelText(days_->Text(1, kColDate), days_->Text(rows, kColDate)) : kNoDaysRangeText);
+  range_->setText(rows > 0 ? RangeLabelText(days_->KeyOf(1).date_text, days_->KeyOf(rows).date_text)
+                           : kNoDaysRangeText);
   range_->adjustSize();
   if (e) {
     ReportError(dialogs_, kFillPlace, e);
@@ -428,14 +421,10 @@ bool RecordScreen::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void RecordScreen::SetHolders(int row, int col, int rec) {
-  holders_[1]->setText(QString::number(row));
-  holders_[2]->setText(QString::number(col));
-  holders_[3]->setText(QString::number(rec));
+  holder_row_ = row;
+  holder_col_ = col;
+  holder_rec_ = rec;
 }
-
-int RecordScreen::HolderRow() const { return static_cast<int>(Val(holders_[1]->text())); }
-int RecordScreen::HolderCol() const { return static_cast<int>(Val(holders_[2]->text())); }
-int RecordScreen::HolderRec() const { return static_cast<int>(Val(holders_[3]->text())); }
 
 void RecordScreen::OnCurrentCellChanged() {
   const int row = days_->CurrentRow();
@@ -447,16 +436,16 @@ void RecordScreen::OnCurrentCellChanged() {
 }
 
 void RecordScreen::EnterSlotStatus(int key_code) {
-  const int row = HolderRow();
-  const int col = HolderCol();
-  const int rec = HolderRec();
+  const int row = holder_row_;
+  const int col = holder_col_;
+  const int rec = holder_rec_;
   const int code = StatusCodeOfKey(key_code);
   if (code < 0) return;
   const SlotStatus status = StatusOfCode(code);
   // The chime confirms the key press itself, before anything is checked.
   if (alarms_) alarms_->PlayChime(status);
   const QDate today = clock_.Today();
-  switch (CheckStatusEntry(row, col, days_->Text(row, kColDate), today)) {
+  switch (CheckStatusEntry(row, col, days_->KeyOf(row).date_text, today)) {
     case StatusEntryCheck::kNoSlotCell: Show(dialogs_, NoSlotCellNotice()); return;
     case StatusEntryCheck::kLaterDay: FlashNotice(kLaterDayNotice, 0.5); return;
     case StatusEntryCheck::kAccepted: break;
@@ -608,10 +597,10 @@ void RecordScreen::TransferMaxims(MaximMode mode) {
                                Dialogs::Icon::kError));
     return;
   }
-  const QString today_text = GridDateText(clock_.Today());
+  const QDate today = clock_.Today();
   int today_row = 0;
   for (int r = 1; r <= days_->DataRows() && today_row == 0; ++r)
-    if (days_->Text(r, kColDate) == today_text) today_row = r;
+    if (days_->KeyOf(r).date == today) today_row = r;
 
   QStringList diaries;
   for (int r = 1; r <= today_row; ++r) diaries << days_->Text(r, kColDiary);

@@ -30,7 +30,7 @@ class QToolButton;
 // range label "Label4", notice "Label10", search box "検索箱", buttons
 // "絞込検索", "全検索", "再表示2", progress box "Text1", today "Command14",
 // view switch "Command3", popup "Command10", chime toggle "Image2", maxims
-// "Command16_1" and "Command16_2", current-cell holders "Label9_1".."_3".
+// "Command16_1" and "Command16_2".
 class RecordScreen : public QWidget {
   Q_OBJECT
 
@@ -80,9 +80,11 @@ class RecordScreen : public QWidget {
   void ShowPopup();
 
   bool RecordEntryView() const { return record_view_; }
-  int HolderRow() const;
-  int HolderCol() const;
-  int HolderRec() const;
+  // The day grid's current cell as the last move left it, and the record of
+  // its row: what a status entry is for.
+  int HolderRow() const { return holder_row_; }
+  int HolderCol() const { return holder_col_; }
+  int HolderRec() const { return holder_rec_; }
 
   DayGrid* Days() const { return days_; }
   CalendarPanel* Calendar() const { return calendar_; }
@@ -153,7 +155,6 @@ class RecordScreen : public QWidget {
   QPushButton* popup_button_;
   QToolButton* chime_;
   std::array<QPushButton*, 3> maxim_buttons_{};
-  std::array<QLabel*, 4> holders_{};  // 1 row, 2 column, 3 record
 
   QFrame* grid_frame_;
   DayGrid* days_;
@@ -162,6 +163,9 @@ class RecordScreen : public QWidget {
   EventTransferPanel* events_;
 
   bool record_view_ = true;
+  int holder_row_ = 0;
+  int holder_col_ = 0;
+  int holder_rec_ = 0;
   bool searching_ = false;
   bool outside_told_ = false;
 };

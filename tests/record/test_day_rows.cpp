@@ -90,9 +90,17 @@ class DayRowsTest : public QObject {
     const QStringList cells(row.cells.begin(), row.cells.end());
     QCOMPARE(cells, (QStringList{"65", "2024年03月05日", "火", "なし", "飲んだ", "なし", "なし", "散歩", "誕生日",
                                  "紙類", "65", "1"}));
-    // A damaged date is shown as it stands.
+    QCOMPARE(row.key, (DayRowKey{65, QDate(2024, 3, 5), "2024年03月05日", 3}));
+    // A damaged date is shown as it stands and is no date of the row; writes
+    // go to the number the record holds.
     r.DayDate = "20x4/03/05";
-    QCOMPARE(MakeDayRow(65, r, PerSlot<bool>{}).cells[kColDate], QString("20x4/03/05"));
+    r.DayRec = 7;
+    r.Weekday = 9;
+    const DayRow damaged = MakeDayRow(65, r, PerSlot<bool>{});
+    QCOMPARE(damaged.cells[kColDate], QString("20x4/03/05"));
+    QCOMPARE(damaged.cells[kColWeekday], QString());
+    QCOMPARE(damaged.cells[kColRec], QString("7"));
+    QCOMPARE(damaged.key, (DayRowKey{7, QDate(), "20x4/03/05", 0}));
   }
 
   void Range_data() {

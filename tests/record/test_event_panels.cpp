@@ -222,23 +222,44 @@ class EventPanelsTest : public QObject {
     QCOMPARE(events()->GarbageField()->text(), QString("可燃ゴミ"));
     QCOMPARE(events()->AnniversaryField()->text(), QString());
     QCOMPARE(f_->waiter.timed, std::vector<double>{0.5});
+    QCOMPARE(events()->Mode(), TransferMode::kSameDay);
+    QCOMPARE(events()->Kind(), EventKind::kGarbage);
     SelectEvent(1);
     QVERIFY(events()->ConditionButton(3)->isEnabled());
   }
 
+  // A second fall-back while the first one's flash is still on: once both
+  // flashes are over the label has its own colour again, not the flash's.
+  void FlashesThatOverlapEndInTheLabelsColour() {
+    ClickDay(2022, 3, 15);
+    events()->ConditionButton(3)->click();
+    SelectEvent(8);  // 可燃ゴミ: the first flash
+    SelectEvent(1);
+    events()->ConditionButton(3)->click();
+    SelectEvent(8);  // the second, while the first is on
+    QCOMPARE(events()->ConditionLabel()->palette().color(QPalette::Window), QColor(255, 255, 0));
+    f_->waiter.RunTimers();
+    QCOMPARE(events()->ConditionLabel()->palette().color(QPalette::Window), QColor(255, 255, 255));
+    QCOMPARE(events()->ConditionLabel()->text(), QString("表示範囲で2022/03/15 当日に設定します。"));
+  }
+
   void ConditionButtonsMarkRows() {
     ClickDay(2022, 3, 15);
+    QCOMPARE(events()->Mode(), TransferMode::kSameDay);
     events()->ConditionButton(1)->click();
     QCOMPARE(events()->ConditionLabel()->text(), QString("表示範囲で毎週火曜日にイベントを設定します。"));
+    QCOMPARE(events()->Mode(), TransferMode::kWeekly);
     QCOMPARE(days()->BackColor(Row(QDate(2022, 3, 22)), kColDate), QColor(0, 255, 255));
     QCOMPARE(days()->BackColor(Row(QDate(2022, 3, 8)), kColDate), QColor(142, 203, 203));
     events()->ConditionButton(2)->click();
     QCOMPARE(events()->ConditionLabel()->text(), QString("表示範囲で毎月15日にイベントを設定します。"));
+    QCOMPARE(events()->Mode(), TransferMode::kMonthly);
     QCOMPARE(days()->BackColor(Row(QDate(2022, 3, 22)), kColDate), QColor(142, 203, 203));
     QCOMPARE(days()->BackColor(Row(QDate(2022, 4, 15)), kColDate), QColor(0, 255, 255));
     QCOMPARE(days()->BackColor(Row(QDate(2022, 2, 15)), kColDate), QColor(142, 203, 203));
     events()->ConditionButton(3)->click();
     QCOMPARE(events()->ConditionLabel()->text(), QString("全データの毎年3月15日に設定します。"));
+    QCOMPARE(events()->Mode(), TransferMode::kYearly);
     QCOMPARE(days()->BackColor(Row(QDate(2022, 3, 15)), kColDate), QColor(255, 255, 0));
     QCOMPARE(days()->BackColor(Row(QDate(2022, 4, 15)), kColDate), QColor(142, 203, 203));
     // Nothing was written by choosing conditions.
@@ -393,8 +414,13 @@ class EventPanelsTest : public QObject {
 
   void ConditionWithoutAMode() {
     SelectEvent(1);
-    ClickDay(2022, 2, 2);
-    events()->ConditionLabel()->setText("設定");
+    {
+      // A date picked without the screen hearing of it: the condition stays unset.
+      const QSignalBlocker quiet(calendar());
+      ClickDay(2022, 2, 2);
+    }
+    QCOMPARE(events()->Mode(), TransferMode::kNone);
+    QCOMPARE(events()->ConditionLabel()->text(), QString("設定"));
     events()->TransferButton()->click();
     QCOMPARE(f_->dialogs.Told(), QStringList{"日付が選択されていません。\r  \r"});
     QCOMPARE(f_->dialogs.shown.back().icon, Dialogs::Icon::kNone);
@@ -545,7 +571,7 @@ class EventEditorTest : public QObject {
   void KindPickerFollowsTheKindColumn() {
     grid()->SetCurrentCell(11, 2);
     QVERIFY(editor_->KindPicker()->isVisible());
-    QCOMPARE(editor_->RowHolder()->text(), QString("11"));
+    QCOMPARE(editor_->KindRow(), 11);
     editor_->KindPicker()->setCurrentRow(2);
     QTest::mouseClick(editor_->KindPicker()->viewport(), Qt::LeftButton, {},
                       editor_->KindPicker()->visualItemRect(editor_->KindPicker()->item(2)).center());

@@ -93,6 +93,10 @@ class EventsTest : public QObject {
     QCOMPARE(ShownKind("その他"), QString("その他"));
     QCOMPARE(ShownKind(""), QString("その他"));
     QCOMPARE(ShownKind("区分"), QString("その他"));
+    QCOMPARE(KindOfEvent("ゴミ収集日"), EventKind::kGarbage);
+    QCOMPARE(KindOfEvent("区分"), EventKind::kOther);
+    // Before any event was chosen the label names the field.
+    QCOMPARE(KindText(EventKind::kNone), QString("区分"));
   }
 
   void Conditions_data() {
@@ -109,23 +113,19 @@ class EventsTest : public QObject {
     QFETCH(int, mode);
     QFETCH(QString, text);
     QCOMPARE(ConditionText(static_cast<TransferMode>(mode), QDate(2022, 5, 3), "火"), text);
-    QCOMPARE(static_cast<int>(ModeOfCondition(text)), mode);
-  }
-
-  void ModeWords() {
-    QCOMPARE(ModeOfCondition("設定"), TransferMode::kNone);
-    // The first word in the order 当日, 毎週, 毎月, 毎年 wins.
-    QCOMPARE(ModeOfCondition("毎年の当日"), TransferMode::kSameDay);
-    QCOMPARE(ModeOfCondition("毎月か毎週"), TransferMode::kWeekly);
   }
 
   void Repeats() {
     const QDate tue(2022, 5, 31);
-    QVERIFY(RepeatsOn(TransferMode::kWeekly, tue, "2022年06月07日", "火"));
-    QVERIFY(!RepeatsOn(TransferMode::kWeekly, tue, "2022年06月08日", "水"));
-    QVERIFY(RepeatsOn(TransferMode::kMonthly, tue, "2022年07月31日", "日"));
-    QVERIFY(!RepeatsOn(TransferMode::kMonthly, tue, "2022年06月30日", "木"));
-    QVERIFY(!RepeatsOn(TransferMode::kSameDay, tue, "2022年05月31日", "火"));
+    constexpr int kTuesday = 3, kWednesday = 4, kThursday = 5, kSunday = 1;
+    QVERIFY(RepeatsOn(TransferMode::kWeekly, tue, QDate(2022, 6, 7), kTuesday));
+    QVERIFY(!RepeatsOn(TransferMode::kWeekly, tue, QDate(2022, 6, 8), kWednesday));
+    QVERIFY(RepeatsOn(TransferMode::kMonthly, tue, QDate(2022, 7, 31), kSunday));
+    QVERIFY(!RepeatsOn(TransferMode::kMonthly, tue, QDate(2022, 6, 30), kThursday));
+    QVERIFY(!RepeatsOn(TransferMode::kSameDay, tue, QDate(2022, 5, 31), kTuesday));
+    // A row whose stored weekday or date is none goes without.
+    QVERIFY(!RepeatsOn(TransferMode::kWeekly, tue, QDate(2022, 6, 7), 0));
+    QVERIFY(!RepeatsOn(TransferMode::kMonthly, tue, std::nullopt, kSunday));
   }
 
   void AnniversaryTexts() {

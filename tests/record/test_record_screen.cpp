@@ -123,6 +123,21 @@ class RecordScreenTest : public QObject {
     QCOMPARE(screen()->HolderRow(), 0);
   }
 
+  // What a row stands for comes from the record it was filled from: texts
+  // put into its cells change nothing of which record a status goes to.
+  void RowsAnswerFromTheirRecordsNotFromTheirCells() {
+    days()->SetText(kTodayRow, kColRec, "3");
+    days()->SetText(kTodayRow, kColDate, "2024年01月03日");
+    QCOMPARE(days()->RecordOf(kTodayRow), kTodayRow);
+    QCOMPARE(days()->RowOfRecord(kTodayRow), kTodayRow);
+    QCOMPARE(days()->RowOfDate(kToday), kTodayRow);
+    const QByteArray third = f_->files.DayFileBytes().mid(2 * DayRecord::kSize, DayRecord::kSize);
+    KeyAt(kTodayRow, kColMorning, Qt::Key_F4);
+    QCOMPARE(screen()->HolderRec(), kTodayRow);
+    QCOMPARE(f_->Day(kToday).StatusMorning, SlotStatus::kTaken);
+    QCOMPARE(f_->files.DayFileBytes().mid(2 * DayRecord::kSize, DayRecord::kSize), third);
+  }
+
   void StatusesShownBeforeAndAfterAnEntry() {
     // Never recorded: computed from the medicines (morning and evening have
     // units), whatever the bytes say (the file holds 1, 1, 1, 0).
@@ -592,6 +607,39 @@ class RecordScreenRangeTest : public QObject {
 
  private slots:
   void initTestCase() { QuietenPlatformNotices(); }
+
+  // A day whose stored date is damaged shows it as stored; it is still found
+  // by the date it reads as (one without a year in the year asked about),
+  // and never by a date it does not read as.
+  void DamagedDatesAreFoundByWhatTheyReadAs() {
+    const StatusColourTable colours;
+    DayGrid grid(colours);
+    DayGridData data;
+    const QStringList stored = {"2024/03/05", "2024/3/6", "3/7", "20x4/03/08"};
+    for (int i = 0; i < stored.size(); ++i) {
+      DayRecord r;
+      r.DayDate = stored[i];
+      r.DayRec = i + 1;
+      r.Weekday = 3;
+      data.rows.push_back(MakeDayRow(i + 1, r, PerSlot<bool>{}));
+    }
+    data.range.rows = static_cast<int>(data.rows.size());
+    grid.LayOut(true, data.range.rows);
+    grid.FillRows(data);
+    QCOMPARE(grid.Text(2, kColDate), QString("2024/3/6"));
+    QCOMPARE(grid.RowOfDate(QDate(2024, 3, 5)), 1);
+    QCOMPARE(grid.RowOfDate(QDate(2024, 3, 6)), 2);
+    QCOMPARE(grid.RowOfDate(QDate(2025, 3, 7)), 3);
+    QCOMPARE(grid.RowOfDate(QDate(2024, 3, 8)), 0);
+    QCOMPARE(grid.DateOf(3, QDate(2023, 1, 1)), std::optional<QDate>(QDate(2023, 3, 7)));
+    QCOMPARE(grid.DateOf(4, QDate(2024, 1, 1)), std::nullopt);
+    QCOMPARE(grid.RecordOf(4), 4);
+    QCOMPARE(grid.RowOfRecord(3), 3);
+    // A new layout holds no rows until they are filled.
+    grid.LayOut(true, 4);
+    QCOMPARE(grid.RecordOf(1), 0);
+    QCOMPARE(grid.RowOfDate(QDate(2024, 3, 5)), 0);
+  }
 
   void FileEndingBeforeTodayShowsAllItsDays() {
     ScreenFixture f(QDateTime(QDate(2024, 5, 15), QTime(10, 0)), QDate(2024, 1, 1), 100);
