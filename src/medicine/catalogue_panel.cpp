@@ -111,7 +111,7 @@ CataloguePanel::CataloguePanel(Waiter& waiter, QWidget* parent)
   connect(grid_, &Grid::KeyDown, this, [this](int key) {
     if (key != 13) return;
     const int row = grid_->CurrentRow();
-    if (row >= 1 && row < grid_->Rows() && !grid_->RowHidden(row)) Q_EMIT RegisterRequested(grid_->Text(row, kNameCol));
+    if (RowShown(row)) Q_EMIT RegisterRequested(RowText(row, kNameCol));
   });
 }
 
@@ -123,6 +123,7 @@ void CataloguePanel::FillCatalogueGrid() {
   // The grid's texts change only here; the searches scan this copy of them,
   // already normalised, instead of reading and normalising every cell again.
   rows_ = CatalogueGridRows(table_);
+  hidden_.assign(rows_.size(), false);
   const std::vector<CatalogueRow>& rows = rows_;
   const int last = static_cast<int>(rows.size());
 
@@ -168,6 +169,7 @@ void CataloguePanel::FillCatalogueGrid() {
 }
 
 void CataloguePanel::ShowAllRows() {
+  hidden_.assign(rows_.size(), false);
   if (grid_->Rows() > 1) grid_->SetRowsHidden(1, grid_->Rows() - 1, false);
 }
 
@@ -182,11 +184,19 @@ void CataloguePanel::SearchAll() { RunSearch(/*within=*/false); }
 
 void CataloguePanel::SearchWithin() { RunSearch(/*within=*/true); }
 
-std::vector<bool> CataloguePanel::GridHidden() const {
-  const int total = std::max(0, grid_->Rows() - 1);
-  std::vector<bool> hidden(static_cast<size_t>(total));
-  for (int r = 1; r <= total; ++r) hidden[static_cast<size_t>(r - 1)] = grid_->RowHidden(r);
-  return hidden;
+QString CataloguePanel::RowText(int row, int col) const {
+  if (row < 1 || row > static_cast<int>(rows_.size())) return QString();
+  const CatalogueRow& shown = rows_[static_cast<size_t>(row - 1)];
+  switch (col) {
+    case kNumberCol: return shown.number;
+    case kNameCol: return shown.name;
+    case kKeyCol: return shown.key;
+    default: return QString();
+  }
+}
+
+bool CataloguePanel::RowShown(int row) const {
+  return row >= 1 && row <= static_cast<int>(hidden_.size()) && !hidden_[static_cast<size_t>(row - 1)];
 }
 
 void CataloguePanel::RunSearch(bool within) {
@@ -205,7 +215,7 @@ void CataloguePanel::RunSearch(bool within) {
     }
   }
 
-  const std::vector<bool> hidden = within ? GridHidden() : std::vector<bool>();
+  const std::vector<bool> hidden = within ? hidden_ : std::vector<bool>();
   BeginSearch(static_cast<int>(rows_.size()));
   const auto progress = [this](const SearchProgress& p) { ReportProgress(p); };
   const SearchOutcome outcome =
@@ -245,6 +255,8 @@ void CataloguePanel::EndSearch(const SearchOutcome& outcome) {
       grid_->SetRowHidden(r, outcome.hidden[static_cast<size_t>(r - 1)]);
     }
   }
+  hidden_ = outcome.hidden;
+  hidden_.resize(rows_.size(), false);
   hit_label_->setText(HitCounterText(outcome.hits));
   counter_label_->setText(ProgressDoneText(outcome.total));
   grid_->setVisible(true);
@@ -259,13 +271,13 @@ void CataloguePanel::OnGridClicked() {
   const int row = grid_->MouseRow();
   const int col = grid_->MouseCol();
   if (row < 1 || col < 0) return;  // the header row, or outside the cells
-  search_box_->setText(grid_->Text(row, col));
+  search_box_->setText(RowText(row, col));
 }
 
 void CataloguePanel::OnGridDoubleClicked() {
   const int row = grid_->MouseRow();
   if (row < 1) return;
-  Q_EMIT RegisterRequested(grid_->Text(row, kNameCol));
+  Q_EMIT RegisterRequested(RowText(row, kNameCol));
 }
 
 bool CataloguePanel::eventFilter(QObject* watched, QEvent* event) {

@@ -66,7 +66,10 @@ class CataloguePanel : public QGroupBox {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  std::vector<bool> GridHidden() const;
+  // The text a data row shows in a column, from the rows it was filled with.
+  QString RowText(int row, int col) const;
+  // A data row (from 1) the searches have not hidden.
+  bool RowShown(int row) const;
   // Shared frame of both searches: notice, counters, hidden grid, result.
   void RunSearch(bool within);
   void BeginSearch(int total);
@@ -79,6 +82,8 @@ class CataloguePanel : public QGroupBox {
   CatalogueTable table_;
   // What the grid's data rows show, normalised, filled with the grid.
   std::vector<CatalogueRow> rows_;
+  // Which of them the last search hid; the grid hides the same rows.
+  std::vector<bool> hidden_;
   QString search_text_;
   bool searching_ = false;
   QElapsedTimer last_repaint_;
