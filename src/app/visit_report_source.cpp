@@ -67,8 +67,8 @@ VisitReport BuildVisitReport(const AppPaths& paths, const PerSlot<QString>& slot
     }
     r.medicines.push_back(v);
     taken.push_back(&m);
-    const QStringList texts = RemainingRowTexts(static_cast<int>(i) + 1, m);
-    stock_rows.push_back({texts.value(kRemPerDay), texts.value(kRemStock), texts.value(kRemStatus)});
+    const RemainingRow row = RemainingRowOf(m);
+    stock_rows.push_back({row.per_day, row.stock, row.Stopped()});
   }
 
   // The stock and, with the remaining screen's dates, its calculation.
@@ -80,7 +80,7 @@ VisitReport BuildVisitReport(const AppPaths& paths, const PerSlot<QString>& slot
   if (dated) prescription = CalculatePrescription(fields, stock_rows, today);
   if (dated) r.check_day = fields[kCheckDay].trimmed();
   for (size_t i = 0; i < taken.size(); ++i) {
-    const QString stock = stock_rows[i].stock.trimmed();
+    const QString stock = taken[i]->RemainCount.trimmed();
     if (stock.isEmpty()) continue;
     VisitStock s;
     s.name = r.medicines[i].name;

@@ -111,7 +111,7 @@ CataloguePanel::CataloguePanel(Waiter& waiter, QWidget* parent)
   connect(grid_, &Grid::KeyDown, this, [this](int key) {
     if (key != 13) return;
     const int row = grid_->CurrentRow();
-    if (row >= 1 && row < grid_->Rows() && !grid_->RowHidden(row)) Q_EMIT RegisterRequested(grid_->Text(row, kNameCol));
+    if (RowShown(row)) Q_EMIT RegisterRequested(RowText(row, kNameCol));
   });
 }
 
@@ -127,6 +127,7 @@ void CataloguePanel::FillCatalogueGrid() {
   const int last = static_cast<int>(rows.size());
   order_.resize(rows.size());
   for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<int>(i);
+  hidden_.assign(rows_.size(), false);
 
   grid_->setVisible(false);
   {
@@ -186,6 +187,7 @@ void CataloguePanel::ShowInOrder(const std::vector<int>& order, const std::vecto
       grid_->SetText(r, kKeyCol, rows_[i].key);
     }
     grid_->SetRowHidden(r, i < hidden.size() && hidden[i]);
+    hidden_[static_cast<size_t>(r - 1)] = i < hidden.size() && hidden[i];
   }
   order_ = order;
 }
@@ -196,6 +198,7 @@ void CataloguePanel::ShowAllRows() {
     for (size_t i = 0; i < identity.size(); ++i) identity[i] = static_cast<int>(i);
     ShowInOrder(identity, {});
   }
+  hidden_.assign(rows_.size(), false);
   if (grid_->Rows() > 1) grid_->SetRowsHidden(1, grid_->Rows() - 1, false);
 }
 
@@ -219,11 +222,19 @@ void CataloguePanel::SearchAll() { RunSearch(/*within=*/false); }
 
 void CataloguePanel::SearchWithin() { RunSearch(/*within=*/true); }
 
-std::vector<bool> CataloguePanel::GridHidden() const {
-  const int total = std::max(0, grid_->Rows() - 1);
-  std::vector<bool> hidden(static_cast<size_t>(total));
-  for (int r = 1; r <= total; ++r) hidden[static_cast<size_t>(r - 1)] = grid_->RowHidden(r);
-  return hidden;
+QString CataloguePanel::RowText(int row, int col) const {
+  if (row < 1 || row > static_cast<int>(order_.size())) return QString();
+  const CatalogueRow& shown = rows_[static_cast<size_t>(order_[static_cast<size_t>(row - 1)])];
+  switch (col) {
+    case kNumberCol: return shown.number;
+    case kNameCol: return shown.name;
+    case kKeyCol: return shown.key;
+    default: return QString();
+  }
+}
+
+bool CataloguePanel::RowShown(int row) const {
+  return row >= 1 && row <= static_cast<int>(hidden_.size()) && !hidden_[static_cast<size_t>(row - 1)];
 }
 
 void CataloguePanel::RunSearch(bool within) {
@@ -249,7 +260,7 @@ void CataloguePanel::RunSearch(bool within) {
     std::vector<CatalogueRow> shown;
     shown.reserve(order_.size());
     for (int i : order_) shown.push_back(rows_[static_cast<size_t>(i)]);
-    EndSearch(SearchWithinRows(shown, GridHidden(), search_text_, progress));
+    EndSearch(SearchWithinRows(shown, hidden_, search_text_, progress));
     return;
   }
   SearchOutcome outcome = SearchAllRows(rows_, search_text_, progress);
@@ -294,6 +305,8 @@ void CataloguePanel::EndSearch(const SearchOutcome& outcome) {
       grid_->SetRowHidden(r, outcome.hidden[static_cast<size_t>(r - 1)]);
     }
   }
+  hidden_ = outcome.hidden;
+  hidden_.resize(rows_.size(), false);
   hit_label_->setText(HitCounterText(outcome.hits));
   counter_label_->setText(ProgressDoneText(outcome.total));
   grid_->setVisible(true);
@@ -308,13 +321,13 @@ void CataloguePanel::OnGridClicked() {
   const int row = grid_->MouseRow();
   const int col = grid_->MouseCol();
   if (row < 1 || col < 0) return;  // the header row, or outside the cells
-  search_box_->setText(grid_->Text(row, col));
+  search_box_->setText(RowText(row, col));
 }
 
 void CataloguePanel::OnGridDoubleClicked() {
   const int row = grid_->MouseRow();
   if (row < 1) return;
-  Q_EMIT RegisterRequested(grid_->Text(row, kNameCol));
+  Q_EMIT RegisterRequested(RowText(row, kNameCol));
 }
 
 bool CataloguePanel::eventFilter(QObject* watched, QEvent* event) {

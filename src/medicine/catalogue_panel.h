@@ -70,7 +70,10 @@ class CataloguePanel : public QGroupBox {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  std::vector<bool> GridHidden() const;
+  // The text a data row shows in a column, from the rows it was filled with.
+  QString RowText(int row, int col) const;
+  // A data row (from 1) the searches have not hidden.
+  bool RowShown(int row) const;
   // Shared frame of both searches: notice, counters, hidden grid, result.
   void RunSearch(bool within);
   void BeginSearch(int total);
@@ -86,6 +89,8 @@ class CataloguePanel : public QGroupBox {
   // Which of rows_ each grid row shows (grid row r is order_[r - 1]): a
   // search puts its best hits first.
   std::vector<int> order_;
+  // Which grid rows the last search hid (grid row r is hidden_[r - 1]).
+  std::vector<bool> hidden_;
   // Writes the rows into the grid in `order`, hiding those `hidden` marks
   // (indexed like rows_).
   void ShowInOrder(const std::vector<int>& order, const std::vector<bool>& hidden);

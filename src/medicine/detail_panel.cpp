@@ -315,29 +315,37 @@ void DetailPanel::LayOutDetailGrid() {
   g.SetEditable(false);
 }
 
-FileError DetailPanel::ShowMedicine(const QStringList& t) {
-  if (t.size() < kMedicineListCols) return {};
+FileError DetailPanel::ShowMedicine(const MedicineRecord& r) {
   filling_ = true;
+  shown_.name = r.MedName;
+  shown_.comment = ListedComment(r);
+  shown_.reg_date = r.RegDate;
+  shown_.image_file = r.ImageFile;
+  shown_.site_url = r.SiteUrl;
+  shown_.counts = RecordCounts(r);
+  shown_.price = PriceDisplayText(r.Price);
+  record_number_ = r.OwnRec;
   Grid& g = *detail_grid_;
-  g.SetText(kDetailName, 1, t[kColName]);
-  g.SetText(kDetailComment, 1, t[kColComment]);
-  g.SetText(kDetailRegDate, 1, t[kColRegDate]);
-  g.SetText(kDetailImageFile, 1, t[kColImageFile]);
-  g.SetText(kDetailSiteUrl, 1, t[kColSiteUrl]);
-  g.SetText(kDetailOwnRec, 1, QString::number(static_cast<qint64>(Val(t[kColOwnRec]))));
+  g.SetText(kDetailName, 1, shown_.name);
+  g.SetText(kDetailComment, 1, shown_.comment);
+  g.SetText(kDetailRegDate, 1, shown_.reg_date);
+  g.SetText(kDetailImageFile, 1, shown_.image_file);
+  g.SetText(kDetailSiteUrl, 1, shown_.site_url);
+  g.SetText(kDetailOwnRec, 1, QString::number(record_number_));
 
   // A picture that cannot be read must not keep the rest of this medicine
   // from being shown: a save would otherwise store the previous medicine's
   // units under this one's name.
-  const FileError picture_error = picture_->ShowMedicinePicture(paths_.image_dir, t[kColImageFile]);
+  const FileError picture_error = picture_->ShowMedicinePicture(paths_.image_dir, shown_.image_file);
 
   Grid* counts = CountGrid();
-  for (int s = kFirstSlot; s <= kLastSlot; ++s) counts->SetText(s, 1, t[CountColumn(s)]);
-  counts->SetText(kPriceRow, 1, PriceDisplayText(t[kColPrice]));
-  memo_->setPlainText(MemoFromStore(t[kColRemarks]));
-  hospital_->setText(t[kColHospital]);
+  for (int s = kFirstSlot; s <= kLastSlot; ++s) counts->SetText(s, 1, shown_.counts[s]);
+  counts->SetText(kPriceRow, 1, shown_.price);
+  memo_->setPlainText(MemoFromStore(r.Remarks));
+  hospital_->setText(r.Hospital);
+  hospital_prompt_ = false;
   hospital_->setCursorPosition(0);
-  if (t[kColStatus] == kStatusContinued) {
+  if (r.Status == kStatusContinued) {
     continued_->setChecked(true);
     ColourUnitCells(kRowHighlightColour);
   } else {
@@ -351,6 +359,9 @@ FileError DetailPanel::ShowMedicine(const QStringList& t) {
 
 void DetailPanel::Clear() {
   filling_ = true;
+  // The hospital and the status are read from their controls, which keep them.
+  shown_ = MedicineDetails{};
+  record_number_ = 0;
   for (int r = kDetailName; r <= kDetailOwnRec; ++r) detail_grid_->SetText(r, 1, QString());
   for (int r = 1; r <= kPriceRow; ++r) CountGrid()->SetText(r, 1, QString());
   memo_->clear();
@@ -358,27 +369,23 @@ void DetailPanel::Clear() {
   filling_ = false;
 }
 
-int DetailPanel::RecordNumber() const { return static_cast<int>(Val(detail_grid_->Text(kDetailOwnRec, 1))); }
-
-QString DetailPanel::ShownName() const { return detail_grid_->Text(kDetailName, 1); }
-
 MedicineDetails DetailPanel::Details() const {
-  MedicineDetails d;
-  d.name = detail_grid_->Text(kDetailName, 1);
-  d.comment = detail_grid_->Text(kDetailComment, 1);
-  d.reg_date = detail_grid_->Text(kDetailRegDate, 1);
-  d.image_file = detail_grid_->Text(kDetailImageFile, 1);
-  d.site_url = detail_grid_->Text(kDetailSiteUrl, 1);
-  d.hospital = hospital_->text() == kHospitalPrompt ? QString() : hospital_->text();
+  MedicineDetails d = shown_;
+  d.hospital = hospital_prompt_ ? QString() : hospital_->text();
   d.status = continued_->isChecked() ? kStatusContinued : kStatusStopped;
-  for (int s = kFirstSlot; s <= kLastSlot; ++s) d.counts[s] = CountGrid()->Text(s, 1);
-  d.price = CountGrid()->Text(kPriceRow, 1);
   d.remarks = MemoToStore(memo_->toPlainText());
   return d;
 }
 
-void DetailPanel::SetRegDate(const QString& date) { detail_grid_->SetText(kDetailRegDate, 1, date); }
-void DetailPanel::SetImageFileName(const QString& name) { detail_grid_->SetText(kDetailImageFile, 1, name); }
+void DetailPanel::SetRegDate(const QString& date) {
+  shown_.reg_date = date;
+  detail_grid_->SetText(kDetailRegDate, 1, date);
+}
+
+void DetailPanel::SetImageFileName(const QString& name) {
+  shown_.image_file = name;
+  detail_grid_->SetText(kDetailImageFile, 1, name);
+}
 
 bool DetailPanel::HasUnsavedEdits() const {
   for (qint16 flag : modified_)
@@ -435,6 +442,7 @@ void DetailPanel::PlaceHospitalFrame() {
 void DetailPanel::OnHospitalChosen(QListWidgetItem* item) {
   if (item == nullptr) return;
   hospital_->setText(item->text());
+  hospital_prompt_ = false;
   hospital_->setCursorPosition(0);
   WaitWithEvents(waiter_, 0.2);
   if (waiter_.WaitsEnded()) return;
@@ -445,6 +453,7 @@ void DetailPanel::OnHospitalChosen(QListWidgetItem* item) {
 
 void DetailPanel::OnHospitalEdited(const QString& text) {
   // Typing is an edit as much as clicking the box is.
+  hospital_prompt_ = false;
   SetModified(ModifiedArea::kUnits, 1);
   const FittedFieldText fitted = FitTextToField(text, kHospitalField);
   if (fitted.notice.IsEmpty()) return;
@@ -472,8 +481,10 @@ void DetailPanel::OnDetailCurrentCellChanged() {
 void DetailPanel::OnDetailCellEdited(int row, int col) {
   if (col != 1 || (row != kDetailComment && row != kDetailSiteUrl)) return;
   SetModified(ModifiedArea::kTexts, 1);
+  // What the user typed, as far as its field can hold it, is the panel's now.
   const FittedFieldText fitted =
       FitTextToField(detail_grid_->Text(row, col), row == kDetailComment ? kCommentField : kSiteUrlField);
+  (row == kDetailComment ? shown_.comment : shown_.site_url) = fitted.text;
   if (fitted.notice.IsEmpty()) return;
   detail_grid_->SetText(row, col, fitted.text);
   Show(dialogs_, fitted.notice);
@@ -513,6 +524,7 @@ void DetailPanel::SelectCountRow(int row) {
       dialogs_.Tell(QStringLiteral("薬価が大きすぎます。12桁までの数字で入力してください。"), Dialogs::Icon::kWarning);
       return;
     case PriceAnswer::kSet:
+      shown_.price = price.shown;
       counts->SetText(kPriceRow, 1, price.shown);
       SetModified(ModifiedArea::kUnits, 1);
       return;
@@ -522,7 +534,8 @@ void DetailPanel::SelectCountRow(int row) {
 void DetailPanel::PickUnits(const QString& entry) {
   SetModified(ModifiedArea::kUnits, 1);
   if (count_selected_row_ >= kFirstSlot && count_selected_row_ <= kLastSlot) {
-    CountGrid()->SetText(count_selected_row_, 1, entry.trimmed());
+    shown_.counts[count_selected_row_] = entry.trimmed();
+    CountGrid()->SetText(count_selected_row_, 1, shown_.counts[count_selected_row_]);
   }
 }
 
@@ -531,7 +544,7 @@ void DetailPanel::SetNoticeWidth(int twips) {
 }
 
 void DetailPanel::OpenSavedAddress() {
-  const QString address = detail_grid_->Text(kDetailSiteUrl, 1);
+  const QString address = shown_.site_url;
   if (!OpensAsWebAddress(address)) return;
   QLabel* notice = notices_[static_cast<size_t>(ModifiedArea::kTexts)];
   // Opened again while the notice stands: the box's own text is the one
@@ -564,6 +577,7 @@ bool DetailPanel::eventFilter(QObject* watched, QEvent* event) {
       const int key = static_cast<QKeyEvent*>(event)->key();
       if (key == Qt::Key_Escape) {
         hospital_->clear();
+        hospital_prompt_ = false;
         SetModified(ModifiedArea::kUnits, 1);
         return true;
       }

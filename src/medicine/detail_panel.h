@@ -69,22 +69,22 @@ class DetailPanel : public QGroupBox {
   // Lays the detail grid out (start-up).
   void LayOutDetailGrid();
 
-  // Shows the medicine of a list row (`texts` indexed by list column). A
-  // picture that cannot be read is returned as the error; the placeholder
-  // shows in its place and the rest of the medicine is shown all the same.
-  FileError ShowMedicine(const QStringList& texts);
+  // Shows a medicine of the list. A picture that cannot be read is returned
+  // as the error; the placeholder shows in its place and the rest of the
+  // medicine is shown all the same.
+  FileError ShowMedicine(const MedicineRecord& record);
   // Empties the details, the units, the price and the memo, and shows the
   // placeholder as wide as high. The hospital and the status stay.
   void Clear();
 
-  // The record number the panel shows (row 6); 0 when none.
-  int RecordNumber() const;
+  // The record number of the medicine shown; 0 when none.
+  int RecordNumber() const { return record_number_; }
   // What a save stores, as the panel holds it. The picture's name and the
   // registration date are set by the save.
   MedicineDetails Details() const;
   void SetRegDate(const QString& date);
   void SetImageFileName(const QString& name);
-  QString ShownName() const;
+  QString ShownName() const { return shown_.name; }
 
   qint16 Modified(ModifiedArea area) const { return modified_[static_cast<size_t>(area)]; }
   void SetModified(ModifiedArea area, qint16 value) { modified_[static_cast<size_t>(area)] = value; }
@@ -168,6 +168,15 @@ class DetailPanel : public QGroupBox {
   Dialogs& dialogs_;
   Waiter& waiter_;
   AppPaths paths_;
+  // The medicine shown, as the panel holds it: what a save stores, but for
+  // the hospital, the status and the memo, which are read from their
+  // controls. The grids show it; the user's edits of the comment and the
+  // web address are taken into it when the cell is accepted.
+  MedicineDetails shown_;
+  int record_number_ = 0;
+  // The hospital box still shows its prompt instead of a hospital: the
+  // medicine has none until one is typed or chosen.
+  bool hospital_prompt_ = true;
   std::array<qint16, kModifiedAreas.size()> modified_{};
   int count_selected_row_ = 0;
   bool count_pressing_ = false;

@@ -45,13 +45,26 @@ QString WithoutGrouping(const QString& text) {
 int CountColumn(int slot) { return kColMorningCount + 2 * (slot - kFirstSlot); }
 int TimeColumn(int slot) { return kColMorningTime + 2 * (slot - kFirstSlot); }
 
+QString ListedComment(const MedicineRecord& record) {
+  QString comment = record.Comment;
+  comment.remove(QLatin1Char('\r'));
+  comment.remove(QLatin1Char('\n'));
+  return comment;
+}
+
+PerSlot<QString> RecordCounts(const MedicineRecord& record) {
+  PerSlot<QString> counts;
+  counts[kMorning] = record.CountMorning;
+  counts[kNoon] = record.CountNoon;
+  counts[kEvening] = record.CountEvening;
+  counts[kFree] = record.CountFree;
+  return counts;
+}
+
 QStringList MedicineListRowTexts(int number, const MedicineRecord& r, const PerSlot<QString>& times) {
   QStringList texts;
   texts.reserve(kMedicineListCols);
-  QString comment = r.Comment;
-  comment.remove(QLatin1Char('\r'));
-  comment.remove(QLatin1Char('\n'));
-  texts << QString::number(number) << r.MedName << comment << times[kMorning] << r.CountMorning << times[kNoon]
+  texts << QString::number(number) << r.MedName << ListedComment(r) << times[kMorning] << r.CountMorning << times[kNoon]
         << r.CountNoon << times[kEvening] << r.CountEvening << times[kFree] << r.CountFree << r.Price << r.Remarks
         << r.RegDate << r.ImageFile << r.SiteUrl << r.Hospital << r.Status << r.RemainCount
         << QString::number(r.OwnRec);

@@ -58,6 +58,11 @@ inline const QString kSaveMedicinePlace = QStringLiteral("おくすり保存");
 // time of each slot beside its units.
 QStringList MedicineListRowTexts(int number, const MedicineRecord& record, const PerSlot<QString>& times);
 
+// The comment as the list and the detail panel show it: without its CR and LF.
+QString ListedComment(const MedicineRecord& record);
+// The units per slot as the record stores them.
+PerSlot<QString> RecordCounts(const MedicineRecord& record);
+
 // The column of the units of a slot (1..4), and of its time.
 int CountColumn(int slot);
 int TimeColumn(int slot);

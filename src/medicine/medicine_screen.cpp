@@ -227,9 +227,16 @@ QPushButton* MedicineListScreen::TransferButton() const { return detail_->Transf
 
 int MedicineListScreen::LastListRow() const { return list_grid_->Rows() - 1; }
 
+const MedicineRecord* MedicineListScreen::ListedAt(int row) const {
+  const int index = row - kFirstMedicineRow;
+  if (index < 0 || index >= static_cast<int>(listed_.size())) return nullptr;
+  return &listed_[static_cast<size_t>(index)];
+}
+
 QStringList MedicineListScreen::ListedNames() const {
   QStringList names;
-  for (int r = kFirstMedicineRow; r <= LastListRow(); ++r) names << list_grid_->Text(r, kColName);
+  names.reserve(static_cast<qsizetype>(listed_.size()));
+  for (const MedicineRecord& record : listed_) names << record.MedName;
   return names;
 }
 
@@ -390,14 +397,15 @@ void MedicineListScreen::LayOutListGrid(int rows) {
 void MedicineListScreen::RefreshMedicineList() {
   std::vector<MedicineRecord> records;
   const FileError read_error = ReadAllMedicines(paths_.data_dir, &records);
-  const int count = static_cast<int>(records.size());
+  listed_ = std::move(records);
+  const int count = static_cast<int>(listed_.size());
 
   building_ = true;
   {
     GridUpdateGuard batch(*list_grid_);
     LayOutListGrid(count + kFirstMedicineRow);
     for (int m = 1; m <= count; ++m) {
-      const QStringList texts = MedicineListRowTexts(m, records[static_cast<size_t>(m - 1)], schedule_.standard_times);
+      const QStringList texts = MedicineListRowTexts(m, listed_[static_cast<size_t>(m - 1)], schedule_.standard_times);
       for (int c = 0; c < kMedicineListCols; ++c) list_grid_->SetText(m + 1, c, texts[c]);
     }
     if (current_row_ >= 1 && current_row_ <= LastListRow()) {
@@ -442,7 +450,6 @@ void MedicineListScreen::OnListCellChanged() {
   if (old_row < 1 || old_row > last || row < 1 || row > last) return;
   SetCurrentRow(row);
   remembered_col_ = col;
-  remembered_record_ = static_cast<int>(Val(list_grid_->Text(row, kColOwnRec)));
   ColourRow(old_row, kRowHighlightColour);
   ColourRow(row, kLightCyan);
   // A press on another row shows it now; the click that ends the press does
@@ -462,12 +469,9 @@ void MedicineListScreen::OnListClicked() {
 
 void MedicineListScreen::ShowCurrentMedicine() {
   if (!CheckUnsavedEdits()) return;
-  const int r = current_row_;
-  if (r < kFirstMedicineRow || r > LastListRow()) return;
-  QStringList texts;
-  texts.reserve(kMedicineListCols);
-  for (int c = 0; c < kMedicineListCols; ++c) texts << list_grid_->Text(r, c);
-  if (FileError e = detail_->ShowMedicine(texts)) ReportError(dialogs_, kShowMedicinePlace, e);
+  const MedicineRecord* medicine = ListedAt(current_row_);
+  if (medicine == nullptr) return;
+  if (FileError e = detail_->ShowMedicine(*medicine)) ReportError(dialogs_, kShowMedicinePlace, e);
 }
 
 bool MedicineListScreen::CheckUnsavedEdits() {
@@ -577,7 +581,6 @@ void MedicineListScreen::EndChange() {
   list_grid_->SetCurrentCell(1, kColName);
   building_ = false;
   remembered_col_ = kColName;
-  remembered_record_ = 0;
 }
 
 void MedicineListScreen::RegisterFromCatalogue(const QString& name) {
@@ -708,8 +711,9 @@ int MedicineListScreen::RegisterImported(const std::vector<ImportChoice>& choice
 
 void MedicineListScreen::RemoveMedicine() {
   const int row = current_row_;
-  if (row < kFirstMedicineRow || row > LastListRow()) return;
-  const int number = static_cast<int>(Val(list_grid_->Text(row, kColOwnRec)));
+  const MedicineRecord* medicine = ListedAt(row);
+  if (medicine == nullptr) return;
+  const int number = medicine->OwnRec;
   if (number < 1) return;
   const QColor former = list_grid_->BackColor(row, kColName);
   ColourRow(row, kRemoveColour);

@@ -12,6 +12,7 @@
 
 #include "core/app_paths.h"
 #include "core/file_error.h"
+#include "core/medicine_file.h"
 #include "platform/services.h"
 #include "schedule/schedule_state.h"
 
@@ -105,8 +106,11 @@ class MedicineListScreen : public QWidget {
 
   qint16 CurrentRow() const { return current_row_; }
   bool RowTracking() const { return tracking_; }
-  // The name column of every medicine row, in order.
+  // The name of every medicine listed, in order.
   QStringList ListedNames() const;
+  // The medicines the list shows, as read when it was last filled; medicine
+  // m is in grid row m + 1.
+  const std::vector<MedicineRecord>& ListedMedicines() const { return listed_; }
 
   CataloguePanel* Catalogue() const { return catalogue_; }
   DetailPanel* Details() const { return detail_; }
@@ -155,6 +159,8 @@ class MedicineListScreen : public QWidget {
   void OnListCellChanged();
   void OnListClicked();
   int LastListRow() const;
+  // The medicine a list row shows, or nullptr for a header or spare row.
+  const MedicineRecord* ListedAt(int row) const;
   void EndChange();
   // The checks every registration makes before it writes: a name the field
   // can hold, and none already in the list (whose row is shown in magenta).
@@ -172,7 +178,8 @@ class MedicineListScreen : public QWidget {
   MedicineView view_ = MedicineView::kRegister;
   qint16 current_row_ = 1;
   int remembered_col_ = 1;
-  int remembered_record_ = 0;
+  // What the list grid shows, and what the screen decides from.
+  std::vector<MedicineRecord> listed_;
   bool tracking_ = false;
   // A mouse button went down on the list, and the row it moved to was shown.
   bool list_pressed_ = false;

@@ -102,8 +102,9 @@ QPushButton* WebSearchPanel::SiteButton(int k) const {
 }
 
 QString WebSearchPanel::Keyword() const {
-  const QAbstractButton* checked = option_group_->checkedButton();
-  return checked != nullptr ? checked->text() : QString();
+  // The group's ids are the options' numbers, 1 to 4; -1 when none is chosen.
+  const int chosen = option_group_->checkedId();
+  return chosen >= 1 && chosen <= 4 ? kOptionCaptions[chosen - 1] : QString();
 }
 
 void WebSearchPanel::ClearOptions() {

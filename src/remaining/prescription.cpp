@@ -48,8 +48,8 @@ Prescription CalculatePrescription(const DateFields& fields, const std::vector<S
   out.rows.reserve(rows.size());
   for (const StockRow& row : rows) {
     PrescriptionRow result;
-    const double p = row.status == kStoppedStatus ? 0.0 : NumericValue(row.per_day);
-    const double s = NumericValue(row.stock);
+    const double p = row.stopped ? 0.0 : row.per_day;
+    const double s = row.stock;
     if (p == 0) {
       result.excluded = true;
       out.rows.push_back(result);

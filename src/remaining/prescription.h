@@ -12,11 +12,11 @@
 #include "core/messages.h"
 #include "remaining/consultation_dates.h"
 
-// What the calculation reads of a row of the table.
+// What the calculation takes of a row of the table.
 struct StockRow {
-  QString per_day;  // column 6, units per day
-  QString stock;    // column 7, units counted
-  QString status;   // column 9, "継続" or "中止"
+  double per_day = 0;    // column 6, units per day
+  double stock = 0;      // column 7, units counted
+  bool stopped = false;  // column 9 reads "中止"
 };
 
 // What it writes into a row.

@@ -18,9 +18,7 @@ QString LongDate(const QString& field, const QDate& today) {
 
 }  // namespace
 
-QString ReportHospital(const QString& selector_text) {
-  return selector_text == kHospitalPlaceholder ? kAllHospitals : selector_text;
-}
+QString ReportHospital(const std::optional<QString>& chosen) { return chosen.value_or(kAllHospitals); }
 
 ReportSheet BuildReportSheet(const std::vector<QStringList>& table, const std::vector<bool>& shown,
                              const QString& hospital, const DateFields& fields, const QDateTime& now,

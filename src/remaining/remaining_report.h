@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 #include "remaining/consultation_dates.h"
@@ -15,9 +16,9 @@ inline const QString kAllHospitals = QStringLiteral("全病院");
 // What the hospital selector reads until the user chooses an entry.
 inline const QString kHospitalPlaceholder = QStringLiteral("処方病院名を選択");
 
-// The hospital a report is made for: the selector's text, or "全病院" while
-// it still reads "処方病院名を選択".
-QString ReportHospital(const QString& selector_text);
+// The hospital a report is made for: the one chosen in the selector, or
+// "全病院" while none has been chosen.
+QString ReportHospital(const std::optional<QString>& chosen);
 
 // Sizes of the report sheet, in twips.
 inline constexpr int kReportColTwips = 400;

@@ -257,7 +257,9 @@ void RemainingScreen::BuildButtons() {
   hospital_->setFont(Sized(hospital_->font(), 11));
   hospital_label_->setBuddy(hospital_);
   SetHoverHelp(hospital_, kHospitalHelp);
-  connect(hospital_, &QComboBox::activated, this, [this](int index) { FilterByHospital(hospital_->itemText(index)); });
+  connect(hospital_, &QComboBox::activated, this, [this](int index) {
+    if (index >= 0 && index < hospital_entries_.size()) FilterByHospital(hospital_entries_[index]);
+  });
 
   report_ = new QPushButton(SheetIcon(), QStringLiteral("帳票出力"), this);
   report_->setObjectName(QStringLiteral("Command3"));
@@ -393,6 +395,7 @@ void RemainingScreen::OpenRemainingScreen() {
   panel_->Instruction()->setText(DateListPanel::kInitialInstruction);
   // The table is shown whole again, so the selector says so.
   hospital_->setCurrentIndex(-1);
+  chosen_hospital_.reset();
   for (int k = kCheckDay; k <= kVisitAfterNext; ++k) SetTextColour(labels_[static_cast<size_t>(k)], kBlack);
   SetBase(fields_[kIntervalWeeks], kIntervalColour);
   FillRemainingTable();
@@ -402,18 +405,21 @@ void RemainingScreen::FillRemainingTable() {
   std::vector<MedicineRecord> records;
   const FileError read_error = ReadAllMedicines(paths_.data_dir, &records);
   const int count = static_cast<int>(records.size());
+  std::vector<RemainingRow> rows;
+  rows.reserve(records.size());
+  for (const MedicineRecord& record : records) rows.push_back(RemainingRowOf(record));
   filling_ = true;
   {
     GridUpdateGuard batch(*table_);
+    rows_.clear();
     LayOutTable(count + 1);
-    stored_rows_.clear();
-    stored_rows_.reserve(static_cast<size_t>(count));
     for (int n = 1; n <= count; ++n) {
-      const QStringList texts = RemainingRowTexts(n, records[static_cast<size_t>(n - 1)]);
+      const QStringList texts = RemainingRowTexts(n, rows[static_cast<size_t>(n - 1)]);
       for (int c = 0; c < kRemainingCols; ++c) table_->SetText(n, c, texts[c]);
-      stored_rows_.push_back(texts);
     }
-    medicine_rows_ = count;
+    rows_ = std::move(rows);
+    // Laid out afresh, the table shows every row.
+    hidden_.assign(rows_.size(), false);
   }
   filling_ = false;
   OnTableCellChanged();
@@ -430,43 +436,44 @@ void RemainingScreen::FillRemainingTable() {
 void RemainingScreen::OnTableCellChanged() {
   const int row = table_->CurrentRow();
   const int col = table_->CurrentCol();
-  table_->SetEditable(row >= 1 && row <= medicine_rows_ && IsEditableColumn(col));
-}
-
-QStringList RemainingScreen::RowTexts(int row) const {
-  QStringList texts;
-  texts.reserve(kRemainingCols);
-  for (int c = 0; c < kRemainingCols; ++c) texts << table_->Text(row, c);
-  return texts;
+  table_->SetEditable(row >= 1 && row <= MedicineRows() && IsEditableColumn(col));
 }
 
 void RemainingScreen::RestoreCell(int row, int col) {
-  table_->SetText(row, col, stored_rows_[static_cast<size_t>(row - 1)][col]);
+  table_->SetText(row, col, RemainingRowTexts(row, rows_[static_cast<size_t>(row - 1)])[col]);
 }
 
 void RemainingScreen::WriteBackRow(int row, int col) {
-  if (filling_ || row < 1 || row > medicine_rows_ || !IsEditableColumn(col)) return;
+  if (filling_ || row < 1 || row > MedicineRows() || !IsEditableColumn(col)) return;
+  // What the user typed, as the cell editor left it.
   const QString typed = table_->Text(row, col);
   const std::optional<double> value = ReadCountEntry(typed);
   if (!value) {
     RestoreCell(row, col);
-    Show(s_.dialogs, CountEntryRefusal(table_->Text(0, col), typed));
+    Show(s_.dialogs, CountEntryRefusal(RemainingHeaderTexts()[col], typed));
     return;
   }
   // The cell shows what is stored.
   const QString shown = PlainNumber(*value);
-  const bool changed = shown != stored_rows_[static_cast<size_t>(row - 1)][col];
+  const bool changed = shown != RemainingRowTexts(row, rows_[static_cast<size_t>(row - 1)])[col];
   table_->SetText(row, col, shown);
   table_->SetBackColor(row, col, kYellow);
   WaitWithEvents(s_.waiter, 0.2);
   if (s_.waiter.WaitsEnded()) return;
+  // The pause let events through: the table may have been read anew.
+  if (row > MedicineRows()) return;
 
+  RemainingRow edited = rows_[static_cast<size_t>(row - 1)];
+  if (col == kRemStock) {
+    edited.stock = AsShown(*value);
+  } else {
+    edited.counts[static_cast<size_t>(kFirstSlot + col - kRemMorning)] = AsShown(*value);
+  }
   RemainingRowValues values;
-  values.name = table_->Text(row, kRemName);
-  for (int s = kFirstSlot; s <= kLastSlot; ++s)
-    values.counts[static_cast<size_t>(s)] = NumericValue(table_->Text(row, SlotColumn(s)));
-  values.hospital = table_->Text(row, kRemHospital);
-  values.stock = NumericValue(table_->Text(row, kRemStock));
+  values.name = edited.name;
+  values.counts = edited.counts;
+  values.hospital = edited.hospital;
+  values.stock = edited.stock;
   bool moved = false;
   const FileError e = WriteRemainingRow(paths_.data_dir, row, values, &moved);
   ColourCell(row, col);
@@ -483,21 +490,23 @@ void RemainingScreen::WriteBackRow(int row, int col) {
     FillRemainingTable();
     return;
   }
-  QStringList& stored = stored_rows_[static_cast<size_t>(row - 1)];
-  stored[col] = shown;
   if (changed) {
-    GridUpdateGuard batch(*table_);
     // The units per day follow the units per slot at once: the calculation
-    // reads them from the table.
+    // works from them.
     if (col != kRemStock) {
       double per_day = 0;
-      for (int s = kFirstSlot; s <= kLastSlot; ++s) per_day += values.counts[static_cast<size_t>(s)];
-      stored[kRemPerDay] = PlainNumber(per_day);
-      table_->SetText(row, kRemPerDay, stored[kRemPerDay]);
+      for (int s = kFirstSlot; s <= kLastSlot; ++s) per_day += edited.counts[static_cast<size_t>(s)];
+      edited.per_day = AsShown(per_day);
     }
     // Figures calculated from the former values would mislead, on the
     // screen and in a report: they wait for the next calculation.
-    ClearFigures(row);
+    edited.figures = RemainingFigures{};
+  }
+  rows_[static_cast<size_t>(row - 1)] = edited;
+  if (changed) {
+    GridUpdateGuard batch(*table_);
+    if (col != kRemStock) table_->SetText(row, kRemPerDay, PlainNumber(edited.per_day));
+    ShowFigures(row);
   }
   Q_EMIT MedicinesChanged();
 }
@@ -611,6 +620,7 @@ void RemainingScreen::BuildDateList() {
   PaintDateFields();
   DateList list;
   const FileError error = ::BuildDateList(Fields(), active_, s_.clock.Today(), &list);
+  date_list_ = list;
   Grid& g = *panel_->List();
   {
     GridUpdateGuard batch(g);
@@ -638,10 +648,10 @@ void RemainingScreen::BuildDateList() {
 
 void RemainingScreen::PickDate(int row) {
   Grid& g = *panel_->List();
-  if (row < 1 || row >= g.Rows()) return;
+  if (row < 1 || row > static_cast<int>(date_list_.rows.size())) return;
   const int field = active_ == kNoField ? kCheckDay : active_;
   if (field == kIntervalWeeks) return;
-  const QString date = g.Text(row, kListDate);
+  const QString date = date_list_.rows[static_cast<size_t>(row - 1)].texts[kListDate];
   if (date.isEmpty()) return;
   QLineEdit* box = fields_[static_cast<size_t>(field)];
   box->setText(date);
@@ -654,8 +664,8 @@ void RemainingScreen::PickDate(int row) {
   SetBase(box, FieldColour(field));
   WaitWithEvents(s_.waiter, 1.0);
   if (s_.waiter.WaitsEnded()) return;
-  for (int r = 1; r < g.Rows(); ++r) {
-    if (g.Text(r, kListDate) == box->text()) {
+  for (int r = 1; r <= static_cast<int>(date_list_.rows.size()); ++r) {
+    if (date_list_.rows[static_cast<size_t>(r - 1)].texts[kListDate] == box->text()) {
       g.SetCurrentCell(r, kListDate);
       g.SetTopRow(r);
       break;
@@ -664,7 +674,7 @@ void RemainingScreen::PickDate(int row) {
 }
 
 void RemainingScreen::ToggleDateList() {
-  if (list_button_->text() == kShowListCaption) {
+  if (!list_shown_) {
     ShowDateListPanel(true);
     BuildDateList();
   } else {
@@ -673,6 +683,7 @@ void RemainingScreen::ToggleDateList() {
 }
 
 void RemainingScreen::ShowDateListPanel(bool shown) {
+  list_shown_ = shown;
   list_button_->setText(shown ? kHideListCaption : kShowListCaption);
   if (!shown) {
     // The focus leaves the panel first: hiding it with the focus inside
@@ -691,11 +702,10 @@ void RemainingScreen::ShowDateListPanel(bool shown) {
 
 void RemainingScreen::CalculatePrescription() {
   PaintDateFields();
-  std::vector<StockRow> rows;
-  rows.reserve(static_cast<size_t>(medicine_rows_));
-  for (int r = 1; r <= medicine_rows_; ++r)
-    rows.push_back({table_->Text(r, kRemPerDay), table_->Text(r, kRemStock), table_->Text(r, kRemStatus)});
-  const Prescription result = ::CalculatePrescription(Fields(), rows, s_.clock.Today());
+  std::vector<StockRow> stock;
+  stock.reserve(rows_.size());
+  for (const RemainingRow& row : rows_) stock.push_back({row.per_day, row.stock, row.Stopped()});
+  const Prescription result = ::CalculatePrescription(Fields(), stock, s_.clock.Today());
   if (result.prompt_field != kNoField) {
     ShowMessage(DateFieldPrompt(result.prompt_field), 1.0);
     return;
@@ -707,22 +717,27 @@ void RemainingScreen::CalculatePrescription() {
   // The interval first: the figures belong to the fields as they now stand.
   fields_[kIntervalWeeks]->setText(result.interval);
   figures_fields_ = Fields();
+  for (size_t i = 0; i < rows_.size() && i < result.rows.size(); ++i) {
+    const PrescriptionRow& figured = result.rows[i];
+    RemainingFigures& figures = rows_[i].figures;
+    if (figured.excluded) {
+      // Left out: the other figures stay as they were.
+      figures.zero_day = kExcludedText;
+      figures.mark = ZeroDayMark::kNone;
+      continue;
+    }
+    figures.zero_day = figured.zero_day;
+    figures.mark = figured.runs_out_before_next ? ZeroDayMark::kRunsOut : ZeroDayMark::kInTime;
+    figures.needed = figured.needed;
+    figures.request = figured.request;
+    figures.days = figured.days;
+    figures.weeks = figured.weeks;
+  }
   {
     GridUpdateGuard batch(*table_);
-    for (int r = 1; r <= medicine_rows_; ++r) {
-      const PrescriptionRow& row = result.rows[static_cast<size_t>(r - 1)];
+    for (int r = 1; r <= MedicineRows(); ++r) {
       table_->SetText(r, kRemNumber, QString::number(r));
-      if (row.excluded) {
-        table_->SetText(r, kRemZeroDay, kExcludedText);
-        table_->SetForeColor(r, kRemZeroDay, QColor());
-        continue;
-      }
-      table_->SetText(r, kRemZeroDay, row.zero_day);
-      table_->SetForeColor(r, kRemZeroDay, row.runs_out_before_next ? kRed : kBlack);
-      table_->SetText(r, kRemNeeded, row.needed);
-      table_->SetText(r, kRemRequest, row.request);
-      table_->SetText(r, kRemDays, row.days);
-      table_->SetText(r, kRemWeeks, row.weeks);
+      ShowFigures(r);
     }
   }
   WaitWithEvents(s_.waiter, 0.5);
@@ -730,9 +745,22 @@ void RemainingScreen::CalculatePrescription() {
   ShowDateListPanel(false);
 }
 
+void RemainingScreen::ShowFigures(int row) {
+  const RemainingFigures& figures = rows_[static_cast<size_t>(row - 1)].figures;
+  table_->SetText(row, kRemZeroDay, figures.zero_day);
+  table_->SetText(row, kRemNeeded, figures.needed);
+  table_->SetText(row, kRemRequest, figures.request);
+  table_->SetText(row, kRemDays, figures.days);
+  table_->SetText(row, kRemWeeks, figures.weeks);
+  QColor colour;
+  if (figures.mark == ZeroDayMark::kInTime) colour = kBlack;
+  if (figures.mark == ZeroDayMark::kRunsOut) colour = kRed;
+  table_->SetForeColor(row, kRemZeroDay, colour);
+}
+
 void RemainingScreen::ClearFigures(int row) {
-  for (int c = kRemZeroDay; c <= kRemWeeks; ++c) table_->SetText(row, c, QString());
-  table_->SetForeColor(row, kRemZeroDay, QColor());
+  rows_[static_cast<size_t>(row - 1)].figures = RemainingFigures{};
+  ShowFigures(row);
 }
 
 void RemainingScreen::OnDateFieldChanged() {
@@ -740,38 +768,39 @@ void RemainingScreen::OnDateFieldChanged() {
   // report would print the new dates under the old figures.
   if (Fields() == figures_fields_) return;
   GridUpdateGuard batch(*table_);
-  for (int r = 1; r <= medicine_rows_; ++r) ClearFigures(r);
+  for (int r = 1; r <= MedicineRows(); ++r) ClearFigures(r);
 }
 
 bool RemainingScreen::FiguresMissing() const {
-  for (int r = 1; r <= medicine_rows_; ++r)
-    if (!table_->RowHidden(r) && table_->Text(r, kRemZeroDay).isEmpty()) return true;
+  for (size_t i = 0; i < rows_.size(); ++i)
+    if (!hidden_[i] && rows_[i].figures.zero_day.isEmpty()) return true;
   return false;
 }
 
 // ---------------------------------------------------------------- the hospital filter
 
 void RemainingScreen::SetHospitalEntries(const QStringList& hospitals) {
-  hospital_->clear();
-  hospital_->addItem(kAllHospitals);
   // The medicine list's own list begins with an empty entry of its own.
-  for (qsizetype i = 1; i < hospitals.size(); ++i) hospital_->addItem(hospitals[i]);
+  hospital_entries_ = QStringList{kAllHospitals} + hospitals.mid(1);
+  hospital_->clear();
+  hospital_->addItems(hospital_entries_);
   hospital_->setCurrentIndex(-1);
+  chosen_hospital_.reset();
 }
 
-QString RemainingScreen::HospitalText() const {
-  return hospital_->currentIndex() < 0 ? kHospitalPlaceholder : hospital_->currentText();
-}
+QString RemainingScreen::HospitalText() const { return chosen_hospital_.value_or(kHospitalPlaceholder); }
 
 void RemainingScreen::FilterByHospital(const QString& hospital) {
+  chosen_hospital_ = hospital;
+  // All hospitals: every row, stopped ones too. A hospital: its medicines
+  // still taken.
+  for (size_t i = 0; i < rows_.size(); ++i)
+    hidden_[i] = hospital != kAllHospitals && (rows_[i].hospital != hospital || rows_[i].Stopped());
   const int last = table_->Rows() - 1;
   GridUpdateGuard batch(*table_);
   table_->SetRowsHidden(1, last, false);
-  if (hospital == kAllHospitals) return;
-  for (int r = 1; r <= medicine_rows_; ++r)
-    if (table_->Text(r, kRemHospital) != hospital) table_->SetRowHidden(r, true);
-  for (int r = 1; r <= medicine_rows_; ++r)
-    if (table_->Text(r, kRemStatus) == kStoppedStatus) table_->SetRowHidden(r, true);
+  for (int r = 1; r <= MedicineRows(); ++r)
+    if (hidden_[static_cast<size_t>(r - 1)]) table_->SetRowHidden(r, true);
 }
 
 // ---------------------------------------------------------------- the report
@@ -784,7 +813,7 @@ void RemainingScreen::WriteReport() {
                                  Dialogs::Icon::kWarning));
     return;
   }
-  const QString hospital = ReportHospital(HospitalText());
+  const QString hospital = ReportHospital(chosen_hospital_);
   const QDateTime now = s_.clock.Now();
   const ExportPath next = NextExportFileName(paths_, hospital, now.date());
   if (!next.ok()) {
@@ -795,11 +824,16 @@ void RemainingScreen::WriteReport() {
     }
     return;
   }
-  std::vector<QStringList> rows;
-  std::vector<bool> shown;
-  for (int r = 0; r < table_->Rows(); ++r) {
-    rows.push_back(RowTexts(r));
-    shown.push_back(!table_->RowHidden(r));
+  std::vector<QStringList> rows{RemainingHeaderTexts()};
+  std::vector<bool> shown{true};
+  for (int r = 1; r <= MedicineRows(); ++r) {
+    rows.push_back(RemainingRowTexts(r, rows_[static_cast<size_t>(r - 1)]));
+    shown.push_back(!hidden_[static_cast<size_t>(r - 1)]);
+  }
+  // An empty table still shows one empty row under its header.
+  for (int r = MedicineRows() + 1; r < table_->Rows(); ++r) {
+    rows.emplace_back(kRemainingCols, QString());
+    shown.push_back(true);
   }
   const ReportSheet sheet = BuildReportSheet(rows, shown, hospital, Fields(), now, SplitPath(next.path).name);
 

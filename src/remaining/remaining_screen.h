@@ -10,11 +10,15 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "core/app_paths.h"
 #include "platform/services.h"
 #include "remaining/consultation_dates.h"
+#include "remaining/date_list.h"
+#include "remaining/remaining_report.h"
+#include "remaining/remaining_table.h"
 
 class DateListPanel;
 class Grid;
@@ -85,7 +89,7 @@ class RemainingScreen : public QWidget {
   DateFields Fields() const;
   void SetFields(const DateFields& fields);
   // Rows of the table that stand for medicines (1 .. count).
-  int MedicineRows() const { return medicine_rows_; }
+  int MedicineRows() const { return static_cast<int>(rows_.size()); }
 
   static QColor FieldColour(int field);
   static QString FieldHelp(int field);
@@ -116,7 +120,8 @@ class RemainingScreen : public QWidget {
   void OnTableCellChanged();
   void RestoreCell(int row, int col);
   void ColourCell(int row, int col);
-  QStringList RowTexts(int row) const;
+  // Columns 10 to 14 of a row, and the zero day's colour, from its figures.
+  void ShowFigures(int row);
   // The calculated columns of one row, or of every row, emptied: figures
   // worked out from other units or dates wait for the next calculation.
   void ClearFigures(int row);
@@ -127,10 +132,18 @@ class RemainingScreen : public QWidget {
   Services s_;
   AppPaths paths_;
   int active_ = kNoField;
-  int medicine_rows_ = 0;
-  // What each medicine row shows as stored in the file, to put back a
-  // refused or failed edit.
-  std::vector<QStringList> stored_rows_;
+  // The medicine rows: what the file holds (an edit counts once it is
+  // written) and the figures of the last calculation. The table shows them.
+  std::vector<RemainingRow> rows_;
+  // The rows the hospital filter hides, by index into rows_.
+  std::vector<bool> hidden_;
+  // The selector's entries, and the one the user chose (none until one is).
+  QStringList hospital_entries_{kAllHospitals};
+  std::optional<QString> chosen_hospital_;
+  // The days of the date list as its grid shows them.
+  DateList date_list_;
+  // The date list panel is shown; its button then offers to hide it.
+  bool list_shown_ = false;
   bool filling_ = false;
   // The date fields the shown figures were calculated with.
   DateFields figures_fields_{};

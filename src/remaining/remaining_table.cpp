@@ -12,8 +12,6 @@ namespace {
 // binary fractions (0.1 + 0.2).
 const QString kPlainPicture = QStringLiteral("0.##########");
 
-QString CountText(const QString& stored) { return PlainNumber(NumericValue(stored)); }
-
 // A count keeps its stored text while it still means the same number ("1錠"
 // stays "1錠", "１" stays "１"); only a changed value is written anew.
 void SetCount(QString& stored, double value) {
@@ -35,26 +33,48 @@ QString PlainNumber(double value) { return FormatNumber(value, kPlainPicture); }
 
 double NumericValue(const QString& text) { return Val(NormaliseText(text)); }
 
-QStringList RemainingRowTexts(int number, const MedicineRecord& r) {
+double AsShown(double value) { return NumericValue(PlainNumber(value)); }
+
+RemainingRow RemainingRowOf(const MedicineRecord& r) {
+  RemainingRow row;
+  row.name = r.MedName;
+  const PerSlot<const QString*> stored{nullptr, &r.CountMorning, &r.CountNoon, &r.CountEvening, &r.CountFree};
   double per_day = 0;
-  for (const QString* count : {&r.CountMorning, &r.CountNoon, &r.CountEvening, &r.CountFree})
-    per_day += NumericValue(*count);
+  for (int s = kFirstSlot; s <= kLastSlot; ++s) {
+    const double count = NumericValue(*stored[static_cast<size_t>(s)]);
+    per_day += count;
+    row.counts[static_cast<size_t>(s)] = AsShown(count);
+  }
+  row.per_day = AsShown(per_day);
+  row.stock = AsShown(NumericValue(r.RemainCount));
+  row.hospital = r.Hospital;
+  row.status = r.Status;
+  row.record = r.OwnRec;
+  return row;
+}
+
+QStringList RemainingRowTexts(int number, const RemainingRow& row) {
+  const RemainingFigures& f = row.figures;
   return {QString::number(number),
-          r.MedName,
-          CountText(r.CountMorning),
-          CountText(r.CountNoon),
-          CountText(r.CountEvening),
-          CountText(r.CountFree),
-          PlainNumber(per_day),
-          CountText(r.RemainCount),
-          r.Hospital,
-          r.Status,
-          QString(),
-          QString(),
-          QString(),
-          QString(),
-          QString(),
-          QString::number(r.OwnRec)};
+          row.name,
+          PlainNumber(row.counts[kMorning]),
+          PlainNumber(row.counts[kNoon]),
+          PlainNumber(row.counts[kEvening]),
+          PlainNumber(row.counts[kFree]),
+          PlainNumber(row.per_day),
+          PlainNumber(row.stock),
+          row.hospital,
+          row.status,
+          f.zero_day,
+          f.needed,
+          f.request,
+          f.days,
+          f.weeks,
+          QString::number(row.record)};
+}
+
+QStringList RemainingRowTexts(int number, const MedicineRecord& record) {
+  return RemainingRowTexts(number, RemainingRowOf(record));
 }
 
 std::optional<double> ReadCountEntry(const QString& typed) {

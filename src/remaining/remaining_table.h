@@ -56,8 +56,45 @@ QString PlainNumber(double value);
 // read as digits), 0 when it has none.
 double NumericValue(const QString& text);
 
-// The 16 texts of the table row of a medicine; the calculated columns are
-// empty. `number` goes into column 0 and the record's own number into 15.
+// A figure as the table shows it: the number its plain text stands for (ten
+// decimals at most), so that 0.1 + 0.2 is worked with as the 0.3 shown.
+double AsShown(double value);
+
+// How the zero day is coloured: not at all (no figures, or the row is left
+// out), black, or red when the stock runs out by the next consultation.
+enum class ZeroDayMark { kNone, kInTime, kRunsOut };
+
+// What the last calculation gave a row: columns 10 to 14 as shown.
+struct RemainingFigures {
+  QString zero_day;
+  ZeroDayMark mark = ZeroDayMark::kNone;
+  QString needed;
+  QString request;
+  QString days;
+  QString weeks;
+};
+
+// One medicine row of the table as values: what the screen decides from and
+// fills its grid with. The numbers are as the table shows them.
+struct RemainingRow {
+  QString name;
+  PerSlot<double> counts{};
+  double per_day = 0;  // the units per slot added up
+  double stock = 0;
+  QString hospital;
+  QString status;
+  qint32 record = 0;  // the record's own number
+  RemainingFigures figures;
+  bool Stopped() const { return status == kStoppedStatus; }
+};
+
+// The row of a medicine as read from its record; no figures yet.
+RemainingRow RemainingRowOf(const MedicineRecord& record);
+
+// The 16 texts of a row of the table. `number` goes into column 0 and the
+// record's own number into 15.
+QStringList RemainingRowTexts(int number, const RemainingRow& row);
+// The same for a record as read; the calculated columns are empty.
 QStringList RemainingRowTexts(int number, const MedicineRecord& record);
 
 // What the user typed into a unit or stock cell, read as the number to

@@ -210,7 +210,7 @@ void SettingsScreen::resizeEvent(QResizeEvent* event) {
 
 QString SettingsScreen::StartupShortcut(const QString& mode) {
   if (mode == kStartupCheck) {
-    startup_->setText(StartupCaption(autostart_.IsRegistered()));
+    ShowStartup(autostart_.IsRegistered());
     return mode;
   }
   if (mode == kStartupRemove) {
@@ -223,7 +223,7 @@ QString SettingsScreen::StartupShortcut(const QString& mode) {
     if (const int err = autostart_.Unregister()) {
       ReportError(s_.dialogs, kStartupRemovePlace, FileErrorFromErrno(err, autostart_.EntryPath()));
       // The caption tells what is there now.
-      startup_->setText(StartupCaption(autostart_.IsRegistered()));
+      ShowStartup(autostart_.IsRegistered());
       return kStartupCancelled;
     }
     Show(s_.dialogs, RemovedNotice());
@@ -234,7 +234,7 @@ QString SettingsScreen::StartupShortcut(const QString& mode) {
     if (!s_.dialogs.AskYesNo(question.text, question.icon)) return kStartupCancelled;
     if (const int err = autostart_.Register()) {
       ReportError(s_.dialogs, kStartupRegisterPlace, FileErrorFromErrno(err, autostart_.EntryPath()));
-      startup_->setText(StartupCaption(autostart_.IsRegistered()));
+      ShowStartup(autostart_.IsRegistered());
       return kStartupCancelled;
     }
     Show(s_.dialogs, RegisteredNotice());
@@ -249,11 +249,16 @@ void SettingsScreen::OnStartupButton() {
   export_->hide();
   grid_->hide();
   HideKindPicker();
-  if (startup_->text() == kRemoveCaption) {
-    if (StartupShortcut(kStartupRemove) != kStartupCancelled) startup_->setText(kRegisterCaption);
+  if (startup_on_) {
+    if (StartupShortcut(kStartupRemove) != kStartupCancelled) ShowStartup(false);
   } else {
-    if (StartupShortcut(kStartupRegister) != kStartupCancelled) startup_->setText(kRemoveCaption);
+    if (StartupShortcut(kStartupRegister) != kStartupCancelled) ShowStartup(true);
   }
+}
+
+void SettingsScreen::ShowStartup(bool on) {
+  startup_on_ = on;
+  startup_->setText(StartupCaption(on));
 }
 
 // ------------------------------------------------------------ the panels

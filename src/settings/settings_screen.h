@@ -67,6 +67,7 @@ class SettingsScreen : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void ShowStartup(bool on);
   void PlaceButtons();
   // Where the panels stand in twips.
   void PlacePanel(QWidget* panel, int left, int top);
@@ -80,6 +81,9 @@ class SettingsScreen : public QWidget {
   EventEditor* editor_;
   QPushButton* all_data_;
   QPushButton* startup_;
+  // Start with the computer is on as far as the screen knows: the startup
+  // button offers to remove the entry. Its caption follows this.
+  bool startup_on_ = false;
   QPushButton* romaji_button_;
   QPushButton* editor_button_;
   QPushButton* export_;

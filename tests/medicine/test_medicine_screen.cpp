@@ -580,6 +580,24 @@ class MedicineScreenTest : public QObject {
     QCOMPARE(list->count(), 3);
   }
 
+  // The box's prompt is no hospital; a hospital named like it is one all
+  // the same, and a save keeps it.
+  void AHospitalNamedLikeThePromptIsKept() {
+    ScreenFixture none({});
+    none.Start(1);
+    QCOMPARE(none.Details()->HospitalBox()->text(), DetailPanel::kHospitalPrompt);
+    QCOMPARE(none.Details()->Details().hospital, QString());
+
+    MedicineRecord a = Med(QStringLiteral("一"));
+    a.Hospital = DetailPanel::kHospitalPrompt;
+    ScreenFixture f({a});
+    f.Start(2);
+    QCOMPARE(f.Details()->HospitalBox()->text(), DetailPanel::kHospitalPrompt);
+    QCOMPARE(f.Details()->Details().hospital, DetailPanel::kHospitalPrompt);
+    QCOMPARE(f.screen->SaveMedicineDetails(), MedicineListScreen::SaveResult::kSaved);
+    QCOMPARE(f.Record(1).Hospital, DetailPanel::kHospitalPrompt);
+  }
+
   // Texts longer than their fields, and characters that cannot be stored,
   // never reach the save unannounced.
   void TypedTextsAreKeptToWhatTheFileHolds() {

@@ -85,6 +85,24 @@ class RemainingCalculationTest : public QObject {
     for (int c = kRemZeroDay; c <= kRemWeeks; ++c) QVERIFY(texts[c].isEmpty());
   }
 
+  // The calculation works with the figures the table shows: 0.1 and 0.2 a
+  // day are 0.3, and 3 units last the full ten days (with the sum's binary
+  // noise they would run out a day early). A stopped row is left out.
+  void CalculationFromTheRowsShown() {
+    const RemainingRow row = RemainingRowOf(Medicine(QStringLiteral("薬"), "0.1", "0.2", "", "", "3"));
+    QCOMPARE(RemainingRowTexts(1, row)[kRemPerDay], QStringLiteral("0.3"));
+    MedicineRecord stopped_record = Medicine(QStringLiteral("止めた薬"), "1", "", "", "", "3");
+    stopped_record.Status = QStringLiteral("中止");
+    const RemainingRow stopped = RemainingRowOf(stopped_record);
+    QVERIFY(stopped.Stopped());
+    const Prescription p = CalculatePrescription(
+        kExample, {{row.per_day, row.stock, row.Stopped()}, {stopped.per_day, stopped.stock, stopped.Stopped()}},
+        kToday);
+    QVERIFY(p.Done());
+    QCOMPARE(p.rows[0].zero_day, QStringLiteral("2024/05/11"));
+    QVERIFY(p.rows[1].excluded);
+  }
+
   void CountEntries_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("accepted");
@@ -323,41 +341,29 @@ class RemainingCalculationTest : public QObject {
   // ------------------------------------------------------------ the calculation
 
   void Calculation_data() {
-    QTest::addColumn<QString>("per_day");
-    QTest::addColumn<QString>("stock");
-    QTest::addColumn<QString>("status");
+    QTest::addColumn<double>("per_day");
+    QTest::addColumn<double>("stock");
+    QTest::addColumn<bool>("stopped");
     QTest::addColumn<QStringList>("result");  // zero day, red, needed, request, days, weeks
-    QTest::addRow("20 counted") << "2"
-                                << "20"
-                                << "継続" << QStringList{"2024/05/11", "red", "84", "92", "46", "6.6"};
-    QTest::addRow("40 counted") << "2"
-                                << "40"
-                                << "継続" << QStringList{"2024/05/21", "black", "84", "72", "36", "5.1"};
-    QTest::addRow("runs out on the day") << "2"
-                                         << "28"
-                                         << "継続" << QStringList{"2024/05/15", "red", "84", "84", "42", "6.0"};
-    QTest::addRow("plenty left") << "1"
-                                 << "100"
-                                 << "継続" << QStringList{"2024/08/09", "black", "42", "-44", "-44", "-6.3"};
-    QTest::addRow("half a unit a day") << "0.5"
-                                       << "3"
-                                       << "継続" << QStringList{"2024/05/07", "red", "21", "25", "50", "7.1"};
-    QTest::addRow("nothing counted") << "3"
-                                     << "0"
-                                     << "継続" << QStringList{"2024/05/01", "red", "126", "168", "56", "8.0"};
-    QTest::addRow("stopped") << "2"
-                             << "20"
-                             << "中止" << QStringList{};
-    QTest::addRow("no units") << "0"
-                              << "20"
-                              << "継続" << QStringList{};
+    QTest::addRow("20 counted") << 2.0 << 20.0 << false << QStringList{"2024/05/11", "red", "84", "92", "46", "6.6"};
+    QTest::addRow("40 counted") << 2.0 << 40.0 << false << QStringList{"2024/05/21", "black", "84", "72", "36", "5.1"};
+    QTest::addRow("runs out on the day") << 2.0 << 28.0 << false
+                                         << QStringList{"2024/05/15", "red", "84", "84", "42", "6.0"};
+    QTest::addRow("plenty left") << 1.0 << 100.0 << false
+                                 << QStringList{"2024/08/09", "black", "42", "-44", "-44", "-6.3"};
+    QTest::addRow("half a unit a day") << 0.5 << 3.0 << false
+                                       << QStringList{"2024/05/07", "red", "21", "25", "50", "7.1"};
+    QTest::addRow("nothing counted") << 3.0 << 0.0 << false
+                                     << QStringList{"2024/05/01", "red", "126", "168", "56", "8.0"};
+    QTest::addRow("stopped") << 2.0 << 20.0 << true << QStringList{};
+    QTest::addRow("no units") << 0.0 << 20.0 << false << QStringList{};
   }
   void Calculation() {
-    QFETCH(QString, per_day);
-    QFETCH(QString, stock);
-    QFETCH(QString, status);
+    QFETCH(double, per_day);
+    QFETCH(double, stock);
+    QFETCH(bool, stopped);
     QFETCH(QStringList, result);
-    const Prescription p = CalculatePrescription(kExample, {{per_day, stock, status}}, kToday);
+    const Prescription p = CalculatePrescription(kExample, {{per_day, stock, stopped}}, kToday);
     QVERIFY(p.Done());
     QCOMPARE(p.interval, QStringLiteral("4.0"));
     QCOMPARE(int(p.rows.size()), 1);
@@ -388,7 +394,7 @@ class RemainingCalculationTest : public QObject {
     QFETCH(QStringList, dates);
     QFETCH(int, prompt);
     QFETCH(QString, message);
-    const Prescription p = CalculatePrescription(Fields(dates[0], dates[1], dates[2]), {{"2", "20", "継続"}}, kToday);
+    const Prescription p = CalculatePrescription(Fields(dates[0], dates[1], dates[2]), {{2.0, 20.0, false}}, kToday);
     QVERIFY(!p.Done());
     QVERIFY(p.rows.empty());
     QVERIFY(p.interval.isEmpty());
@@ -503,7 +509,7 @@ class RemainingCalculationTest : public QObject {
   }
 
   void ReportHospitalText() {
-    QCOMPARE(ReportHospital(QStringLiteral("処方病院名を選択")), QStringLiteral("全病院"));
+    QCOMPARE(ReportHospital(std::nullopt), QStringLiteral("全病院"));
     QCOMPARE(ReportHospital(QStringLiteral("A病院")), QStringLiteral("A病院"));
     const ReportSheet all = BuildReportSheet({RemainingHeaderTexts()}, {true}, QStringLiteral("全病院"), kExample,
                                              QDateTime(QDate(2024, 5, 15), QTime(9, 5)), QStringLiteral("x.xls"));
