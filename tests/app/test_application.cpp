@@ -287,11 +287,12 @@ class ApplicationTest : public QObject {
   void ManualOpensOrSaysItIsMissing() {
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
     MainWindow* w = f_->app.Window();
-    const double before = f_->waiter.total_seconds;
+    f_->waiter.timed.clear();
     QTest::mousePress(w->Button(6), Qt::LeftButton);
     QVERIFY(f_->shell.opened.isEmpty());
     QCOMPARE(f_->app.Record()->MessageBox()->text(), QString::fromUtf8("指定のファイルにアクセス出来ません。"));
-    QCOMPARE(f_->waiter.total_seconds - before, 1.5);
+    QCOMPARE(f_->waiter.timed, std::vector<double>{1.5});
+    f_->waiter.RunTimers();
     QVERIFY(!f_->app.Record()->MessageBox()->isVisible());
 
     const QString manual = f_->app.Paths().shared_dir + QString::fromUtf8("【ユーザーマニュアル】ヤクトキ.pdf");

@@ -795,8 +795,9 @@ class MedicineScreenTest : public QObject {
     if (opens) {
       // Opened again before the notice went: the box still gets its own
       // caption back afterwards.
+      f.waiter.RunTimers(1);
       QTest::mouseClick(f.Find<QPushButton>("Command9"), Qt::LeftButton);
-      f.waiter.RunTimers(5);
+      f.waiter.RunTimers(4.5);  // the first opening's time is up, not the second's
       QVERIFY(notice->isVisible());
     }
     f.waiter.RunTimers();
