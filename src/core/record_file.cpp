@@ -26,7 +26,9 @@ FileError RecordFile::Open(bool create) {
     fd_ = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
   }
   if (fd_ < 0) {
-    const int err = errno;
+    // A file that could not be made (a write-protected folder) is missing
+    // only because of that: the refusal is what the user must hear of.
+    const int err = read_only_errno_ != 0 && errno == ENOENT ? read_only_errno_ : errno;
     return FileErrorFromErrno(err, path_);
   }
   struct stat st {};

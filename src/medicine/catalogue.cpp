@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
 
 #include "core/text_rules.h"
 #include "medicine/romaji_spelling.h"
@@ -157,6 +158,11 @@ std::vector<int> RankedOrder(const std::vector<CatalogueRow>& rows, const std::v
                              (!spelling_free.isEmpty() && row.spelling_free_key.startsWith(spelling_free)));
     (begins ? first : then).push_back(index);
   }
+  // Among the names that begin with the query the shortest come first: the
+  // plain product ("ﾚｷｯﾌﾟ錠") before its strengths and makers' variants.
+  std::stable_sort(first.begin(), first.end(), [&rows](int a, int b) {
+    return rows[static_cast<size_t>(a)].name.size() < rows[static_cast<size_t>(b)].name.size();
+  });
   first.insert(first.end(), then.begin(), then.end());
   first.insert(first.end(), rest.begin(), rest.end());
   return first;

@@ -88,8 +88,9 @@ SearchOutcome SearchWithinRows(const std::vector<CatalogueRow>& rows, const std:
                                const QString& query, const SearchProgressFn& progress = {});
 
 // The order the grid shows a search's rows in: the hits whose name or key
-// begins with the query first, then the other hits, each in catalogue
-// order, then the rows that did not match. `hidden` is the outcome's.
+// begins with the query first (shortest name first, then catalogue order),
+// then the other hits in catalogue order, then the rows that did not match.
+// `hidden` is the outcome's.
 std::vector<int> RankedOrder(const std::vector<CatalogueRow>& rows, const std::vector<bool>& hidden,
                              const QString& query);
 

@@ -49,8 +49,12 @@ QString CanonicalRomaji(const QString& normalised) {
     const QChar c = spelled[i];
     const QChar next = i + 1 < spelled.size() ? spelled[i + 1] : QChar();
     if (c == u'Q' || c == u'-' || c == QChar(0x30FC) || c == QChar(0xFF70)) continue;  // small tsu, long marks
-    if (IsConsonant(c) && c == next) continue;                                         // KK, PP, NN: one
-    if (c == u'T' && IsConsonant(next) && next != u'Y') continue;                      // "REKITPU"
+    // The small tsu before a syllable: a doubled consonant (KKU, PPU) or a
+    // "T" (TPU, TKU) stands for it.
+    const QChar after = i + 2 < spelled.size() ? spelled[i + 2] : QChar();
+    const bool syllable_follows = IsVowel(after) || after == u'Y';
+    if (IsConsonant(c) && c == next && syllable_follows) continue;
+    if (c == u'T' && IsConsonant(next) && next != u'Y' && syllable_follows) continue;
     if (c == u'M' && (next == u'B' || next == u'P' || next == u'M')) {
       out += u'N';
       continue;

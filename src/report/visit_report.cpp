@@ -25,7 +25,7 @@ constexpr double kHeadingPoints = 13;
 constexpr double kTitlePoints = 18;
 constexpr double kMarginMm = 15;
 constexpr double kPictureMm = 14;
-constexpr double kChartHeightMm = 62;
+constexpr double kChartHeightMm = 88;
 
 const PerSlot<QString> kSlotNames{QString(), QStringLiteral("朝"), QStringLiteral("昼"), QStringLiteral("夜"),
                                   QStringLiteral("その他")};
@@ -190,8 +190,11 @@ class Flow {
     if (painter_ != nullptr) {
       // Drawn at the screen's scale (its fonts and lines are sized for it)
       // on a sharp picture, then placed on the page.
-      const QSize logical(static_cast<int>(page_.width() / mm_ * 96 / 25.4),
-                          static_cast<int>(kChartHeightMm * 96 / 25.4));
+      // A little larger than the printed size, so the chart's labels keep
+      // clear of each other as on the screen's taller chart.
+      constexpr double kPixelsPerMm = 96 / 25.4 * 1.35;
+      const QSize logical(static_cast<int>(page_.width() / mm_ * kPixelsPerMm),
+                          static_cast<int>(kChartHeightMm * kPixelsPerMm));
       QImage image(logical * 3, QImage::Format_RGB32);
       image.setDevicePixelRatio(3);
       image.fill(Qt::white);
@@ -257,9 +260,9 @@ void Lay(Flow& flow, const VisitReport& r) {
     for (const VisitMedicine& m : r.medicines) any_picture = any_picture || !m.picture.isEmpty();
     std::vector<Column> columns;
     if (any_picture) columns.push_back({QStringLiteral("写真"), 1.3});
-    columns.push_back({QStringLiteral("くすり名"), 3.6});
-    for (int s = kFirstSlot; s <= kLastSlot; ++s) columns.push_back({SlotHeader(r, s), 0.9, Qt::AlignHCenter});
-    columns.push_back({QStringLiteral("処方病院"), 2.6});
+    columns.push_back({QStringLiteral("くすり名"), 3.2});
+    for (int s = kFirstSlot; s <= kLastSlot; ++s) columns.push_back({SlotHeader(r, s), 0.8, Qt::AlignHCenter});
+    columns.push_back({QStringLiteral("処方病院"), 3.6});
     std::vector<QStringList> rows;
     std::vector<QString> pictures;
     for (const VisitMedicine& m : r.medicines) {

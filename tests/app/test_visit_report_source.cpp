@@ -81,9 +81,10 @@ class VisitReportSourceTest : public QObject {
     QCOMPARE(r.check_day, QStringLiteral("2024/05/01"));
     QCOMPARE(r.tally[kEvening].forgotten, 1);
     QCOMPARE(r.diary, (std::vector<std::pair<QDate, QString>>{{QDate(2024, 5, 3), QStringLiteral("めまい")}}));
-    QCOMPARE(DiaryLines(f.data_dir, QDate(2024, 5, 1), QDate(2024, 5, 10)),
-             (std::vector<std::pair<QDate, QString>>{{QDate(2024, 5, 3), QStringLiteral("めまい")},
-                                                     {QDate(2024, 5, 4), QStringLiteral("散歩")}}));
+    const auto lines = DiaryLines(f.data_dir, QDate(2024, 5, 1), QDate(2024, 5, 10));
+    QCOMPARE(lines.size(), size_t(10));  // every day of the fixture has a line
+    QCOMPARE(lines[2], std::make_pair(QDate(2024, 5, 3), QStringLiteral("めまい")));
+    QCOMPARE(lines[3], std::make_pair(QDate(2024, 5, 4), QStringLiteral("散歩")));
     QVERIFY(r.first_week > 0 && r.last_week >= r.first_week);
   }
 

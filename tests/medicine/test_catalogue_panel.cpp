@@ -91,8 +91,11 @@ class CataloguePanelTest : public QObject {
     QTest::keyClick(box(), Qt::Key_Return);
     QCOMPARE(box()->text(), QString("REKI"));
     QCOMPARE(panel_->SearchText(), QString("REKI"));
-    QCOMPARE(VisibleNames(), (QStringList{"ﾚｷｯﾌﾟ錠", "ﾚｷｯﾌﾟCR錠2MG", "ﾚｷｿﾀﾞOD錠"}));
-    QCOMPARE(grid()->Text(4, 0), QString("4"));  // numbers keep their gaps
+    // The names that begin with it first, shortest first; each row keeps its
+    // own number.
+    QCOMPARE(VisibleNames(), (QStringList{"ﾚｷｯﾌﾟ錠", "ﾚｷｿﾀﾞOD錠", "ﾚｷｯﾌﾟCR錠2MG"}));
+    QCOMPARE(grid()->Text(1, 0), QString("4"));
+    QCOMPARE(grid()->Text(1, 1), QString("ﾚｷｯﾌﾟ錠"));
     QCOMPARE(hit(), QString("Hit=3"));
     QCOMPARE(counter(), QString("8/8"));
     QVERIFY(grid()->isVisible());

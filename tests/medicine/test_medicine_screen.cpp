@@ -638,7 +638,7 @@ class MedicineScreenTest : public QObject {
                      f.screen->TransientMessageBox()->text() == QStringLiteral("登録しました。");
     });
     f.dialogs.next_answers.push_back(true);
-    ClickGridCell(catalogue->CatalogueGrid(), 4, 1, /*twice=*/true);  // ﾚｷｯﾌﾟ錠
+    ClickGridCell(catalogue->CatalogueGrid(), 1, 1, /*twice=*/true);  // ﾚｷｯﾌﾟ錠, the best hit
     QCOMPARE(f.dialogs.Asked().size(), 1);
     QCOMPARE(f.dialogs.Asked().first(),
              QString("レキップ錠\r  \rが選択されました。\r  \rおくすりリストに登録しますか？\r  \r"));

@@ -16,12 +16,29 @@ namespace {
 
 const QDate kToday(2024, 5, 15);
 
-// The text of every page of a PDF, as a reader of PDFs extracts it.
+// The wave dash may come back as either of its two forms.
+QString Kc(const QString& text) {
+  return text.normalized(QString::NormalizationForm_KC).replace(QChar(0x301C), u'~').replace(QChar(0xFF5E), u'~');
+}
+
+// The text of every page of a PDF, as a reader of PDFs extracts it. A
+// reader may give some ideographs as their radicals (⽇ for 日): compared
+// in compatibility form, on both sides (see Has).
 QString PdfText(const QString& path) {
   QProcess p;
   p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
   if (!p.waitForFinished(30000) || p.exitCode() != 0) return QString();
-  return QString::fromUtf8(p.readAllStandardOutput());
+  return Kc(QString::fromUtf8(p.readAllStandardOutput()));
+}
+
+bool Has(const QString& text, const QString& part) { return text.contains(Kc(part)); }
+// A row of a table as the text shows it: its cells in order, spaces between,
+// starting a line.
+bool HasRow(const QString& text, const QStringList& cells) {
+  QStringList parts;
+  for (const QString& cell : cells) parts << QRegularExpression::escape(Kc(cell));
+  return text.contains(
+      QRegularExpression(QStringLiteral("(^|\\n) *") + parts.join(QStringLiteral(" +")) + QStringLiteral("(\\s|$)")));
 }
 
 // A run of days with answers drawn from a fixed seed: mostly taken, some
@@ -117,7 +134,7 @@ class VisitReportTest : public QObject {
   // page.
   void PdfOfTwelveWeeks() {
     const QDate first = kToday.addDays(-200);
-    const std::vector<DayRecord> days = LivedInDays(first, static_cast<int>(first.daysTo(kToday)) + 1, 8);
+    const std::vector<DayRecord> days = LivedInDays(first, static_cast<int>(first.daysTo(kToday)) + 1, 15);
     const VisitReport r = ReportOf(days, 50);
 
     // Counted again here, straight from the days.
@@ -146,8 +163,8 @@ class VisitReportTest : public QObject {
     QVERIFY(pages >= 2);
     const QString text = PdfText(path);
     QVERIFY2(!text.isEmpty(), "pdftotext read nothing");
-    for (const VisitMedicine& m : r.medicines) QVERIFY2(text.contains(m.name), qPrintable(m.name));
-    QVERIFY(text.contains(QStringLiteral("期間：2024年2月22日～2024年5月15日")));
+    for (const VisitMedicine& m : r.medicines) QVERIFY2(Has(text, m.name), qPrintable(m.name));
+    QVERIFY(Has(text, QStringLiteral("期間：2024年2月22日～2024年5月15日")));
     const PerSlot<QString> names{QString(), QStringLiteral("朝 07:00"), QStringLiteral("昼 12:00"),
                                  QStringLiteral("夜 19:00"), QString()};
     for (int s = kMorning; s <= kEvening; ++s) {
@@ -155,26 +172,23 @@ class VisitReportTest : public QObject {
       const int due = c[3] + c[2] + c[1];
       // One line of the slot table: the slot, taken, forgotten, stopped,
       // unanswered, the share taken.
-      const QString row = QStringLiteral("%1 +%2 +%3 +%4 +%5 +%6％")
-                              .arg(QRegularExpression::escape(names[s]))
-                              .arg(c[3])
-                              .arg(c[2])
-                              .arg(c[4])
-                              .arg(c[1])
-                              .arg(c[3] * 100 / due);
-      QVERIFY2(text.contains(QRegularExpression(row)), qPrintable(row));
+      const QStringList row{names[s].section(u' ', 0, 0),
+                            names[s].section(u' ', 1),
+                            QString::number(c[3]),
+                            QString::number(c[2]),
+                            QString::number(c[4]),
+                            QString::number(c[1]),
+                            QStringLiteral("%1％").arg(c[3] * 100 / due)};
+      QVERIFY2(HasRow(text, row), qPrintable(row.join(u' ')));
     }
-    QVERIFY(text.contains(QStringLiteral("飲み忘れは %1 回ありました").arg(forgotten)));
+    QVERIFY(Has(text, QStringLiteral("飲み忘れは %1 回ありました").arg(forgotten)));
     const QStringList weekdays{"", "月", "火", "水", "木", "金", "土", "日"};
     for (int d = 1; d <= 7; ++d) {
-      const QString row = QStringLiteral("%1 +%2 +%3 +%4\\b")
-                              .arg(weekdays[d])
-                              .arg(by_weekday[d][kMorning])
-                              .arg(by_weekday[d][kNoon])
-                              .arg(by_weekday[d][kEvening]);
-      QVERIFY2(text.contains(QRegularExpression(QStringLiteral("(^|\\n) *") + row)), qPrintable(row));
+      const QStringList row{weekdays[d], QString::number(by_weekday[d][kMorning]),
+                            QString::number(by_weekday[d][kNoon]), QString::number(by_weekday[d][kEvening])};
+      QVERIFY2(HasRow(text, row), qPrintable(row.join(u' ')));
     }
-    for (int p = 1; p <= pages; ++p) QVERIFY(text.contains(QStringLiteral("%1 / %2 ページ").arg(p).arg(pages)));
+    for (int p = 1; p <= pages; ++p) QVERIFY(Has(text, QStringLiteral("%1 / %2 ページ").arg(p).arg(pages)));
   }
 
   // Few forgotten doses are listed by date and slot.
@@ -190,9 +204,9 @@ class VisitReportTest : public QObject {
     const QString path = dir.filePath(QStringLiteral("r.pdf"));
     QVERIFY(!SaveVisitReportPdf(r, path));
     const QString text = PdfText(path);
-    QVERIFY(text.contains(QRegularExpression(QStringLiteral("2024年4月21日（日） +夜"))));
-    QVERIFY(text.contains(QRegularExpression(QStringLiteral("2024年5月5日（日） +朝"))));
-    QVERIFY(!text.contains(QStringLiteral("曜日と時間帯ごと")));
+    QVERIFY(HasRow(text, {QStringLiteral("2024年4月21日（日）"), QStringLiteral("夜")}));
+    QVERIFY(HasRow(text, {QStringLiteral("2024年5月5日（日）"), QStringLiteral("朝")}));
+    QVERIFY(!Has(text, QStringLiteral("曜日と時間帯ごと")));
   }
 
   // A diary line goes in only when chosen; none is the default.
@@ -200,12 +214,12 @@ class VisitReportTest : public QObject {
     VisitReport r = ReportOf(MakeDayRecords(kToday.addDays(-10), 11), 1);
     QTemporaryDir dir;
     QVERIFY(!SaveVisitReportPdf(r, dir.filePath(QStringLiteral("a.pdf"))));
-    QVERIFY(!PdfText(dir.filePath(QStringLiteral("a.pdf"))).contains(QStringLiteral("日記から")));
+    QVERIFY(!Has(PdfText(dir.filePath(QStringLiteral("a.pdf"))), QStringLiteral("日記から")));
     r.diary = {{QDate(2024, 5, 3), QStringLiteral("めまいがして夕方の薬を飲まずに寝た")}};
     QVERIFY(!SaveVisitReportPdf(r, dir.filePath(QStringLiteral("b.pdf"))));
     const QString text = PdfText(dir.filePath(QStringLiteral("b.pdf")));
-    QVERIFY(text.contains(QStringLiteral("日記から")));
-    QVERIFY(text.contains(QStringLiteral("めまいがして夕方の薬を飲まずに寝た")));
+    QVERIFY(Has(text, QStringLiteral("日記から")));
+    QVERIFY(Has(text, QStringLiteral("めまいがして夕方の薬を飲まずに寝た")));
   }
 
   // A folder that cannot take the file: told, and nothing left behind.

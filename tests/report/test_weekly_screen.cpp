@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -235,6 +236,11 @@ class WeeklyScreenTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), f.screen.WeekButton(2));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QCOMPARE(f.screen.Offset(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("CommandVisitReport"));
+    QSignalSpy report(&f.screen, &WeeklyScreen::VisitReportRequested);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(report.count(), 1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), f.screen.AdviceButton());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
