@@ -32,6 +32,7 @@
 #include "settings/backup_panel.h"
 #include "settings/romaji_panel.h"
 #include "settings/settings_screen.h"
+#include "support/controls.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/ordinary_user.h"
@@ -251,7 +252,7 @@ class ApplicationTest : public QObject {
     QCOMPARE(weekly->Table().WeekCount(), 11);
     QCOMPARE(weekly->Table().WeekEnd(11), QStringLiteral("2024/05/11"));
     QCOMPARE(weekly->Table().Missed(11), 21);
-    QCOMPARE(weekly->RangeLabel()->text(), QStringLiteral("2024/03/09～"));
+    QCOMPARE(Control<QLabel>(weekly, WeeklyScreenNames::kRange)->text(), QStringLiteral("2024/03/09～"));
 
     DayFile days(f_->app.Paths().data_dir);
     QVERIFY(!days.OpenDayFile());
