@@ -48,7 +48,7 @@ QPushButton* MakeButton(const QString& caption, const QString& name, const QStri
 
 CalendarPanel::CalendarPanel(Clock& clock, Dialogs& dialogs, const HolidayTable& holidays, QWidget* parent)
     : QWidget(parent), clock_(clock), dialogs_(dialogs), holidays_(holidays) {
-  setObjectName(QStringLiteral("CalendarPanel"));
+  setObjectName(CalendarPanelNames::kPanel);
   SetHoverHelp(this, QString());
 
   auto* years = new QHBoxLayout;
@@ -57,7 +57,7 @@ CalendarPanel::CalendarPanel(Clock& clock, Dialogs& dialogs, const HolidayTable&
   const char* year_help[] = {"", "カレンダーの表示を前年にします", "カレンダーの表示を本年にします",
                              "カレンダーの表示を次年にします"};
   for (int i = 1; i <= 3; ++i) {
-    QPushButton* b = MakeButton(QString::fromUtf8(year_captions[i]), QStringLiteral("Command5_%1").arg(i),
+    QPushButton* b = MakeButton(QString::fromUtf8(year_captions[i]), CalendarPanelNames::YearButton(i),
                                 QString::fromUtf8(year_names[i]), this);
     SetHoverHelp(b, QString::fromUtf8(year_help[i]));
     connect(b, &QPushButton::clicked, this, [this, i] { PressYearButton(i); });
@@ -68,7 +68,7 @@ CalendarPanel::CalendarPanel(Clock& clock, Dialogs& dialogs, const HolidayTable&
   auto* months = new QGridLayout;
   months->setSpacing(2);
   for (int i = 1; i <= 12; ++i) {
-    QPushButton* b = MakeButton(QString::number(i), QStringLiteral("Command12_%1").arg(i),
+    QPushButton* b = MakeButton(QString::number(i), CalendarPanelNames::MonthButton(i),
                                 QString::number(i) + QStringLiteral("月"), this);
     b->setMinimumWidth(Twips(420));
     SetHoverHelp(b, QStringLiteral("カレンダーの表示を ") + QString::number(i) + QStringLiteral("月にします"));
@@ -82,7 +82,7 @@ CalendarPanel::CalendarPanel(Clock& clock, Dialogs& dialogs, const HolidayTable&
   const char* what[] = {"", "表示年", "表示月", "選択日"};
   for (int i = 1; i <= 3; ++i) {
     auto* value = new QLabel(this);
-    value->setObjectName(QStringLiteral("Label6_%1").arg(i));
+    value->setObjectName(CalendarPanelNames::DateLabel(i));
     // The number is what a screen reader should say; what it is goes with it.
     value->setAccessibleDescription(QString::fromUtf8(what[i]));
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -90,14 +90,14 @@ CalendarPanel::CalendarPanel(Clock& clock, Dialogs& dialogs, const HolidayTable&
     value->setFont(Sized(value->font(), 12, true));
     date_labels_[static_cast<size_t>(i)] = value;
     auto* caption = new QLabel(QString::fromUtf8(captions[i]), this);
-    caption->setObjectName(QStringLiteral("Label6_caption_%1").arg(i));
+    caption->setObjectName(CalendarPanelNames::DateCaption(i));
     date_row->addWidget(value);
     date_row->addWidget(caption);
   }
   date_row->addStretch(1);
 
   grid_ = new Grid(this);
-  grid_->setObjectName(QStringLiteral("VSFlexGrid1"));
+  grid_->setObjectName(CalendarPanelNames::kGrid);
   grid_->SetAccessibleCaption(QStringLiteral("カレンダー"));
   grid_->setFixedSize(Twips(kGridTwips), Twips(kGridTwips));
   SetHoverHelp(grid_, QStringLiteral("クリックした日付を「日付　曜日」欄に転送します。"));
@@ -108,16 +108,16 @@ CalendarPanel::CalendarPanel(Clock& clock, Dialogs& dialogs, const HolidayTable&
   });
 
   holiday_ = new QLabel(QStringLiteral("祝日"), this);
-  holiday_->setObjectName(QStringLiteral("Label8"));
+  holiday_->setObjectName(CalendarPanelNames::kHoliday);
   holiday_->setAccessibleDescription(QStringLiteral("祝日"));
   holiday_->setStyleSheet(QStringLiteral("color: rgb(255,0,0);"));
   holiday_->setMinimumHeight(Twips(300));
   SetHoverHelp(holiday_, QStringLiteral("祝日を表示します。"));
 
   auto* fields_caption = new QLabel(QStringLiteral("日付　曜日"), this);
-  fields_caption->setObjectName(QStringLiteral("Label_日付曜日"));
+  fields_caption->setObjectName(CalendarPanelNames::kFieldsCaption);
   date_field_ = new QLineEdit(this);
-  date_field_->setObjectName(QStringLiteral("Text5"));
+  date_field_->setObjectName(CalendarPanelNames::kDateField);
   date_field_->setAccessibleName(QStringLiteral("日付"));
   // Filled from the calendar only: a date typed here would not move the
   // condition shown beside the transfer button.
@@ -125,7 +125,7 @@ CalendarPanel::CalendarPanel(Clock& clock, Dialogs& dialogs, const HolidayTable&
   date_field_->setFixedWidth(Twips(1500));
   SetHoverHelp(date_field_, QStringLiteral("クリックしたカレンダーの日付が転送されます。"));
   weekday_field_ = new QLineEdit(this);
-  weekday_field_->setObjectName(QStringLiteral("Text8"));
+  weekday_field_->setObjectName(CalendarPanelNames::kWeekdayField);
   weekday_field_->setAccessibleName(QStringLiteral("曜日"));
   weekday_field_->setReadOnly(true);
   weekday_field_->setFixedWidth(Twips(500));

@@ -19,6 +19,23 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+// The object names of the panel's controls (the design names), which the
+// panel gives them and tests find them by.
+struct CalendarPanelNames {
+  static constexpr char kPanel[] = "CalendarPanel";
+  static constexpr char kGrid[] = "VSFlexGrid1";
+  static constexpr char kHoliday[] = "Label8";
+  static constexpr char kFieldsCaption[] = "Label_日付曜日";
+  static constexpr char kDateField[] = "Text5";
+  static constexpr char kWeekdayField[] = "Text8";
+  // 1 year, 2 month, 3 day.
+  static QString DateLabel(int i) { return QStringLiteral("Label6_%1").arg(i); }
+  static QString DateCaption(int i) { return QStringLiteral("Label6_caption_%1").arg(i); }
+  // 1 "<", 2 "本年", 3 ">".
+  static QString YearButton(int i) { return QStringLiteral("Command5_%1").arg(i); }
+  static QString MonthButton(int month) { return QStringLiteral("Command12_%1").arg(month); }
+};
+
 inline const QString kCalendarPlace = QStringLiteral("Sub 暦表示 :  1855   ");
 
 class CalendarPanel : public QWidget {
@@ -57,12 +74,6 @@ class CalendarPanel : public QWidget {
   void ClearDateFields();
 
   Grid* CalendarGrid() const { return grid_; }
-  QLineEdit* DateField() const { return date_field_; }
-  QLineEdit* WeekdayField() const { return weekday_field_; }
-  QLabel* HolidayLabel() const { return holiday_; }
-  QLabel* DateLabel(int i) const { return date_labels_.at(static_cast<size_t>(i)); }
-  QPushButton* YearButton(int i) const { return year_buttons_.at(static_cast<size_t>(i)); }
-  QPushButton* MonthButton(int i) const { return month_buttons_.at(static_cast<size_t>(i)); }
 
   static const QColor kButtonColour;
   static const QColor kPressedColour;

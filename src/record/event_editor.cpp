@@ -34,24 +34,24 @@ int KindMinTwips(const Grid& grid) {
 
 EventEditor::EventEditor(Dialogs& dialogs, const QString& settings_dir, QWidget* parent)
     : QGroupBox(QStringLiteral("イベント内容登録"), parent), dialogs_(dialogs), settings_dir_(settings_dir) {
-  setObjectName(QStringLiteral("Frame4"));
+  setObjectName(EventEditorNames::kEditor);
   SetHoverHelp(this, QString());
 
   grid_ = new Grid(this);
-  grid_->setObjectName(QStringLiteral("VSFlexGrid2"));
+  grid_->setObjectName(EventEditorNames::kGrid);
   grid_->SetAccessibleCaption(QStringLiteral("イベント内容"));
   connect(grid_, &Grid::MouseDown, this, &EventEditor::OnMouseDown);
   connect(grid_, &Grid::CurrentCellChanged, this, &EventEditor::OnCurrentCellChanged);
 
   picker_ = new QListWidget(this);
-  picker_->setObjectName(QStringLiteral("List2"));
+  picker_->setObjectName(EventEditorNames::kKindPicker);
   picker_->setAccessibleName(QStringLiteral("区分の選択"));
   picker_->hide();
   connect(picker_, &QListWidget::itemClicked, this, &EventEditor::PickKind);
   connect(picker_, &QListWidget::itemActivated, this, &EventEditor::PickKind);
 
   save_ = new QPushButton(QStringLiteral("修正・保存"), this);
-  save_->setObjectName(QStringLiteral("Command10"));
+  save_->setObjectName(EventEditorNames::kSave);
   connect(save_, &QPushButton::clicked, this, &EventEditor::SaveEventList);
 
   const int scroll_bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);

@@ -20,6 +20,15 @@ class Grid;
 class QListWidget;
 class QPushButton;
 
+// The object names of the editor's controls (the design names), which the
+// editor gives them and tests find them by.
+struct EventEditorNames {
+  static constexpr char kEditor[] = "Frame4";
+  static constexpr char kGrid[] = "VSFlexGrid2";
+  static constexpr char kKindPicker[] = "List2";
+  static constexpr char kSave[] = "Command10";
+};
+
 class EventEditor : public QGroupBox {
   Q_OBJECT
 
@@ -40,7 +49,6 @@ class EventEditor : public QGroupBox {
 
   Grid* EditorGrid() const { return grid_; }
   QListWidget* KindPicker() const { return picker_; }
-  QPushButton* SaveButton() const { return save_; }
   // The row a kind picked in the picker goes to: the grid's current row as
   // the last move left it.
   int KindRow() const { return kind_row_; }

@@ -51,11 +51,11 @@ EventTransferPanel::EventTransferPanel(const Services& services, const QString& 
       holidays_(holidays),
       days_(days),
       calendar_(calendar) {
-  setObjectName(QStringLiteral("EventTransferPanel"));
+  setObjectName(EventTransferNames::kPanel);
   SetHoverHelp(this, QString());
 
   list_ = new Grid(this);
-  list_->setObjectName(QStringLiteral("VSFlexGrid4"));
+  list_->setObjectName(EventTransferNames::kList);
   list_->SetAccessibleCaption(QStringLiteral("イベントリスト"));
   list_->setMinimumWidth(Twips(1600) + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
   list_->setMinimumHeight(Twips(2400));
@@ -67,23 +67,23 @@ EventTransferPanel::EventTransferPanel(const Services& services, const QString& 
   });
 
   kind_ = new QLabel(KindText(kind_chosen_), this);
-  kind_->setObjectName(QStringLiteral("Label5"));
+  kind_->setObjectName(EventTransferNames::kKind);
   kind_->setAccessibleDescription(QStringLiteral("区分"));
   kind_->setFrameShape(QFrame::Panel);
   kind_->setFrameShadow(QFrame::Sunken);
   SetHoverHelp(kind_, QStringLiteral("イベントの区分を表示します。記念日、ゴミ収集日以外は「その他」と表示します。"));
 
   anniversary_ = new QLineEdit(this);
-  anniversary_->setObjectName(QStringLiteral("Text6"));
+  anniversary_->setObjectName(EventTransferNames::kAnniversary);
   anniversary_->setAccessibleName(QStringLiteral("記念日"));
   SetHoverHelp(anniversary_, QStringLiteral("クリックしたイベントリストの区分が記念日、その他の場合に表示します。"));
   garbage_ = new QLineEdit(this);
-  garbage_->setObjectName(QStringLiteral("Text7"));
+  garbage_->setObjectName(EventTransferNames::kGarbage);
   garbage_->setAccessibleName(QStringLiteral("ゴミ収集日"));
   SetHoverHelp(garbage_, QStringLiteral("クリックしたイベントリストの区分がゴミ収集日の場合に表示します。"));
 
   condition_ = new QLabel(ConditionText(mode_, QDate()), this);
-  condition_->setObjectName(QStringLiteral("Label2"));
+  condition_->setObjectName(EventTransferNames::kCondition);
   condition_->setAccessibleDescription(QStringLiteral("転送条件"));
   condition_->setWordWrap(true);
   condition_->setAutoFillBackground(true);
@@ -101,14 +101,14 @@ EventTransferPanel::EventTransferPanel(const Services& services, const QString& 
   auto* buttons = new QHBoxLayout;
   for (int i = 1; i <= 3; ++i) {
     auto* b = new QPushButton(QString::fromUtf8(captions[i]), this);
-    b->setObjectName(QStringLiteral("Command6_%1").arg(i));
+    b->setObjectName(EventTransferNames::ConditionButton(i));
     SetHoverHelp(b, QString::fromUtf8(help[i]));
     connect(b, &QPushButton::clicked, this, [this, i] { SetTransferCondition(i); });
     condition_buttons_[static_cast<size_t>(i)] = b;
     buttons->addWidget(b);
   }
   transfer_ = new QPushButton(QStringLiteral("保存"), this);
-  transfer_->setObjectName(QStringLiteral("Command2"));
+  transfer_->setObjectName(EventTransferNames::kTransfer);
   transfer_->setAccessibleName(QStringLiteral("イベント転送 保存"));
   SetHoverHelp(transfer_, QStringLiteral("設定した条件でイベントをグリッドに上書きで転送します。ゴミ収集日は当日、"
                                          "毎週または毎月で毎年は転送出来ません。"));

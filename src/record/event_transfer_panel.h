@@ -21,6 +21,20 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+// The object names of the panel's controls (the design names), which the
+// panel gives them and tests find them by.
+struct EventTransferNames {
+  static constexpr char kPanel[] = "EventTransferPanel";
+  static constexpr char kList[] = "VSFlexGrid4";
+  static constexpr char kKind[] = "Label5";
+  static constexpr char kAnniversary[] = "Text6";
+  static constexpr char kGarbage[] = "Text7";
+  static constexpr char kCondition[] = "Label2";
+  static constexpr char kTransfer[] = "Command2";
+  // 1 "毎週", 2 "毎月", 3 "毎年".
+  static QString ConditionButton(int i) { return QStringLiteral("Command6_%1").arg(i); }
+};
+
 class EventTransferPanel : public QWidget {
   Q_OBJECT
 
@@ -45,14 +59,6 @@ class EventTransferPanel : public QWidget {
   void SetSameDayCondition(const QDate& date);
   // Empties the anniversary and garbage fields.
   void ClearEventFields();
-
-  Grid* EventList() const { return list_; }
-  QLabel* KindLabel() const { return kind_; }
-  QLineEdit* AnniversaryField() const { return anniversary_; }
-  QLineEdit* GarbageField() const { return garbage_; }
-  QLabel* ConditionLabel() const { return condition_; }
-  QPushButton* ConditionButton(int i) const { return condition_buttons_.at(static_cast<size_t>(i)); }
-  QPushButton* TransferButton() const { return transfer_; }
 
  Q_SIGNALS:
   // A yearly transfer has rewritten days all over the file: the day grid is

@@ -81,7 +81,7 @@ RecordScreen::RecordScreen(const Services& services, const AppPaths& paths, cons
       settings_dir_(paths.settings_dir),
       holidays_(holidays),
       colours_(colours) {
-  setObjectName(QStringLiteral("Form1"));
+  setObjectName(RecordScreenNames::kScreen);
   setAccessibleName(QStringLiteral("お知らせタイマー"));
   setAutoFillBackground(true);
   setMouseTracking(true);
@@ -95,7 +95,7 @@ RecordScreen::~RecordScreen() = default;
 
 void RecordScreen::BuildTopControls() {
   next_alarm_ = new QLabel(QStringLiteral("Next Alert"), this);
-  next_alarm_->setObjectName(QStringLiteral("NextAlert"));
+  next_alarm_->setObjectName(RecordScreenNames::kNextAlarm);
   // The line says what it says; a fixed accessible name would hide it.
   next_alarm_->setAccessibleDescription(QStringLiteral("次のアラーム"));
   const QFont f = Sized(next_alarm_->font(), 12, true);
@@ -103,7 +103,7 @@ void RecordScreen::BuildTopControls() {
   next_alarm_->setStyleSheet(QStringLiteral("color: rgb(0,0,160);"));
 
   message_ = new QLabel(this);
-  message_->setObjectName(QStringLiteral("MessageBox"));
+  message_->setObjectName(RecordScreenNames::kMessage);
   message_->setAccessibleDescription(QStringLiteral("お知らせ"));
   message_->setStyleSheet(
       QStringLiteral("background: rgb(255,255,225); border: 1px solid rgb(160,160,120); padding: 4px;"));
@@ -111,7 +111,7 @@ void RecordScreen::BuildTopControls() {
   message_->hide();
 
   for (int i = 0; i <= 4; ++i) {
-    QPushButton* b = MakeButton(QString::fromUtf8(kStatusCaptions[i]), QStringLiteral("Command1_%1").arg(i), this);
+    QPushButton* b = MakeButton(QString::fromUtf8(kStatusCaptions[i]), RecordScreenNames::StatusButton(i), this);
     b->setAccessibleDescription(QStringLiteral("F%1").arg(i + 1));
     SetHoverHelp(b, QStringLiteral("選択したセルを　「") + QString::fromUtf8(kStatusCaptions[i]) +
                         QStringLiteral("」 に設定します。") + QStringLiteral("F") + QString::number(i + 1) +
@@ -125,22 +125,22 @@ void RecordScreen::BuildTopControls() {
     legend += QStringLiteral("F%1 ").arg(i + 1) + QString::fromUtf8(kLegendTexts[i]);
   }
   legend_ = new QLabel(legend, this);
-  legend_->setObjectName(QStringLiteral("Label_凡例"));
+  legend_->setObjectName(RecordScreenNames::kLegend);
 
-  today_button_ = MakeButton(QStringLiteral("本日"), QStringLiteral("Command14"), this);
+  today_button_ = MakeButton(QStringLiteral("本日"), RecordScreenNames::kToday, this);
   SetHoverHelp(today_button_, QStringLiteral("グリッドの行を移動して本日を上から4行目に表示します。"));
   connect(today_button_, &QPushButton::clicked, this, &RecordScreen::ShowToday);
 
-  view_button_ = MakeButton(RecordViewCaption(), QStringLiteral("Command3"), this);
+  view_button_ = MakeButton(RecordViewCaption(), RecordScreenNames::kViewSwitch, this);
   SetHoverHelp(view_button_, QStringLiteral("服薬実績の登録画面と記念日、ゴミ収集日の登録表示を切り替えます。"));
   connect(view_button_, &QPushButton::clicked, this, &RecordScreen::SwitchRecordView);
 
-  popup_button_ = MakeButton(QStringLiteral("ポップアップ\n表示"), QStringLiteral("Command10"), this);
+  popup_button_ = MakeButton(QStringLiteral("ポップアップ\n表示"), RecordScreenNames::kPopup, this);
   SetHoverHelp(popup_button_, QStringLiteral("服薬タイマーの画面を表示します。"));
   connect(popup_button_, &QPushButton::clicked, this, &RecordScreen::ShowPopup);
 
   chime_ = new QToolButton(this);
-  chime_->setObjectName(QStringLiteral("Image2"));
+  chime_->setObjectName(RecordScreenNames::kChime);
   chime_->setAccessibleName(QStringLiteral("チャイム"));
   chime_->setCheckable(true);
   chime_->setAutoRaise(true);
@@ -153,7 +153,7 @@ void RecordScreen::BuildTopControls() {
       "", "本日までの1行日記が空白と格言転送済みの場合にことわざ、サラリーマン川柳、格言などを入れ替えます。",
       "本日までの1行日記が空白の場合にことわざ、サラリーマン川柳、格言などを転送します。"};
   for (int i = 1; i <= 2; ++i) {
-    QPushButton* b = MakeButton(QString::fromUtf8(maxim_captions[i]), QStringLiteral("Command16_%1").arg(i), this);
+    QPushButton* b = MakeButton(QString::fromUtf8(maxim_captions[i]), RecordScreenNames::MaximButton(i), this);
     SetHoverHelp(b, QString::fromUtf8(maxim_help[i]));
     const MaximMode mode = i == 1 ? MaximMode::kReplace : MaximMode::kAdd;
     connect(b, &QPushButton::clicked, this, [this, mode] { TransferMaxims(mode); });
@@ -161,37 +161,37 @@ void RecordScreen::BuildTopControls() {
   }
 
   range_caption_ = new QLabel(QStringLiteral("表示範囲"), this);
-  range_caption_->setObjectName(QStringLiteral("Label_表示範囲"));
+  range_caption_->setObjectName(RecordScreenNames::kRangeCaption);
   range_ = new QLabel(QStringLiteral("2022年1月1日～2022年3月31日"), this);
-  range_->setObjectName(QStringLiteral("Label4"));
+  range_->setObjectName(RecordScreenNames::kRange);
   range_->setAccessibleDescription(QStringLiteral("表示範囲"));
   range_->setFrameShape(QFrame::Panel);
   range_->setFrameShadow(QFrame::Sunken);
   SetHoverHelp(range_, QStringLiteral("グリッドの日付範を表示します。本日から１ヶ月先まで最大15年分を表示します。"));
 
   notice_ = new QLabel(this);
-  notice_->setObjectName(QStringLiteral("Label10"));
+  notice_->setObjectName(RecordScreenNames::kNotice);
   notice_->setAccessibleDescription(QStringLiteral("お知らせ"));
   notice_->setStyleSheet(QStringLiteral("color: rgb(200,0,0); font-weight: bold;"));
   notice_->hide();
 
   search_box_ = new QLineEdit(this);
-  search_box_->setObjectName(QStringLiteral("検索箱"));
+  search_box_->setObjectName(RecordScreenNames::kSearchBox);
   search_box_->setAccessibleName(QStringLiteral("検索箱"));
   search_box_->installEventFilter(this);
   connect(search_box_, &QLineEdit::returnPressed, this, &RecordScreen::SearchAll);
-  narrow_button_ = MakeButton(QStringLiteral("絞込検索"), QStringLiteral("絞込検索"), this);
+  narrow_button_ = MakeButton(QStringLiteral("絞込検索"), RecordScreenNames::kNarrowSearch, this);
   SetHoverHelp(narrow_button_, QStringLiteral("現在表示のデータからさらに絞り込んで検索します。"));
   connect(narrow_button_, &QPushButton::clicked, this, [this] { SearchDayGrid(true); });
-  full_button_ = MakeButton(QStringLiteral("全検索"), QStringLiteral("全検索"), this);
+  full_button_ = MakeButton(QStringLiteral("全検索"), RecordScreenNames::kFullSearch, this);
   SetHoverHelp(full_button_,
                QStringLiteral("全データを対象に検索します。　再表示ボタンを押した状態で検索を開始します。"));
   connect(full_button_, &QPushButton::clicked, this, &RecordScreen::SearchAll);
-  redisplay_button_ = MakeButton(QStringLiteral("再表示"), QStringLiteral("再表示2"), this);
+  redisplay_button_ = MakeButton(QStringLiteral("再表示"), RecordScreenNames::kShowAll, this);
   SetHoverHelp(redisplay_button_, QStringLiteral("検索結果を破棄して全データを表示します。"));
   connect(redisplay_button_, &QPushButton::clicked, this, &RecordScreen::ShowAllRows);
   progress_ = new QLabel(QStringLiteral("検索中です。"), this);
-  progress_->setObjectName(QStringLiteral("Text1"));
+  progress_->setObjectName(RecordScreenNames::kSearchProgress);
   progress_->setAccessibleDescription(QStringLiteral("検索の進み具合"));
   progress_->setFrameShape(QFrame::Box);
   progress_->setStyleSheet(QStringLiteral("background: rgb(255,255,255); padding: 2px 6px;"));
@@ -200,11 +200,11 @@ void RecordScreen::BuildTopControls() {
 
 void RecordScreen::BuildFrames() {
   grid_frame_ = new QFrame(this);
-  grid_frame_->setObjectName(QStringLiteral("Frame1"));
+  grid_frame_->setObjectName(RecordScreenNames::kGridFrame);
   grid_frame_->setFrameShape(QFrame::StyledPanel);
   SetHoverHelp(grid_frame_, QString());
   days_ = new DayGrid(colours_, grid_frame_);
-  days_->setObjectName(QStringLiteral("VSFlexGrid2"));
+  days_->setObjectName(RecordScreenNames::kDays);
   days_->SetAccessibleCaption(QStringLiteral("服薬実績の日付一覧"));
   SetHoverHelp(days_, QString());
   connect(days_, &Grid::CurrentCellChanged, this, &RecordScreen::OnCurrentCellChanged);
@@ -222,7 +222,7 @@ void RecordScreen::BuildFrames() {
   });
 
   event_frame_ = new QFrame(this);
-  event_frame_->setObjectName(QStringLiteral("Frame2"));
+  event_frame_->setObjectName(RecordScreenNames::kEventFrame);
   event_frame_->setFrameShape(QFrame::StyledPanel);
   SetHoverHelp(event_frame_, QString());
   calendar_ = new CalendarPanel(clock_, dialogs_, holidays_, event_frame_);

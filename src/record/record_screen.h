@@ -19,18 +19,41 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
+// The object names of the record screen's controls (the design names), which
+// the screen gives them and tests find them by. The calendar panel and the
+// event controls inside the event frame have tables of their own.
+struct RecordScreenNames {
+  static constexpr char kScreen[] = "Form1";
+  static constexpr char kNextAlarm[] = "NextAlert";
+  static constexpr char kMessage[] = "MessageBox";
+  static constexpr char kLegend[] = "Label_凡例";
+  static constexpr char kToday[] = "Command14";
+  static constexpr char kViewSwitch[] = "Command3";
+  static constexpr char kPopup[] = "Command10";
+  static constexpr char kChime[] = "Image2";
+  static constexpr char kRangeCaption[] = "Label_表示範囲";
+  static constexpr char kRange[] = "Label4";
+  static constexpr char kNotice[] = "Label10";
+  static constexpr char kSearchBox[] = "検索箱";
+  static constexpr char kNarrowSearch[] = "絞込検索";
+  static constexpr char kFullSearch[] = "全検索";
+  static constexpr char kShowAll[] = "再表示2";
+  static constexpr char kSearchProgress[] = "Text1";
+  static constexpr char kGridFrame[] = "Frame1";
+  static constexpr char kDays[] = "VSFlexGrid2";
+  static constexpr char kEventFrame[] = "Frame2";
+  // Status buttons 0..4, the status codes they record (F1..F5).
+  static QString StatusButton(int i) { return QStringLiteral("Command1_%1").arg(i); }
+  // 1 "格言の埋込入替", 2 "格言の埋込追加".
+  static QString MaximButton(int i) { return QStringLiteral("Command16_%1").arg(i); }
+};
+
 // The home screen (Form1): the day grid of every day with its slot statuses,
 // one-line diary, anniversary and garbage texts; status entry by button and
 // F1..F5; search; today; the maxims; the chime toggle; the next-alarm line and
 // the message box every subsystem's short notices use. In the event entry
 // view the calendar panel and the event controls stand beside the grid.
-//
-// Object names (the design names): day grid "VSFlexGrid2", grid frame
-// "Frame1", event frame "Frame2", status buttons "Command1_0".."Command1_4",
-// range label "Label4", notice "Label10", search box "検索箱", buttons
-// "絞込検索", "全検索", "再表示2", progress box "Text1", today "Command14",
-// view switch "Command3", popup "Command10", chime toggle "Image2", maxims
-// "Command16_1" and "Command16_2".
+// Its controls carry the names of RecordScreenNames.
 class RecordScreen : public QWidget {
   Q_OBJECT
 
@@ -48,7 +71,6 @@ class RecordScreen : public QWidget {
   // Shows text in the message box; with seconds > 0 hides it again after
   // that long (events keep running meanwhile).
   void ShowStatusMessage(const QString& text, double seconds);
-  QLabel* MessageBox() const { return message_; }
   // Writes today's four slot states into the row of record day_index.
   void UpdateTodayRow(int day_index, const PerSlot<SlotStatus>& states);
 
@@ -88,16 +110,7 @@ class RecordScreen : public QWidget {
 
   DayGrid* Days() const { return days_; }
   CalendarPanel* Calendar() const { return calendar_; }
-  EventTransferPanel* Events() const { return events_; }
-  QPushButton* StatusButton(int i) const { return status_buttons_.at(static_cast<size_t>(i)); }
-  QLabel* RangeLabel() const { return range_; }
-  QLabel* NoticeLabel() const { return notice_; }
   QLineEdit* SearchBox() const { return search_box_; }
-  QLabel* SearchProgress() const { return progress_; }
-  QToolButton* ChimeToggle() const { return chime_; }
-  QPushButton* ViewButton() const { return view_button_; }
-  QFrame* GridFrame() const { return grid_frame_; }
-  QFrame* EventFrame() const { return event_frame_; }
 
   // Captions of the view switch button: the view it shows now.
   static QString RecordViewCaption();

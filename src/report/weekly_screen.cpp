@@ -39,14 +39,14 @@ constexpr int kAdviceHeightTwips = 9000;
 // ---------------------------------------------------------------- chart surface
 
 WeeklyChartView::WeeklyChartView(QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("Picture1"));
+  setObjectName(WeeklyScreenNames::kChart);
   setAccessibleName(QStringLiteral("週ごとの服薬達成率グラフ"));
   setMinimumSize(Twips(6000), Twips(3000));
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   SetHoverHelp(this, QString());
 
   no_data_ = new QLabel(QStringLiteral("No Data"), this);
-  no_data_->setObjectName(QStringLiteral("Label_NoData"));
+  no_data_->setObjectName(WeeklyScreenNames::kNoData);
   no_data_->setAlignment(Qt::AlignCenter);
   no_data_->setFont(Sized(no_data_->font(), 20, true));
   no_data_->setStyleSheet(
@@ -83,7 +83,7 @@ void WeeklyChartView::resizeEvent(QResizeEvent* event) {
 AdvicePanel::AdvicePanel(QWidget* parent)
     : FloatingPanel(QStringLiteral("飲み忘れ防止ワンポイントアドバイス"), QColor(214, 232, 255), parent) {
   viewer_ = new QTextBrowser(this);
-  viewer_->setObjectName(QStringLiteral("RichTextBox1"));
+  viewer_->setObjectName(WeeklyScreenNames::kAdviceViewer);
   viewer_->setAccessibleName(QStringLiteral("ワンポイントアドバイス"));
   viewer_->setOpenLinks(false);
   // Tab goes on to "戻る"; the viewer holds no links to step through.
@@ -93,7 +93,7 @@ AdvicePanel::AdvicePanel(QWidget* parent)
   SetHoverHelp(viewer_, QString());
 
   back_ = new QPushButton(QStringLiteral("戻る"), this);
-  back_->setObjectName(QStringLiteral("Command3"));
+  back_->setObjectName(WeeklyScreenNames::kBack);
   back_->setCursor(Qt::ArrowCursor);
   SetHoverHelp(back_, WeeklyScreen::kBackHelp);
 
@@ -113,17 +113,17 @@ AdvicePanel::AdvicePanel(QWidget* parent)
 
 WeeklyScreen::WeeklyScreen(const Services& services, AppPaths paths, QWidget* parent)
     : QWidget(parent), s_(services), paths_(std::move(paths)) {
-  setObjectName(QStringLiteral("Form4"));
+  setObjectName(WeeklyScreenNames::kScreen);
   setAccessibleName(QStringLiteral("服薬実績"));
   setAutoFillBackground(true);
   SetHoverHelp(this, QString());
 
   title_ = new QLabel(QStringLiteral("服薬実績（週ごとの服薬達成率）"), this);
-  title_->setObjectName(QStringLiteral("Form4_title"));
+  title_->setObjectName(WeeklyScreenNames::kTitle);
   title_->setFont(Sized(title_->font(), 14, true));
 
   range_label_ = new QLabel(this);
-  range_label_->setObjectName(QStringLiteral("Label1"));
+  range_label_->setObjectName(WeeklyScreenNames::kRange);
   // The label reads out the range it shows; what it is goes in the description.
   range_label_->setAccessibleDescription(QStringLiteral("グラフの日付範囲"));
   range_label_->setFont(Sized(range_label_->font(), 12, true));
@@ -133,11 +133,11 @@ WeeklyScreen::WeeklyScreen(const Services& services, AppPaths paths, QWidget* pa
   chart_ = new WeeklyChartView(this);
 
   older_ = new QPushButton(QStringLiteral("先週"), this);
-  older_->setObjectName(QStringLiteral("Command1_1"));
+  older_->setObjectName(WeeklyScreenNames::kOlderWeek);
   newer_ = new QPushButton(QStringLiteral("次週"), this);
-  newer_->setObjectName(QStringLiteral("Command1_2"));
+  newer_->setObjectName(WeeklyScreenNames::kNewerWeek);
   advice_button_ = new QPushButton(QStringLiteral("飲み忘れ防止ワンポイントアドバイス"), this);
-  advice_button_->setObjectName(QStringLiteral("Command2"));
+  advice_button_->setObjectName(WeeklyScreenNames::kAdviceButton);
   for (QPushButton* b : {older_, newer_}) {
     b->setMinimumSize(Twips(1400), Twips(500));
     SetHoverHelp(b, kWeekButtonHelp);
@@ -145,7 +145,7 @@ WeeklyScreen::WeeklyScreen(const Services& services, AppPaths paths, QWidget* pa
   advice_button_->setMinimumHeight(Twips(500));
   SetHoverHelp(advice_button_, kAdviceButtonHelp);
   visit_report_ = new QPushButton(QStringLiteral("受診用レポート"), this);
-  visit_report_->setObjectName(QStringLiteral("CommandVisitReport"));
+  visit_report_->setObjectName(WeeklyScreenNames::kVisitReport);
   visit_report_->setMinimumHeight(Twips(500));
   SetHoverHelp(visit_report_, kVisitReportHelp);
 
@@ -187,7 +187,7 @@ WeeklyScreen::WeeklyScreen(const Services& services, AppPaths paths, QWidget* pa
 QString WeeklyScreen::AdvicePath() const { return paths_.shared_dir + kAdviceFileName; }
 
 void WeeklyScreen::ShowWeeklyScreen() {
-  NoDataLabel()->hide();
+  chart_->NoDataLabel()->hide();
   if (FileError e = BuildWeeklyTable(paths_.data_dir, s_.clock.Today(), &table_)) {
     // The chart then shows no weeks rather than the old ones.
     table_ = WeeklyTable();
@@ -207,13 +207,13 @@ void WeeklyScreen::DrawWeeklyChart(int p, int q, int r, double s, double top, do
 }
 
 void WeeklyScreen::OnWeekButton(int index) {
-  NoDataLabel()->hide();
+  chart_->NoDataLabel()->hide();
   const int remembered = offset_;
   offset_ += index == 1 ? -1 : 1;
   const std::optional<ChartWindow> w = ChartWindowAt(table_.WeekCount(), offset_);
   if (!w) {
-    NoDataLabel()->show();
-    NoDataLabel()->raise();
+    chart_->NoDataLabel()->show();
+    chart_->NoDataLabel()->raise();
     offset_ = remembered;
     return;
   }

@@ -17,6 +17,25 @@ class QLabel;
 class QPushButton;
 class QTextBrowser;
 
+// The object names of the weekly screen's controls (the design names), which
+// the screen gives them and tests find them by.
+struct WeeklyScreenNames {
+  static constexpr char kScreen[] = "Form4";
+  static constexpr char kTitle[] = "Form4_title";
+  static constexpr char kChart[] = "Picture1";
+  static constexpr char kRange[] = "Label1";
+  static constexpr char kNoData[] = "Label_NoData";
+  static constexpr char kOlderWeek[] = "Command1_1";  // "先週"
+  static constexpr char kNewerWeek[] = "Command1_2";  // "次週"
+  static constexpr char kAdviceButton[] = "Command2";
+  static constexpr char kVisitReport[] = "CommandVisitReport";
+  static constexpr char kAdvicePanel[] = "Frame1";  // every floating panel's name
+  static constexpr char kAdviceViewer[] = "RichTextBox1";
+  static constexpr char kBack[] = "Command3";  // "戻る"
+  // Week button 1 "先週" or 2 "次週".
+  static QString WeekButton(int index) { return QString::fromUtf8(index == 1 ? kOlderWeek : kNewerWeek); }
+};
+
 // The chart surface "Picture1": draws the chart it was last given at
 // whatever size it has, so it is drawn afresh on every resize.
 class WeeklyChartView : public QWidget {
@@ -28,6 +47,8 @@ class WeeklyChartView : public QWidget {
   const ChartScale& Scale() const { return scale_; }
   // The chart as the surface shows it now, for a picture of any size.
   void Render(QPainter& painter, const QRectF& area) const;
+  // The "No Data" notice over the chart, which the screen shows past the
+  // weeks the table holds.
   QLabel* NoDataLabel() const { return no_data_; }
 
  protected:
@@ -59,10 +80,6 @@ class AdvicePanel : public FloatingPanel {
   QPushButton* back_;
 };
 
-// Object names: screen "Form4", chart "Picture1", range label "Label1",
-// week buttons "Command1_1" ("先週") and "Command1_2" ("次週"), "No Data"
-// label "Label_NoData", advice button "Command2", advice panel "Frame1",
-// viewer "RichTextBox1", "戻る" "Command3".
 class WeeklyScreen : public QWidget {
   Q_OBJECT
 
@@ -86,12 +103,6 @@ class WeeklyScreen : public QWidget {
 
   const WeeklyTable& Table() const { return table_; }
   int Offset() const { return offset_; }
-  WeeklyChartView* Chart() const { return chart_; }
-  QLabel* RangeLabel() const { return range_label_; }
-  QLabel* NoDataLabel() const { return chart_->NoDataLabel(); }
-  QPushButton* WeekButton(int index) const { return index == 1 ? older_ : newer_; }
-  QPushButton* AdviceButton() const { return advice_button_; }
-  AdvicePanel* Advice() const { return advice_; }
   QString AdvicePath() const;
 
   static inline const QString kVisitReportHelp =

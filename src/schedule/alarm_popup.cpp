@@ -56,7 +56,7 @@ void SetButtonColour(QPushButton* b, const QColor& colour) {
 }  // namespace
 
 AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
-  setObjectName(QStringLiteral("AlarmPopup"));
+  setObjectName(AlarmPopupNames::kPopup);
   // Its own name on the taskbar, apart from the main window's.
   setWindowTitle(QStringLiteral("服薬タイマー — ヤクトキ"));
   // Announced as an alert when it comes up, not as an anonymous panel. The
@@ -81,7 +81,7 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
   // scrolls, so no button is out of reach. Otherwise nothing scrolls and
   // the body is the whole window.
   scroll_ = new QScrollArea(this);
-  scroll_->setObjectName(QStringLiteral("popupScroll"));
+  scroll_->setObjectName(AlarmPopupNames::kScroll);
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(true);
   scroll_->setFocusPolicy(Qt::NoFocus);
@@ -89,7 +89,7 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
   scroll_->viewport()->setAutoFillBackground(false);
   scroll_->viewport()->setMouseTracking(true);
   body_ = new QWidget;
-  body_->setObjectName(QStringLiteral("popupBody"));
+  body_->setObjectName(AlarmPopupNames::kBody);
   body_->setAutoFillBackground(false);
   body_->setMouseTracking(true);
   scroll_->setWidget(body_);
@@ -102,20 +102,20 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
   outer->setSpacing(Twips(60));
 
   title_ = new QLabel(QStringLiteral("服薬タイマー"), this);
-  title_->setObjectName(QStringLiteral("titleLabel"));
+  title_->setObjectName(AlarmPopupNames::kTitle);
   title_->setFont(Sized(font(), 14, true));
   title_->setAlignment(Qt::AlignCenter);
   outer->addWidget(title_);
 
   auto* when = new QHBoxLayout;
   date_ = new QLabel(this);
-  date_->setObjectName(QStringLiteral("dateLabel"));
+  date_->setObjectName(AlarmPopupNames::kDate);
   // Labels whose text changes keep their text as their accessible name, so a
   // screen reader reads what they say; the description says what they are.
   date_->setAccessibleDescription(QStringLiteral("日付"));
   date_->setFont(Sized(font(), 11));
   clock_ = new QLabel(this);
-  clock_->setObjectName(QStringLiteral("clockLabel"));
+  clock_->setObjectName(AlarmPopupNames::kClock);
   clock_->setAccessibleDescription(QStringLiteral("時刻"));
   clock_->setFont(Sized(font(), 11, true));
   clock_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -128,7 +128,7 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
     // The mark keeps its border's room whether drawn or not, so nothing
     // moves when a slot falls due.
     auto* mark = new QFrame(this);
-    mark->setObjectName(QStringLiteral("slotMark_%1").arg(s));
+    mark->setObjectName(AlarmPopupNames::SlotMark(s));
     mark->setFrameStyle(QFrame::Box | QFrame::Plain);
     mark->setLineWidth(Twips(kMarkTwips));
     marks_[s] = mark;
@@ -136,7 +136,7 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
     mark_layout->setContentsMargins(0, 0, 0, 0);
     auto* frame = new QGroupBox(QString::fromUtf8(kFrameCaptions[s]), mark);
     mark_layout->addWidget(frame);
-    frame->setObjectName(QStringLiteral("slotFrame_%1").arg(s));
+    frame->setObjectName(AlarmPopupNames::SlotFrame(s));
     frame->setFont(Sized(font(), 11, true));
     frames_[s] = frame;
     auto* column = new QVBoxLayout(frame);
@@ -144,14 +144,14 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
     column->setSpacing(Twips(45));
     // What to take, under the caption; long lists scroll inside the frame.
     auto* medicines = new QLabel(frame);
-    medicines->setObjectName(QStringLiteral("medicinesLabel_%1").arg(s));
+    medicines->setObjectName(AlarmPopupNames::Medicines(s));
     medicines->setFont(Sized(font(), 11));
     medicines->setWordWrap(true);
     medicines->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     medicines->setAccessibleDescription(QString::fromUtf8(kFrameCaptions[s]) + QStringLiteral("に飲むおくすり"));
     medicine_labels_[s] = medicines;
     auto* area = new QScrollArea(frame);
-    area->setObjectName(QStringLiteral("medicinesArea_%1").arg(s));
+    area->setObjectName(AlarmPopupNames::MedicinesArea(s));
     area->setAccessibleName(QString::fromUtf8(kFrameCaptions[s]) + QStringLiteral("に飲むおくすり"));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
@@ -166,7 +166,7 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
     row->setContentsMargins(0, 0, 0, 0);
     column->addLayout(row);
     auto* time = new QLabel(QStringLiteral("未設定"), frame);
-    time->setObjectName(QStringLiteral("timeLabel_%1").arg(s));
+    time->setObjectName(AlarmPopupNames::Time(s));
     time->setAccessibleDescription(QString::fromUtf8(kFrameCaptions[s]));
     time->setFont(Sized(font(), 12, true));
     time->setMinimumWidth(Twips(1200));
@@ -179,7 +179,7 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
     row->addStretch();
     for (int code = 2; code <= 4; ++code) {
       auto* b = new QPushButton(QString::fromUtf8(kAnswerCaptions[code]), frame);
-      b->setObjectName(QStringLiteral("answerButton_%1_%2").arg(s).arg(code));
+      b->setObjectName(AlarmPopupNames::Answer(s, code));
       b->setAccessibleName(QString::fromUtf8(kFrameCaptions[s]) + u' ' + b->text());
       b->setFont(Sized(font(), 10));
       b->setMinimumWidth(Twips(750));
@@ -194,7 +194,7 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
   }
 
   refill_ = new QLabel(this);
-  refill_->setObjectName(QStringLiteral("refillWarning"));
+  refill_->setObjectName(AlarmPopupNames::kRefill);
   refill_->setAccessibleDescription(QStringLiteral("おくすりの残りのお知らせ"));
   refill_->setWordWrap(true);
   refill_->setFont(Sized(font(), 11, true));
@@ -209,7 +209,7 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
   snooze_row->setSpacing(Twips(45));
   for (int n = 1; n <= 4; ++n) {
     auto* b = new QPushButton(QString::fromUtf8(kSnoozeCaptions[n]), this);
-    b->setObjectName(QStringLiteral("snoozeButton_%1").arg(n));
+    b->setObjectName(AlarmPopupNames::Snooze(n));
     b->setAccessibleName(b->text() + QStringLiteral("に再表示"));
     b->setMinimumWidth(Twips(700));
     SetButtonColour(b, kSnoozeIdle);
@@ -224,7 +224,7 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
   outer->addLayout(snooze_row);
 
   minimise_ = new QPushButton(QStringLiteral("最小化"), this);
-  minimise_->setObjectName(QStringLiteral("minimiseButton"));
+  minimise_->setObjectName(AlarmPopupNames::kMinimise);
   SetHoverHelp(minimise_, QStringLiteral("ポップアップメニューを最少化してタスクバーに収納します。"));
   connect(minimise_, &QPushButton::clicked, this, &AlarmPopup::MinimiseClicked);
   minimise_->installEventFilter(this);

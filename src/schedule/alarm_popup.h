@@ -14,6 +14,26 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 
+// The object names of the popup's controls, which the popup gives them and
+// tests find them by. Slots are 1..4, answer codes 2..4, snoozes 1..4.
+struct AlarmPopupNames {
+  static constexpr char kPopup[] = "AlarmPopup";
+  static constexpr char kScroll[] = "popupScroll";
+  static constexpr char kBody[] = "popupBody";
+  static constexpr char kTitle[] = "titleLabel";
+  static constexpr char kDate[] = "dateLabel";
+  static constexpr char kClock[] = "clockLabel";
+  static constexpr char kRefill[] = "refillWarning";
+  static constexpr char kMinimise[] = "minimiseButton";
+  static QString SlotMark(int slot) { return QStringLiteral("slotMark_%1").arg(slot); }
+  static QString SlotFrame(int slot) { return QStringLiteral("slotFrame_%1").arg(slot); }
+  static QString Medicines(int slot) { return QStringLiteral("medicinesLabel_%1").arg(slot); }
+  static QString MedicinesArea(int slot) { return QStringLiteral("medicinesArea_%1").arg(slot); }
+  static QString Time(int slot) { return QStringLiteral("timeLabel_%1").arg(slot); }
+  static QString Answer(int slot, int code) { return QStringLiteral("answerButton_%1_%2").arg(slot).arg(code); }
+  static QString Snooze(int n) { return QStringLiteral("snoozeButton_%1").arg(n); }
+};
+
 // The small window that asks, per dose slot, whether today's dose was taken.
 // It stands on its own (not inside the main window), rests minimised, and
 // only shows what the AlarmController tells it; its clicks go back out as
@@ -97,9 +117,6 @@ class AlarmPopup : public QWidget {
   QLabel* TimeLabel(int slot) const;
   QPushButton* AnswerButton(int slot, int code) const;
   QPushButton* SnoozeButton(int n) const;
-  QPushButton* MinimiseButton() const { return minimise_; }
-  QLabel* DateLabel() const { return date_; }
-  QLabel* ClockLabel() const { return clock_; }
 
  Q_SIGNALS:
   void AnswerClicked(int slot, int code);

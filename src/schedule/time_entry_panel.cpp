@@ -47,26 +47,26 @@ QListWidget* MakeList(const QStringList& entries, const QString& name, const QSt
 }  // namespace
 
 TimeEntryPanel::TimeEntryPanel(QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("TimeEntryPanel"));
+  setObjectName(TimeEntryNames::kPanel);
 
   count_grid_ = new Grid(this);
-  count_grid_->setObjectName(QStringLiteral("VSFlexGrid6"));
+  count_grid_->setObjectName(TimeEntryNames::kCountGrid);
   count_grid_->SetAccessibleCaption(QStringLiteral("服薬数"));
   LayOutLabelGrid(count_grid_,
                   {QStringLiteral("朝数"), QStringLiteral("昼数"), QStringLiteral("夜数"), QStringLiteral("自由数"),
                    QStringLiteral("薬価")},
                   800, 400);
-  units_list_ = MakeList(UnitsListEntries(), QStringLiteral("unitsList"), QStringLiteral("服薬数の選択"), this);
+  units_list_ = MakeList(UnitsListEntries(), TimeEntryNames::kUnitsList, QStringLiteral("服薬数の選択"), this);
   units_list_->setFixedWidth(Twips(1000));
 
   time_grid_ = new Grid(this);
-  time_grid_->setObjectName(QStringLiteral("timeGrid"));
+  time_grid_->setObjectName(TimeEntryNames::kTimeGrid);
   time_grid_->SetAccessibleCaption(QStringLiteral("服薬時間"));
   LayOutLabelGrid(
       time_grid_,
       {QStringLiteral("朝時間"), QStringLiteral("昼時間"), QStringLiteral("夜時間"), QStringLiteral("自由設定")}, 900,
       800);
-  time_list_ = MakeList(TimeListEntries(), QStringLiteral("timeList"), QStringLiteral("服薬時間の選択"), this);
+  time_list_ = MakeList(TimeListEntries(), TimeEntryNames::kTimeList, QStringLiteral("服薬時間の選択"), this);
   time_list_->setFixedWidth(Twips(1100));
 
   auto* row = new QHBoxLayout(this);

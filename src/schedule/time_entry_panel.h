@@ -7,6 +7,16 @@ class Grid;
 class QListWidget;
 class QListWidgetItem;
 
+// The object names of the panel's controls, which the panel gives them and
+// tests find them by.
+struct TimeEntryNames {
+  static constexpr char kPanel[] = "TimeEntryPanel";
+  static constexpr char kCountGrid[] = "VSFlexGrid6";
+  static constexpr char kUnitsList[] = "unitsList";
+  static constexpr char kTimeGrid[] = "timeGrid";
+  static constexpr char kTimeList[] = "timeList";
+};
+
 // The standard dose time entry and the units entry of the medicine list
 // screen: the time grid with its list of half-hour times, and the count grid
 // with its list of units. The time entry is complete here; the count grid is
@@ -31,8 +41,6 @@ class TimeEntryPanel : public QWidget {
   // A pick in the time list, as the list shows it (leading spaces included).
   void PickTime(const QString& entry);
 
-  Grid* TimeGrid() const { return time_grid_; }
-  QListWidget* TimeList() const { return time_list_; }
   Grid* CountGrid() const { return count_grid_; }
   QListWidget* UnitsList() const { return units_list_; }
 

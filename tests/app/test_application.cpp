@@ -32,6 +32,7 @@
 #include "settings/backup_panel.h"
 #include "settings/romaji_panel.h"
 #include "settings/settings_screen.h"
+#include "support/controls.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/ordinary_user.h"
@@ -251,7 +252,7 @@ class ApplicationTest : public QObject {
     QCOMPARE(weekly->Table().WeekCount(), 11);
     QCOMPARE(weekly->Table().WeekEnd(11), QStringLiteral("2024/05/11"));
     QCOMPARE(weekly->Table().Missed(11), 21);
-    QCOMPARE(weekly->RangeLabel()->text(), QStringLiteral("2024/03/09～"));
+    QCOMPARE(Control<QLabel>(weekly, WeeklyScreenNames::kRange)->text(), QStringLiteral("2024/03/09～"));
 
     DayFile days(f_->app.Paths().data_dir);
     QVERIFY(!days.OpenDayFile());
@@ -290,10 +291,11 @@ class ApplicationTest : public QObject {
     f_->waiter.timed.clear();
     QTest::mousePress(w->Button(6), Qt::LeftButton);
     QVERIFY(f_->shell.opened.isEmpty());
-    QCOMPARE(f_->app.Record()->MessageBox()->text(), QString::fromUtf8("指定のファイルにアクセス出来ません。"));
+    QCOMPARE(Control<QLabel>(f_->app.Record(), RecordScreenNames::kMessage)->text(),
+             QString::fromUtf8("指定のファイルにアクセス出来ません。"));
     QCOMPARE(f_->waiter.timed, std::vector<double>{1.5});
     f_->waiter.RunTimers();
-    QVERIFY(!f_->app.Record()->MessageBox()->isVisible());
+    QVERIFY(!Control<QLabel>(f_->app.Record(), RecordScreenNames::kMessage)->isVisible());
 
     const QString manual = f_->app.Paths().shared_dir + QString::fromUtf8("【ユーザーマニュアル】ヤクトキ.pdf");
     QFile file(manual);
@@ -301,7 +303,8 @@ class ApplicationTest : public QObject {
     file.close();
     QTest::mousePress(w->Button(6), Qt::LeftButton);
     QCOMPARE(f_->shell.opened, QStringList{manual});
-    QCOMPARE(f_->app.Record()->MessageBox()->text(), QString::fromUtf8("ユーザーマニアルを読み込んでいます。"));
+    QCOMPARE(Control<QLabel>(f_->app.Record(), RecordScreenNames::kMessage)->text(),
+             QString::fromUtf8("ユーザーマニアルを読み込んでいます。"));
   }
 
   // A user with a morning dose at 07:00 starts the program at 07:30 and does
@@ -450,8 +453,8 @@ class ApplicationTest : public QObject {
     f_->app.ShowStatusMessage(QStringLiteral("一つ目"), 1.5);
     f_->app.ShowStatusMessage(QStringLiteral("二つ目"), 0);
     f_->waiter.RunTimers();
-    QVERIFY(f_->app.Record()->MessageBox()->isVisible());
-    QCOMPARE(f_->app.Record()->MessageBox()->text(), QStringLiteral("二つ目"));
+    QVERIFY(Control<QLabel>(f_->app.Record(), RecordScreenNames::kMessage)->isVisible());
+    QCOMPARE(Control<QLabel>(f_->app.Record(), RecordScreenNames::kMessage)->text(), QStringLiteral("二つ目"));
   }
 
   // Start-up shows the medicine the user confirmed last, with the dose times
@@ -690,8 +693,8 @@ class ApplicationTest : public QObject {
     settings->EditorButton()->click();
     f_->app.Events()->EditorGrid()->SetText(10, 1, QString::fromUtf8("資源ゴミ"));
     f_->dialogs.next_answers = {true};
-    f_->app.Events()->SaveButton()->click();
-    QCOMPARE(f_->app.Record()->Events()->EventList()->Text(10, 1), QString::fromUtf8("資源ゴミ"));
+    Control<QPushButton>(f_->app.Events(), EventEditorNames::kSave)->click();
+    QCOMPARE(Control<Grid>(f_->app.Record(), EventTransferNames::kList)->Text(10, 1), QString::fromUtf8("資源ゴミ"));
 
     settings->AllDataButton()->click();
     QCOMPARE(settings->AllDataGrid()->Rows(), 5479 + 1);
@@ -723,11 +726,12 @@ class ApplicationTest : public QObject {
     QCOMPARE(days->Rows(), 107);  // 2024/03/01 .. 2024/06/14
     QVERIFY(days->Bold(76, 1));
     QCOMPARE(days->Text(76, kColMorning), QString::fromUtf8("待ち"));
-    QCOMPARE(record->RangeLabel()->text(), QString::fromUtf8("2024年03月01日～2024年06月14日"));
-    QCOMPARE(record->Calendar()->DateLabel(1)->text(), QString("2024"));
-    QCOMPARE(record->Events()->EventList()->Rows(), 20);
+    QCOMPARE(Control<QLabel>(record, RecordScreenNames::kRange)->text(),
+             QString::fromUtf8("2024年03月01日～2024年06月14日"));
+    QCOMPARE(Control<QLabel>(record->Calendar(), CalendarPanelNames::DateLabel(1))->text(), QString("2024"));
+    QCOMPARE(Control<Grid>(record, EventTransferNames::kList)->Rows(), 20);
     QCOMPARE(f_->app.Events()->EditorGrid()->Rows(), 20);
-    QCOMPARE(record->ViewButton()->text(), RecordScreen::RecordViewCaption());
+    QCOMPARE(Control<QPushButton>(record, RecordScreenNames::kViewSwitch)->text(), RecordScreen::RecordViewCaption());
 
     // The popup's answer shows in today's row.
     f_->app.Alarms()->Answer(1, SlotStatus::kTaken);
@@ -737,7 +741,7 @@ class ApplicationTest : public QObject {
     f_->app.Events()->EditorGrid()->SetText(10, 1, QString::fromUtf8("資源ゴミ"));
     f_->dialogs.next_answers = {true};
     f_->app.Events()->SaveEventList();
-    QCOMPARE(record->Events()->EventList()->Text(10, 1), QString::fromUtf8("資源ゴミ"));
+    QCOMPARE(Control<Grid>(record, EventTransferNames::kList)->Text(10, 1), QString::fromUtf8("資源ゴミ"));
 
     // The screen's background takes the bold mark off the menu buttons.
     MoveOver(f_->app.Window()->Button(3));

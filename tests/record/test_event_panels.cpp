@@ -17,6 +17,7 @@
 #include "record/event_editor.h"
 #include "record/event_transfer_panel.h"
 #include "record/record_screen.h"
+#include "support/controls.h"
 #include "support/files.h"
 #include "support/grid_input.h"
 #include "support_record_days.h"
@@ -38,7 +39,7 @@ class EventPanelsTest : public QObject {
 
   RecordScreen* screen() { return f_->screen.get(); }
   CalendarPanel* calendar() { return screen()->Calendar(); }
-  EventTransferPanel* events() { return screen()->Events(); }
+  EventTransferPanel* events() { return Control<EventTransferPanel>(screen(), EventTransferNames::kPanel); }
   DayGrid* days() { return f_->Days(); }
 
   // Shows a month and clicks one of its days in the calendar.
@@ -55,7 +56,7 @@ class EventPanelsTest : public QObject {
     QFAIL("day not in the calendar");
   }
   // Clicks row `row` of the event list.
-  void SelectEvent(int row) { ClickGridCell(events()->EventList(), row, 1); }
+  void SelectEvent(int row) { ClickGridCell(Control<Grid>(events(), EventTransferNames::kList), row, 1); }
   int Row(const QDate& d) { return f_->Row(d); }
   QString AnniversaryBytes(const QDate& d) {
     const int rec = static_cast<int>(QDate(2022, 1, 1).daysTo(d));
@@ -74,11 +75,15 @@ class EventPanelsTest : public QObject {
   void cleanup() { f_.reset(); }
 
   void StartShowsTodaysMonth() {
-    QCOMPARE(calendar()->DateLabel(1)->text(), QString("2022"));
-    QCOMPARE(calendar()->DateLabel(2)->text(), QString("5"));
-    QCOMPARE(calendar()->DateLabel(3)->text(), QString("15"));
-    QCOMPARE(calendar()->MonthButton(5)->property("faceColour").value<QColor>(), QColor(0, 255, 255));
-    QCOMPARE(calendar()->MonthButton(4)->property("faceColour").value<QColor>(), QColor(255, 255, 192));
+    QCOMPARE(Control<QLabel>(calendar(), CalendarPanelNames::DateLabel(1))->text(), QString("2022"));
+    QCOMPARE(Control<QLabel>(calendar(), CalendarPanelNames::DateLabel(2))->text(), QString("5"));
+    QCOMPARE(Control<QLabel>(calendar(), CalendarPanelNames::DateLabel(3))->text(), QString("15"));
+    QCOMPARE(
+        Control<QPushButton>(calendar(), CalendarPanelNames::MonthButton(5))->property("faceColour").value<QColor>(),
+        QColor(0, 255, 255));
+    QCOMPARE(
+        Control<QPushButton>(calendar(), CalendarPanelNames::MonthButton(4))->property("faceColour").value<QColor>(),
+        QColor(255, 255, 192));
     Grid* grid = calendar()->CalendarGrid();
     QCOMPARE(grid->Rows(), 7);
     QCOMPARE(grid->Text(0, 0), QString("日"));
@@ -93,8 +98,8 @@ class EventPanelsTest : public QObject {
     QCOMPARE(grid->FontSize(3, 0), 12);
     QCOMPARE(grid->BackColor(0, 0), QColor(255, 224, 224));
     QCOMPARE(grid->BackColor(4, 6), QColor(224, 224, 255));
-    QVERIFY(calendar()->HolidayLabel()->text().isEmpty());
-    QCOMPARE(events()->EventList()->Rows(), 20);  // 9 events and 10 spare rows
+    QVERIFY(Control<QLabel>(calendar(), CalendarPanelNames::kHoliday)->text().isEmpty());
+    QCOMPARE(Control<Grid>(events(), EventTransferNames::kList)->Rows(), 20);  // 9 events and 10 spare rows
     QVERIFY(QFile::exists(EventFile(*f_)));
   }
 
@@ -110,9 +115,9 @@ class EventPanelsTest : public QObject {
     QFETCH(QString, year);
     WriteRaw(f_->files.settings_dir + "/表示年度.csv", content);
     screen()->ApplyDisplayYear();
-    QCOMPARE(calendar()->DateLabel(1)->text(), year);
-    QCOMPARE(calendar()->DateLabel(2)->text(), QString("5"));
-    QCOMPARE(calendar()->DateLabel(3)->text(), QString("15"));
+    QCOMPARE(Control<QLabel>(calendar(), CalendarPanelNames::DateLabel(1))->text(), year);
+    QCOMPARE(Control<QLabel>(calendar(), CalendarPanelNames::DateLabel(2))->text(), QString("5"));
+    QCOMPARE(Control<QLabel>(calendar(), CalendarPanelNames::DateLabel(3))->text(), QString("15"));
   }
 
   void HolidaysOfOtherMonthsAreRed_data() {
@@ -142,28 +147,37 @@ class EventPanelsTest : public QObject {
 
   void YearButtonsStayWithinTheirYears() {
     calendar()->SetCalendarDate(2021, 7, 3);
-    calendar()->YearButton(1)->click();
+    Control<QPushButton>(calendar(), CalendarPanelNames::YearButton(1))->click();
     QCOMPARE(calendar()->Year(), 2021);
-    QCOMPARE(calendar()->YearButton(1)->property("faceColour").value<QColor>(), QColor(0, 255, 255));
+    QCOMPARE(
+        Control<QPushButton>(calendar(), CalendarPanelNames::YearButton(1))->property("faceColour").value<QColor>(),
+        QColor(0, 255, 255));
     calendar()->SetCalendarDate(2037, 7, 3);
-    calendar()->YearButton(3)->click();
+    Control<QPushButton>(calendar(), CalendarPanelNames::YearButton(3))->click();
     QCOMPARE(calendar()->Year(), 2037);
-    QCOMPARE(calendar()->YearButton(1)->property("faceColour").value<QColor>(), QColor(255, 255, 192));
-    calendar()->YearButton(2)->click();
+    QCOMPARE(
+        Control<QPushButton>(calendar(), CalendarPanelNames::YearButton(1))->property("faceColour").value<QColor>(),
+        QColor(255, 255, 192));
+    Control<QPushButton>(calendar(), CalendarPanelNames::YearButton(2))->click();
     QCOMPARE(calendar()->Year(), 2022);
     QCOMPARE(calendar()->Month(), 7);  // month and day stay
     QCOMPARE(calendar()->Day(), 3);
-    calendar()->MonthButton(2)->click();
+    Control<QPushButton>(calendar(), CalendarPanelNames::MonthButton(2))->click();
     QCOMPARE(calendar()->Month(), 2);
-    QCOMPARE(calendar()->MonthButton(2)->property("faceColour").value<QColor>(), QColor(0, 255, 255));
-    QCOMPARE(calendar()->MonthButton(5)->property("faceColour").value<QColor>(), QColor(255, 255, 192));
+    QCOMPARE(
+        Control<QPushButton>(calendar(), CalendarPanelNames::MonthButton(2))->property("faceColour").value<QColor>(),
+        QColor(0, 255, 255));
+    QCOMPARE(
+        Control<QPushButton>(calendar(), CalendarPanelNames::MonthButton(5))->property("faceColour").value<QColor>(),
+        QColor(255, 255, 192));
   }
 
   void ClickOnADayFillsTheFieldsAndMarksItsRow() {
     ClickDay(2022, 3, 15);
-    QCOMPARE(calendar()->DateField()->text(), QString("2022/03/15"));
-    QCOMPARE(calendar()->WeekdayField()->text(), QString("火"));
-    QCOMPARE(events()->ConditionLabel()->text(), QString("表示範囲で2022/03/15 当日に設定します。"));
+    QCOMPARE(Control<QLineEdit>(calendar(), CalendarPanelNames::kDateField)->text(), QString("2022/03/15"));
+    QCOMPARE(Control<QLineEdit>(calendar(), CalendarPanelNames::kWeekdayField)->text(), QString("火"));
+    QCOMPARE(Control<QLabel>(events(), EventTransferNames::kCondition)->text(),
+             QString("表示範囲で2022/03/15 当日に設定します。"));
     const int row = Row(QDate(2022, 3, 15));
     QCOMPARE(row, 74);
     QCOMPARE(days()->BackColor(row, kColDate), QColor(0, 255, 255));
@@ -172,93 +186,103 @@ class EventPanelsTest : public QObject {
     QCOMPARE(days()->TopRow(), row - 3);
     // A click on a holiday names it; the next click moves the mark.
     ClickDay(2022, 3, 21);
-    QCOMPARE(calendar()->HolidayLabel()->text(), QString("春分の日"));
+    QCOMPARE(Control<QLabel>(calendar(), CalendarPanelNames::kHoliday)->text(), QString("春分の日"));
     QCOMPARE(days()->BackColor(row, kColDate), QColor(142, 203, 203));
     QCOMPARE(days()->BackColor(Row(QDate(2022, 3, 21)), kColDate), QColor(0, 255, 255));
   }
 
   void ClickOnAnEmptyCellRollsOver() {
     ClickDay(2022, 5, 31);
-    calendar()->MonthButton(6)->click();
-    QVERIFY(calendar()->HolidayLabel()->text().isEmpty());
+    Control<QPushButton>(calendar(), CalendarPanelNames::MonthButton(6))->click();
+    QVERIFY(Control<QLabel>(calendar(), CalendarPanelNames::kHoliday)->text().isEmpty());
     ClickGridCell(calendar()->CalendarGrid(), 6, 6);  // an empty cell of June 2022
-    QCOMPARE(calendar()->DateField()->text(), QString("2022/07/01"));
+    QCOMPARE(Control<QLineEdit>(calendar(), CalendarPanelNames::kDateField)->text(), QString("2022/07/01"));
     // The header row does nothing.
     ClickGridCell(calendar()->CalendarGrid(), 0, 3);
-    QCOMPARE(calendar()->DateField()->text(), QString("2022/07/01"));
+    QCOMPARE(Control<QLineEdit>(calendar(), CalendarPanelNames::kDateField)->text(), QString("2022/07/01"));
   }
 
   void ADateOutsideTheGridMarksNothing() {
     ClickDay(2022, 7, 20);
-    QCOMPARE(calendar()->DateField()->text(), QString("2022/07/20"));
+    QCOMPARE(Control<QLineEdit>(calendar(), CalendarPanelNames::kDateField)->text(), QString("2022/07/20"));
     for (int r = 1; r <= days()->DataRows(); ++r) QCOMPARE(days()->BackColor(r, kColDate), QColor(142, 203, 203));
   }
 
   void SelectingEvents() {
     SelectEvent(1);
-    QCOMPARE(events()->KindLabel()->text(), QString("記念日"));
-    QCOMPARE(events()->AnniversaryField()->text(), QString("誕生日"));
-    QCOMPARE(events()->GarbageField()->text(), QString());
+    QCOMPARE(Control<QLabel>(events(), EventTransferNames::kKind)->text(), QString("記念日"));
+    QCOMPARE(Control<QLineEdit>(events(), EventTransferNames::kAnniversary)->text(), QString("誕生日"));
+    QCOMPARE(Control<QLineEdit>(events(), EventTransferNames::kGarbage)->text(), QString());
     events()->SelectEvent(15);  // a spare row
-    QCOMPARE(events()->KindLabel()->text(), QString("その他"));
-    QCOMPARE(events()->AnniversaryField()->text(), QString());
+    QCOMPARE(Control<QLabel>(events(), EventTransferNames::kKind)->text(), QString("その他"));
+    QCOMPARE(Control<QLineEdit>(events(), EventTransferNames::kAnniversary)->text(), QString());
     events()->SelectEvent(0);  // the header
-    QCOMPARE(events()->KindLabel()->text(), QString("その他"));
-    QCOMPARE(events()->AnniversaryField()->text(), QString("内容"));
+    QCOMPARE(Control<QLabel>(events(), EventTransferNames::kKind)->text(), QString("その他"));
+    QCOMPARE(Control<QLineEdit>(events(), EventTransferNames::kAnniversary)->text(), QString("内容"));
   }
 
   void GarbageCannotRepeatYearly() {
     ClickDay(2022, 3, 15);
-    events()->ConditionButton(3)->click();
-    QCOMPARE(events()->ConditionLabel()->text(), QString("全データの毎年3月15日に設定します。"));
+    Control<QPushButton>(events(), EventTransferNames::ConditionButton(3))->click();
+    QCOMPARE(Control<QLabel>(events(), EventTransferNames::kCondition)->text(),
+             QString("全データの毎年3月15日に設定します。"));
     f_->waiter.asked.clear();
     f_->waiter.timed.clear();
     SelectEvent(8);  // 可燃ゴミ
-    QCOMPARE(events()->ConditionLabel()->palette().color(QPalette::Window), QColor(255, 255, 0));
+    QCOMPARE(Control<QLabel>(events(), EventTransferNames::kCondition)->palette().color(QPalette::Window),
+             QColor(255, 255, 0));
     f_->waiter.RunTimers();
-    QCOMPARE(events()->ConditionLabel()->palette().color(QPalette::Window), QColor(255, 255, 255));
-    QCOMPARE(events()->ConditionLabel()->text(), QString("表示範囲で2022/03/15 当日に設定します。"));
-    QVERIFY(!events()->ConditionButton(3)->isEnabled());
-    QCOMPARE(events()->GarbageField()->text(), QString("可燃ゴミ"));
-    QCOMPARE(events()->AnniversaryField()->text(), QString());
+    QCOMPARE(Control<QLabel>(events(), EventTransferNames::kCondition)->palette().color(QPalette::Window),
+             QColor(255, 255, 255));
+    QCOMPARE(Control<QLabel>(events(), EventTransferNames::kCondition)->text(),
+             QString("表示範囲で2022/03/15 当日に設定します。"));
+    QVERIFY(!Control<QPushButton>(events(), EventTransferNames::ConditionButton(3))->isEnabled());
+    QCOMPARE(Control<QLineEdit>(events(), EventTransferNames::kGarbage)->text(), QString("可燃ゴミ"));
+    QCOMPARE(Control<QLineEdit>(events(), EventTransferNames::kAnniversary)->text(), QString());
     QCOMPARE(f_->waiter.timed, std::vector<double>{0.5});
     QCOMPARE(events()->Mode(), TransferMode::kSameDay);
     QCOMPARE(events()->Kind(), EventKind::kGarbage);
     SelectEvent(1);
-    QVERIFY(events()->ConditionButton(3)->isEnabled());
+    QVERIFY(Control<QPushButton>(events(), EventTransferNames::ConditionButton(3))->isEnabled());
   }
 
   // A second fall-back while the first one's flash is still on: once both
   // flashes are over the label has its own colour again, not the flash's.
   void FlashesThatOverlapEndInTheLabelsColour() {
     ClickDay(2022, 3, 15);
-    events()->ConditionButton(3)->click();
+    Control<QPushButton>(events(), EventTransferNames::ConditionButton(3))->click();
     SelectEvent(8);  // 可燃ゴミ: the first flash
     SelectEvent(1);
-    events()->ConditionButton(3)->click();
+    Control<QPushButton>(events(), EventTransferNames::ConditionButton(3))->click();
     SelectEvent(8);  // the second, while the first is on
-    QCOMPARE(events()->ConditionLabel()->palette().color(QPalette::Window), QColor(255, 255, 0));
+    QCOMPARE(Control<QLabel>(events(), EventTransferNames::kCondition)->palette().color(QPalette::Window),
+             QColor(255, 255, 0));
     f_->waiter.RunTimers();
-    QCOMPARE(events()->ConditionLabel()->palette().color(QPalette::Window), QColor(255, 255, 255));
-    QCOMPARE(events()->ConditionLabel()->text(), QString("表示範囲で2022/03/15 当日に設定します。"));
+    QCOMPARE(Control<QLabel>(events(), EventTransferNames::kCondition)->palette().color(QPalette::Window),
+             QColor(255, 255, 255));
+    QCOMPARE(Control<QLabel>(events(), EventTransferNames::kCondition)->text(),
+             QString("表示範囲で2022/03/15 当日に設定します。"));
   }
 
   void ConditionButtonsMarkRows() {
     ClickDay(2022, 3, 15);
     QCOMPARE(events()->Mode(), TransferMode::kSameDay);
-    events()->ConditionButton(1)->click();
-    QCOMPARE(events()->ConditionLabel()->text(), QString("表示範囲で毎週火曜日にイベントを設定します。"));
+    Control<QPushButton>(events(), EventTransferNames::ConditionButton(1))->click();
+    QCOMPARE(Control<QLabel>(events(), EventTransferNames::kCondition)->text(),
+             QString("表示範囲で毎週火曜日にイベントを設定します。"));
     QCOMPARE(events()->Mode(), TransferMode::kWeekly);
     QCOMPARE(days()->BackColor(Row(QDate(2022, 3, 22)), kColDate), QColor(0, 255, 255));
     QCOMPARE(days()->BackColor(Row(QDate(2022, 3, 8)), kColDate), QColor(142, 203, 203));
-    events()->ConditionButton(2)->click();
-    QCOMPARE(events()->ConditionLabel()->text(), QString("表示範囲で毎月15日にイベントを設定します。"));
+    Control<QPushButton>(events(), EventTransferNames::ConditionButton(2))->click();
+    QCOMPARE(Control<QLabel>(events(), EventTransferNames::kCondition)->text(),
+             QString("表示範囲で毎月15日にイベントを設定します。"));
     QCOMPARE(events()->Mode(), TransferMode::kMonthly);
     QCOMPARE(days()->BackColor(Row(QDate(2022, 3, 22)), kColDate), QColor(142, 203, 203));
     QCOMPARE(days()->BackColor(Row(QDate(2022, 4, 15)), kColDate), QColor(0, 255, 255));
     QCOMPARE(days()->BackColor(Row(QDate(2022, 2, 15)), kColDate), QColor(142, 203, 203));
-    events()->ConditionButton(3)->click();
-    QCOMPARE(events()->ConditionLabel()->text(), QString("全データの毎年3月15日に設定します。"));
+    Control<QPushButton>(events(), EventTransferNames::ConditionButton(3))->click();
+    QCOMPARE(Control<QLabel>(events(), EventTransferNames::kCondition)->text(),
+             QString("全データの毎年3月15日に設定します。"));
     QCOMPARE(events()->Mode(), TransferMode::kYearly);
     QCOMPARE(days()->BackColor(Row(QDate(2022, 3, 15)), kColDate), QColor(255, 255, 0));
     QCOMPARE(days()->BackColor(Row(QDate(2022, 4, 15)), kColDate), QColor(142, 203, 203));
@@ -270,7 +294,7 @@ class EventPanelsTest : public QObject {
     const QByteArray before = f_->files.DayFileBytes();
     SelectEvent(1);
     ClickDay(2022, 1, 1);
-    events()->TransferButton()->click();
+    Control<QPushButton>(events(), EventTransferNames::kTransfer)->click();
     QCOMPARE(days()->Text(1, kColAnniversary), QString(" 誕生日 元日"));
     QByteArray expected = before;
     expected.replace(317, 42, FixedField(" 誕生日 元日", 42));
@@ -283,13 +307,13 @@ class EventPanelsTest : public QObject {
   void SameDayGarbageAndAnEmptyEvent() {
     SelectEvent(7);  // 紙類
     ClickDay(2022, 2, 2);
-    events()->TransferButton()->click();
+    Control<QPushButton>(events(), EventTransferNames::kTransfer)->click();
     QCOMPARE(f_->Day(QDate(2022, 2, 2)).Garbage, QString("紙類"));
     // An empty "その他" on a day without holiday empties the anniversary.
     WriteEventTexts(f_->files.data_dir, 33, "お墓参り", "紙類");
     days()->SetText(33, kColAnniversary, "お墓参り");
     events()->SelectEvent(15);
-    events()->TransferButton()->click();
+    Control<QPushButton>(events(), EventTransferNames::kTransfer)->click();
     QCOMPARE(f_->Day(QDate(2022, 2, 2)).Anniversary, QString());
     QCOMPARE(f_->Day(QDate(2022, 2, 2)).Garbage, QString("紙類"));
   }
@@ -298,8 +322,8 @@ class EventPanelsTest : public QObject {
     const QByteArray before = f_->files.DayFileBytes();
     SelectEvent(2);  // 結婚記念日
     ClickDay(2022, 1, 31);
-    events()->ConditionButton(2)->click();
-    events()->TransferButton()->click();
+    Control<QPushButton>(events(), EventTransferNames::ConditionButton(2))->click();
+    Control<QPushButton>(events(), EventTransferNames::kTransfer)->click();
     QByteArray expected = before;
     for (const QDate& d : {QDate(2022, 1, 31), QDate(2022, 3, 31), QDate(2022, 5, 31)}) {
       expected.replace(static_cast<int>(QDate(2022, 1, 1).daysTo(d)) * 409 + 317, 42, FixedField("結婚記念日 ", 42));
@@ -311,8 +335,8 @@ class EventPanelsTest : public QObject {
   void WeeklyOnlyFromTheDateOn() {
     SelectEvent(8);  // 可燃ゴミ
     ClickDay(2022, 3, 15);
-    events()->ConditionButton(1)->click();
-    events()->TransferButton()->click();
+    Control<QPushButton>(events(), EventTransferNames::ConditionButton(1))->click();
+    Control<QPushButton>(events(), EventTransferNames::kTransfer)->click();
     QCOMPARE(f_->Day(QDate(2022, 3, 8)).Garbage, QString());
     QCOMPARE(f_->Day(QDate(2022, 3, 15)).Garbage, QString("可燃ゴミ"));
     QCOMPARE(f_->Day(QDate(2022, 6, 14)).Garbage, QString("可燃ゴミ"));  // the grid's last day
@@ -327,8 +351,8 @@ class EventPanelsTest : public QObject {
     screen()->SwitchRecordView();
     SelectEvent(8);
     ClickDay(2021, 12, 28);  // a Tuesday before the file's first day
-    events()->ConditionButton(1)->click();
-    events()->TransferButton()->click();
+    Control<QPushButton>(events(), EventTransferNames::ConditionButton(1))->click();
+    Control<QPushButton>(events(), EventTransferNames::kTransfer)->click();
     QCOMPARE(f_->Day(QDate(2022, 1, 4)).Garbage, QString("可燃ゴミ"));
     QCOMPARE(f_->Day(QDate(2022, 1, 3)).Garbage, QString());
   }
@@ -336,9 +360,9 @@ class EventPanelsTest : public QObject {
   void YearlyReachesEveryYearOfTheFile() {
     SelectEvent(2);  // 結婚記念日
     ClickDay(2022, 5, 3);
-    events()->ConditionButton(3)->click();
+    Control<QPushButton>(events(), EventTransferNames::ConditionButton(3))->click();
     days()->SetRowHidden(10, true);
-    events()->TransferButton()->click();
+    Control<QPushButton>(events(), EventTransferNames::kTransfer)->click();
     for (int year = 2022; year <= 2027; ++year) {
       QCOMPARE(f_->Day(QDate(year, 5, 3)).Anniversary, QString("結婚記念日 憲法記念日"));
     }
@@ -352,8 +376,8 @@ class EventPanelsTest : public QObject {
   void YearlyOnAMovableHolidayNamesItOnlyWhereItFalls() {
     SelectEvent(1);
     ClickDay(2022, 1, 10);
-    events()->ConditionButton(3)->click();
-    events()->TransferButton()->click();
+    Control<QPushButton>(events(), EventTransferNames::ConditionButton(3))->click();
+    Control<QPushButton>(events(), EventTransferNames::kTransfer)->click();
     QCOMPARE(AnniversaryBytes(QDate(2022, 1, 10)).trimmed(), QString("誕生日 成人の日"));
     QCOMPARE(AnniversaryBytes(QDate(2023, 1, 10)).trimmed(), QString("誕生日"));
     QCOMPARE(AnniversaryBytes(QDate(2023, 1, 9)).trimmed(), QString("成人の日"));
@@ -361,9 +385,10 @@ class EventPanelsTest : public QObject {
 
   void LongContentIsCutAndTheUserIsTold() {
     SelectEvent(1);
-    events()->AnniversaryField()->setText("おじいちゃんとおばあちゃんの金婚式のお祝いの日");
+    Control<QLineEdit>(events(), EventTransferNames::kAnniversary)
+        ->setText("おじいちゃんとおばあちゃんの金婚式のお祝いの日");
     ClickDay(2022, 2, 2);
-    events()->TransferButton()->click();
+    Control<QPushButton>(events(), EventTransferNames::kTransfer)->click();
     const QString stored = "おじいちゃんとおばあちゃんの金婚式のお祝い";
     QCOMPARE(f_->Day(QDate(2022, 2, 2)).Anniversary, stored);
     QCOMPARE(days()->Text(Row(QDate(2022, 2, 2)), kColAnniversary), stored);
@@ -375,9 +400,10 @@ class EventPanelsTest : public QObject {
   // says which part was kept.
   void LongContentOnAHolidayKeepsItsName() {
     SelectEvent(1);
-    events()->AnniversaryField()->setText("おじいちゃんとおばあちゃんの金婚式のお祝いの日");
+    Control<QLineEdit>(events(), EventTransferNames::kAnniversary)
+        ->setText("おじいちゃんとおばあちゃんの金婚式のお祝いの日");
     ClickDay(2022, 5, 3);
-    events()->TransferButton()->click();
+    Control<QPushButton>(events(), EventTransferNames::kTransfer)->click();
     const QString stored = "おじいちゃんとおばあちゃんの金 憲法記念日";
     QCOMPARE(f_->Day(QDate(2022, 5, 3)).Anniversary.trimmed(), stored);
     QCOMPARE(days()->Text(Row(QDate(2022, 5, 3)), kColAnniversary).trimmed(), stored);
@@ -405,9 +431,9 @@ class EventPanelsTest : public QObject {
     QFETCH(QString, told);
     const QByteArray before = f_->files.DayFileBytes();
     if (event_row > 0) SelectEvent(event_row);
-    if (!field.isEmpty()) events()->AnniversaryField()->setText(field);
+    if (!field.isEmpty()) Control<QLineEdit>(events(), EventTransferNames::kAnniversary)->setText(field);
     if (pick_date) ClickDay(2022, 2, 2);
-    events()->TransferButton()->click();
+    Control<QPushButton>(events(), EventTransferNames::kTransfer)->click();
     QCOMPARE(f_->dialogs.Told(), QStringList{told});
     QCOMPARE(f_->files.DayFileBytes(), before);
   }
@@ -420,16 +446,16 @@ class EventPanelsTest : public QObject {
       ClickDay(2022, 2, 2);
     }
     QCOMPARE(events()->Mode(), TransferMode::kNone);
-    QCOMPARE(events()->ConditionLabel()->text(), QString("設定"));
-    events()->TransferButton()->click();
+    QCOMPARE(Control<QLabel>(events(), EventTransferNames::kCondition)->text(), QString("設定"));
+    Control<QPushButton>(events(), EventTransferNames::kTransfer)->click();
     QCOMPARE(f_->dialogs.Told(), QStringList{"日付が選択されていません。\r  \r"});
     QCOMPARE(f_->dialogs.shown.back().icon, Dialogs::Icon::kNone);
   }
 
   void ConditionButtonWithoutADate() {
-    events()->ConditionButton(2)->click();
+    Control<QPushButton>(events(), EventTransferNames::ConditionButton(2))->click();
     QCOMPARE(f_->dialogs.Told(), QStringList{"登録する日付が未入力です。\r  \r設定してください。\r  \r"});
-    QCOMPARE(events()->ConditionLabel()->text(), QString("設定"));
+    QCOMPARE(Control<QLabel>(events(), EventTransferNames::kCondition)->text(), QString("設定"));
   }
 
   void ADateTheGridDoesNotHoldIsNotWrittenElsewhere_data() {
@@ -443,8 +469,8 @@ class EventPanelsTest : public QObject {
     const QByteArray before = f_->files.DayFileBytes();
     SelectEvent(1);
     ClickDay(2022, 8, 1);  // after the grid's last day
-    if (condition > 0) events()->ConditionButton(condition)->click();
-    events()->TransferButton()->click();
+    if (condition > 0) Control<QPushButton>(events(), EventTransferNames::ConditionButton(condition))->click();
+    Control<QPushButton>(events(), EventTransferNames::kTransfer)->click();
     QCOMPARE(f_->dialogs.Told().size(), 1);
     QVERIFY(f_->dialogs.Told().first().startsWith("2022/08/01 は日付一覧の表示範囲にありません。"));
     QCOMPARE(f_->files.DayFileBytes(), before);
@@ -513,11 +539,11 @@ class EventPanelsTest : public QObject {
     Grid* grid = calendar()->CalendarGrid();
     grid->SetCurrentCell(3, 2);  // March 15, 2022
     QTest::keyClick(grid->focusProxy(), Qt::Key_Space);
-    QCOMPARE(calendar()->DateField()->text(), QString("2022/03/15"));
-    Grid* list = events()->EventList();
+    QCOMPARE(Control<QLineEdit>(calendar(), CalendarPanelNames::kDateField)->text(), QString("2022/03/15"));
+    Grid* list = Control<Grid>(events(), EventTransferNames::kList);
     list->SetCurrentCell(5, 1);
     QTest::keyClick(list->focusProxy(), Qt::Key_Return);
-    QCOMPARE(events()->GarbageField()->text(), QString("不燃・有害"));
+    QCOMPARE(Control<QLineEdit>(events(), EventTransferNames::kGarbage)->text(), QString("不燃・有害"));
   }
 };
 
@@ -586,7 +612,7 @@ class EventEditorTest : public QObject {
     grid()->SetText(10, 2, "ゴミ収集日");
     grid()->SetText(2, 1, "\"金婚式\",50年");
     dialogs_->next_answers = {true};
-    editor_->SaveButton()->click();
+    Control<QPushButton>(editor_.get(), EventEditorNames::kSave)->click();
     QCOMPARE(dialogs_->Asked(), QStringList{"現在表示されているイベントデータを保存します。\r  \r実行しますか?\r  \r"});
     QCOMPARE(dialogs_->Told(), QStringList{"保存が完了しました。\r  \r"});
     QCOMPARE(saved.count(), 1);

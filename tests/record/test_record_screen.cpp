@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include "record/maxims.h"
 #include "record/record_screen.h"
 #include "schedule/alarm_popup.h"
+#include "support/controls.h"
 #include "support/files.h"
 #include "support/statuses.h"
 #include "support_record_days.h"
@@ -117,9 +119,9 @@ class RecordScreenTest : public QObject {
     QVERIFY(!days()->Bold(kTodayRow - 1, 0));
     QCOMPARE(days()->BackColor(kTodayRow, kColAnniversary), QColor(255, 255, 192));
     QCOMPARE(days()->TopRow(), kTodayRow - 3);
-    QCOMPARE(screen()->RangeLabel()->text(), QString("2024年01月01日～2024年06月14日"));
-    QCOMPARE(screen()->ViewButton()->text(), RecordScreen::RecordViewCaption());
-    QVERIFY(!screen()->EventFrame()->isVisible());
+    QCOMPARE(Control<QLabel>(screen(), RecordScreenNames::kRange)->text(), QString("2024年01月01日～2024年06月14日"));
+    QCOMPARE(Control<QPushButton>(screen(), RecordScreenNames::kViewSwitch)->text(), RecordScreen::RecordViewCaption());
+    QVERIFY(!Control<QFrame>(screen(), RecordScreenNames::kEventFrame)->isVisible());
     QCOMPARE(screen()->HolderRow(), 0);
   }
 
@@ -181,13 +183,13 @@ class RecordScreenTest : public QObject {
     const QByteArray before = f_->files.DayFileBytes();
     f_->alarms->Snooze(3);
     QVERIFY(f_->alarms->State().snooze_time.isValid());
-    QWidget* notice = screen()->NoticeLabel();
+    QWidget* notice = Control<QLabel>(screen(), RecordScreenNames::kNotice);
     bool shown_during_pause = false;
     f_->waiter.DuringNextWait([&] { shown_during_pause = notice->isVisible(); });
     days()->SetCurrentCell(kTodayRow + 1, kColEvening);
     f_->waiter.asked.clear();
     f_->waiter.timed.clear();
-    QTest::mouseClick(screen()->StatusButton(3), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(screen(), RecordScreenNames::StatusButton(3)), Qt::LeftButton);
     QVERIFY(shown_during_pause);
     QCOMPARE(qobject_cast<QLabel*>(notice)->text(), QString("本日以降は実績登録できません。"));
     QVERIFY(!notice->isVisible());
@@ -212,7 +214,7 @@ class RecordScreenTest : public QObject {
   }
   void NoticeCoversNoOtherControl() {
     QFETCH(bool, later_day);
-    QWidget* notice = screen()->NoticeLabel();
+    QWidget* notice = Control<QLabel>(screen(), RecordScreenNames::kNotice);
     if (later_day) {
       KeyAt(kTodayRow + 1, kColMorning, Qt::Key_F4);
     } else {
@@ -230,7 +232,7 @@ class RecordScreenTest : public QObject {
   }
 
   void StatusButtonLooksPressedDuringItsPause() {
-    QPushButton* b = screen()->StatusButton(3);
+    QPushButton* b = Control<QPushButton>(screen(), RecordScreenNames::StatusButton(3));
     QCOMPARE(b->property("faceColour").value<QColor>(), QColor(240, 240, 240));
     QColor during;
     bool bold = false;
@@ -323,10 +325,10 @@ class RecordScreenTest : public QObject {
     QCOMPARE(f_->files.DayFileBytes().mid(29 * 409 + 11, 302), FixedField("病院の日。血圧128/80", 302));
     QVERIFY(f_->waiter.asked.empty());
     QCOMPARE(f_->waiter.timed, std::vector<double>{0.2});
-    QVERIFY(screen()->NoticeLabel()->isVisible());
+    QVERIFY(Control<QLabel>(screen(), RecordScreenNames::kNotice)->isVisible());
     f_->waiter.RunTimers();
-    QVERIFY(!screen()->NoticeLabel()->isVisible());
-    QCOMPARE(screen()->NoticeLabel()->text(), QString("保存しました。"));
+    QVERIFY(!Control<QLabel>(screen(), RecordScreenNames::kNotice)->isVisible());
+    QCOMPARE(Control<QLabel>(screen(), RecordScreenNames::kNotice)->text(), QString("保存しました。"));
     TypeInto(30, kColGarbage, "紙類");
     QCOMPARE(f_->Day(QDate(2024, 1, 30)).Garbage, QString("紙類"));
     QCOMPARE(f_->Day(QDate(2024, 1, 30)).Diary, QString("病院の日。血圧128/80"));
@@ -434,7 +436,7 @@ class RecordScreenTest : public QObject {
     QVERIFY(f_->waiter.asked.empty());
     QCOMPARE(f_->waiter.timed, std::vector<double>{0.5});
     f_->waiter.RunTimers();
-    QVERIFY(!screen()->SearchProgress()->isVisible());
+    QVERIFY(!Control<QLabel>(screen(), RecordScreenNames::kSearchProgress)->isVisible());
 
     // Lower case half-width finds full-width and mixed case.
     box->setText("reki");
@@ -478,21 +480,22 @@ class RecordScreenTest : public QObject {
   }
 
   void ViewSwitch() {
-    QPushButton* view = screen()->ViewButton();
+    QPushButton* view = Control<QPushButton>(screen(), RecordScreenNames::kViewSwitch);
     view->click();
     QCOMPARE(view->text(), RecordScreen::EventViewCaption());
-    QVERIFY(screen()->EventFrame()->isVisible());
+    QVERIFY(Control<QFrame>(screen(), RecordScreenNames::kEventFrame)->isVisible());
     for (int c = kColMorning; c <= kColFree; ++c) QVERIFY(days()->ColHidden(c));
     QVERIFY(days()->ColWidthTwips(kColAnniversary) >= 1500);
     const int event_view_width = days()->ColWidthTwips(kColAnniversary);
-    QCOMPARE(screen()->GridFrame()->width(), Twips(10995));
+    QCOMPARE(Control<QFrame>(screen(), RecordScreenNames::kGridFrame)->width(), Twips(10995));
     QCOMPARE(days()->width(), Twips(10525));
     view->click();
     QCOMPARE(view->text(), RecordScreen::RecordViewCaption());
-    QVERIFY(!screen()->EventFrame()->isVisible());
+    QVERIFY(!Control<QFrame>(screen(), RecordScreenNames::kEventFrame)->isVisible());
     for (int c = kColMorning; c <= kColFree; ++c) QVERIFY(!days()->ColHidden(c));
     QVERIFY(days()->ColWidthTwips(kColAnniversary) > event_view_width);
-    QCOMPARE(screen()->GridFrame()->geometry().right() + 1, screen()->width() - Twips(350));
+    QCOMPARE(Control<QFrame>(screen(), RecordScreenNames::kGridFrame)->geometry().right() + 1,
+             screen()->width() - Twips(350));
     // A fill keeps the view it finds.
     view->click();
     screen()->FillDayGrid();
@@ -501,7 +504,7 @@ class RecordScreenTest : public QObject {
 
   void ChimeToggle() {
     const QString path = f_->files.settings_dir + "/チャイムON_OFF.csv";
-    QToolButton* chime = screen()->ChimeToggle();
+    QToolButton* chime = Control<QToolButton>(screen(), RecordScreenNames::kChime);
     QVERIFY(!chime->isChecked());
     chime->click();
     QCOMPARE(f_->alarms->State().chime_on, qint16(1));
@@ -646,7 +649,8 @@ class RecordScreenRangeTest : public QObject {
     f.Start();
     QCOMPARE(f.Days()->DataRows(), 100);
     for (int c = 0; c < 12; ++c) QVERIFY(!f.Days()->Bold(100, c));
-    QCOMPARE(f.screen->RangeLabel()->text(), QString("2024年01月01日～2024年04月09日"));
+    QCOMPARE(Control<QLabel>(f.screen.get(), RecordScreenNames::kRange)->text(),
+             QString("2024年01月01日～2024年04月09日"));
     QCOMPARE(Codes(f.alarms->State().today_states), (QList<int>{0, 0, 0, 0}));
     // "本日" finds no row and changes nothing.
     f.Days()->SetTopRow(10);
@@ -662,7 +666,8 @@ class RecordScreenRangeTest : public QObject {
     ScreenFixture f(QDateTime(QDate(2039, 12, 20), QTime(10, 0)), QDate(2024, 3, 1), 5479);
     f.Start();
     QCOMPARE(f.Days()->Rows(), 5480);
-    QCOMPARE(f.screen->RangeLabel()->text(), QString::fromUtf8("2024年03月01日～2039年03月01日"));
+    QCOMPARE(Control<QLabel>(f.screen.get(), RecordScreenNames::kRange)->text(),
+             QString::fromUtf8("2024年03月01日～2039年03月01日"));
     f.screen->EnterSlotStatus(115);
     QCOMPARE(f.dialogs.Told().size(), 1);
     f.dialogs.next_answers = {true};
@@ -691,7 +696,8 @@ class RecordScreenRangeTest : public QObject {
     QCOMPARE(f.Days()->DataRows(), rows);
     QCOMPARE(f.Days()->Text(rows, kColDate), GridDateText(last));
     QCOMPARE(f.Days()->RecordOf(rows), rows);
-    QCOMPARE(f.screen->RangeLabel()->text(), GridDateText(first) + "～" + GridDateText(last));
+    QCOMPARE(Control<QLabel>(f.screen.get(), RecordScreenNames::kRange)->text(),
+             GridDateText(first) + "～" + GridDateText(last));
     const int t = f.Row(today);
     QCOMPARE(t, static_cast<int>(first.daysTo(today)) + 1);
     QVERIFY(f.Days()->Bold(t, kColDate));

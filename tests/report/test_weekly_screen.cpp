@@ -11,11 +11,14 @@
 
 #include "core/messages.h"
 #include "report/weekly_screen.h"
+#include "support/controls.h"
 #include "support/fakes.h"
 #include "support/hover_probe.h"
 #include "support_days.h"
 
 namespace {
+
+using N = WeeklyScreenNames;
 
 // 2024/01/01 is a Monday; week n ends on Saturday 2024/01/06 + 7 (n − 1).
 const QDate kFirstDay(2024, 1, 1);
@@ -62,36 +65,36 @@ class WeeklyScreenTest : public QObject {
     Fixture f(QDate(2024, 7, 31));
     f.screen.ShowWeeklyScreen();
     QCOMPARE(f.screen.Table().WeekCount(), 30);
-    QCOMPARE(f.screen.Chart()->Scale().p, 7);
-    QCOMPARE(f.screen.Chart()->Scale().q, 31);
-    QCOMPARE(f.screen.RangeLabel()->text(), QStringLiteral("2024/02/17～2024/07/27"));
+    QCOMPARE(Control<WeeklyChartView>(&f.screen, N::kChart)->Scale().p, 7);
+    QCOMPARE(Control<WeeklyChartView>(&f.screen, N::kChart)->Scale().q, 31);
+    QCOMPARE(Control<QLabel>(&f.screen, N::kRange)->text(), QStringLiteral("2024/02/17～2024/07/27"));
 
     for (int i = 1; i <= 23; ++i) {
-      QTest::mouseClick(f.screen.WeekButton(2), Qt::LeftButton);
-      QVERIFY(!f.screen.NoDataLabel()->isVisibleTo(&f.screen));
+      QTest::mouseClick(Control<QPushButton>(&f.screen, N::WeekButton(2)), Qt::LeftButton);
+      QVERIFY(!Control<QLabel>(&f.screen, N::kNoData)->isVisibleTo(&f.screen));
     }
-    QCOMPARE(f.screen.Chart()->Scale().p, 30);
-    QCOMPARE(f.screen.RangeLabel()->text(), QStringLiteral("2024/07/27～"));
-    QTest::mouseClick(f.screen.WeekButton(2), Qt::LeftButton);
-    QVERIFY(f.screen.NoDataLabel()->isVisibleTo(&f.screen));
+    QCOMPARE(Control<WeeklyChartView>(&f.screen, N::kChart)->Scale().p, 30);
+    QCOMPARE(Control<QLabel>(&f.screen, N::kRange)->text(), QStringLiteral("2024/07/27～"));
+    QTest::mouseClick(Control<QPushButton>(&f.screen, N::WeekButton(2)), Qt::LeftButton);
+    QVERIFY(Control<QLabel>(&f.screen, N::kNoData)->isVisibleTo(&f.screen));
     QCOMPARE(f.screen.Offset(), 23);
-    QCOMPARE(f.screen.Chart()->Scale().p, 30);
+    QCOMPARE(Control<WeeklyChartView>(&f.screen, N::kChart)->Scale().p, 30);
 
     // Opening the screen again starts from the latest weeks.
     f.screen.ShowWeeklyScreen();
-    QVERIFY(!f.screen.NoDataLabel()->isVisibleTo(&f.screen));
+    QVERIFY(!Control<QLabel>(&f.screen, N::kNoData)->isVisibleTo(&f.screen));
     QCOMPARE(f.screen.Offset(), 0);
-    for (int i = 1; i <= 6; ++i) QTest::mouseClick(f.screen.WeekButton(1), Qt::LeftButton);
-    QVERIFY(!f.screen.NoDataLabel()->isVisibleTo(&f.screen));
-    QCOMPARE(f.screen.Chart()->Scale().p, 1);
-    QCOMPARE(f.screen.RangeLabel()->text(), QStringLiteral("2024/01/06～2024/06/15"));
-    QTest::mouseClick(f.screen.WeekButton(1), Qt::LeftButton);
-    QVERIFY(f.screen.NoDataLabel()->isVisibleTo(&f.screen));
-    QCOMPARE(f.screen.Chart()->Scale().p, 1);
+    for (int i = 1; i <= 6; ++i) QTest::mouseClick(Control<QPushButton>(&f.screen, N::WeekButton(1)), Qt::LeftButton);
+    QVERIFY(!Control<QLabel>(&f.screen, N::kNoData)->isVisibleTo(&f.screen));
+    QCOMPARE(Control<WeeklyChartView>(&f.screen, N::kChart)->Scale().p, 1);
+    QCOMPARE(Control<QLabel>(&f.screen, N::kRange)->text(), QStringLiteral("2024/01/06～2024/06/15"));
+    QTest::mouseClick(Control<QPushButton>(&f.screen, N::WeekButton(1)), Qt::LeftButton);
+    QVERIFY(Control<QLabel>(&f.screen, N::kNoData)->isVisibleTo(&f.screen));
+    QCOMPARE(Control<WeeklyChartView>(&f.screen, N::kChart)->Scale().p, 1);
     // The next press that can move hides "No Data" again.
-    QTest::mouseClick(f.screen.WeekButton(2), Qt::LeftButton);
-    QVERIFY(!f.screen.NoDataLabel()->isVisibleTo(&f.screen));
-    QCOMPARE(f.screen.Chart()->Scale().p, 2);
+    QTest::mouseClick(Control<QPushButton>(&f.screen, N::WeekButton(2)), Qt::LeftButton);
+    QVERIFY(!Control<QLabel>(&f.screen, N::kNoData)->isVisibleTo(&f.screen));
+    QCOMPARE(Control<WeeklyChartView>(&f.screen, N::kChart)->Scale().p, 2);
   }
 
   // 10 weeks: weeks 2 to 25, and neither button can move.
@@ -99,15 +102,15 @@ class WeeklyScreenTest : public QObject {
     Fixture f(QDate(2024, 3, 13));
     f.screen.ShowWeeklyScreen();
     QCOMPARE(f.screen.Table().WeekCount(), 10);
-    QCOMPARE(f.screen.Chart()->Scale().p, 2);
-    QCOMPARE(f.screen.Chart()->Scale().q, 25);
-    QCOMPARE(f.screen.RangeLabel()->text(), QStringLiteral("2024/01/13～"));
+    QCOMPARE(Control<WeeklyChartView>(&f.screen, N::kChart)->Scale().p, 2);
+    QCOMPARE(Control<WeeklyChartView>(&f.screen, N::kChart)->Scale().q, 25);
+    QCOMPARE(Control<QLabel>(&f.screen, N::kRange)->text(), QStringLiteral("2024/01/13～"));
     for (int button : {1, 2}) {
-      f.screen.NoDataLabel()->hide();
-      QTest::mouseClick(f.screen.WeekButton(button), Qt::LeftButton);
-      QVERIFY(f.screen.NoDataLabel()->isVisibleTo(&f.screen));
+      Control<QLabel>(&f.screen, N::kNoData)->hide();
+      QTest::mouseClick(Control<QPushButton>(&f.screen, N::WeekButton(button)), Qt::LeftButton);
+      QVERIFY(Control<QLabel>(&f.screen, N::kNoData)->isVisibleTo(&f.screen));
       QCOMPARE(f.screen.Offset(), 0);
-      QCOMPARE(f.screen.Chart()->Scale().p, 2);
+      QCOMPARE(Control<WeeklyChartView>(&f.screen, N::kChart)->Scale().p, 2);
     }
   }
 
@@ -135,11 +138,11 @@ class WeeklyScreenTest : public QObject {
     f.screen.show();
     f.screen.ShowWeeklyScreen();
     for (const QSize size : {QSize(900, 450), QSize(600, 320)}) {
-      f.screen.Chart()->setFixedSize(size);
+      Control<WeeklyChartView>(&f.screen, N::kChart)->setFixedSize(size);
       QApplication::processEvents();
-      const QImage image = f.screen.Chart()->grab().toImage();
+      const QImage image = Control<WeeklyChartView>(&f.screen, N::kChart)->grab().toImage();
       QCOMPARE(image.size(), size);
-      const ChartScale scale = f.screen.Chart()->Scale();
+      const ChartScale scale = Control<WeeklyChartView>(&f.screen, N::kChart)->Scale();
       const QRectF area(QPointF(0, 0), QSizeF(size));
       // Week 30 has (30 × 5) % 22 = 18 of 21 taken: 85.
       QVERIFY(f.screen.Table().Taken(30) == 18 && f.screen.Table().Missed(30) == 3);
@@ -156,20 +159,20 @@ class WeeklyScreenTest : public QObject {
     Fixture f(QDate(2024, 7, 31));
     f.CopyAdvice();
     f.screen.show();
-    QTest::mouseClick(f.screen.AdviceButton(), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(&f.screen, N::kAdviceButton), Qt::LeftButton);
     QVERIFY(f.dialogs.shown.empty());
-    QVERIFY(f.screen.Advice()->isVisible());
-    const QString text = f.screen.Advice()->Viewer()->document()->toPlainText();
+    QVERIFY(Control<AdvicePanel>(&f.screen, N::kAdvicePanel)->isVisible());
+    const QString text = Control<QTextBrowser>(&f.screen, N::kAdviceViewer)->document()->toPlainText();
     QVERIFY(text.startsWith(QStringLiteral("飲みわすれを防ぐ　ワンポイントアドバイス")));
     QVERIFY(text.contains(QStringLiteral("かかりつけの医師や薬剤師に聞いておきましょう。")));
-    QVERIFY(f.screen.Advice()->Viewer()->isReadOnly());
-    QVERIFY(f.screen.rect().contains(f.screen.Advice()->geometry()));
-    QTest::mouseClick(f.screen.Advice()->BackButton(), Qt::LeftButton);
-    QVERIFY(!f.screen.Advice()->isVisible());
+    QVERIFY(Control<QTextBrowser>(&f.screen, N::kAdviceViewer)->isReadOnly());
+    QVERIFY(f.screen.rect().contains(Control<AdvicePanel>(&f.screen, N::kAdvicePanel)->geometry()));
+    QTest::mouseClick(Control<QPushButton>(&f.screen, N::kBack), Qt::LeftButton);
+    QVERIFY(!Control<AdvicePanel>(&f.screen, N::kAdvicePanel)->isVisible());
     // Shown again, the document is read again.
-    QTest::mouseClick(f.screen.AdviceButton(), Qt::LeftButton);
-    QVERIFY(f.screen.Advice()->isVisible());
-    QVERIFY(!f.screen.Advice()->Viewer()->document()->isEmpty());
+    QTest::mouseClick(Control<QPushButton>(&f.screen, N::kAdviceButton), Qt::LeftButton);
+    QVERIFY(Control<AdvicePanel>(&f.screen, N::kAdvicePanel)->isVisible());
+    QVERIFY(!Control<QTextBrowser>(&f.screen, N::kAdviceViewer)->document()->isEmpty());
   }
 
   void AdviceMissing_data() {
@@ -188,8 +191,8 @@ class WeeklyScreenTest : public QObject {
       file.write(content);
     }
     f.screen.show();
-    QTest::mouseClick(f.screen.AdviceButton(), Qt::LeftButton);
-    QVERIFY(!f.screen.Advice()->isVisible());
+    QTest::mouseClick(Control<QPushButton>(&f.screen, N::kAdviceButton), Qt::LeftButton);
+    QVERIFY(!Control<AdvicePanel>(&f.screen, N::kAdvicePanel)->isVisible());
     QCOMPARE(f.dialogs.shown.size(), size_t{1});
     QCOMPARE(f.dialogs.shown[0].title, kErrorReportTitle);
     QVERIFY(f.dialogs.shown[0].text.contains(QStringLiteral("エラーの場所：  リッチテキスト読込:  4128  ")));
@@ -202,7 +205,7 @@ class WeeklyScreenTest : public QObject {
     f.CopyAdvice();
     f.screen.show();
     f.screen.ShowAdvice();
-    AdvicePanel* panel = f.screen.Advice();
+    AdvicePanel* panel = Control<AdvicePanel>(&f.screen, N::kAdvicePanel);
     const QPoint start = panel->pos();
     const QPoint grip(4, 4);  // on the frame, outside the viewer and the button
     QTest::mousePress(panel, Qt::LeftButton, Qt::NoModifier, grip);
@@ -228,34 +231,34 @@ class WeeklyScreenTest : public QObject {
     f.screen.show();
     QApplication::setActiveWindow(&f.screen);
     QVERIFY(QTest::qWaitForWindowActive(&f.screen));
-    f.screen.WeekButton(1)->setFocus();
+    Control<QPushButton>(&f.screen, N::WeekButton(1))->setFocus();
     f.screen.ShowWeeklyScreen();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QCOMPARE(f.screen.Offset(), -1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), f.screen.WeekButton(2));
+    QCOMPARE(QApplication::focusWidget(), Control<QPushButton>(&f.screen, N::WeekButton(2)));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QCOMPARE(f.screen.Offset(), 0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("CommandVisitReport"));
+    QCOMPARE(QApplication::focusWidget(), Control<QPushButton>(&f.screen, N::kVisitReport));
     QSignalSpy report(&f.screen, &WeeklyScreen::VisitReportRequested);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QCOMPARE(report.count(), 1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), f.screen.AdviceButton());
+    QCOMPARE(QApplication::focusWidget(), Control<QPushButton>(&f.screen, N::kAdviceButton));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QVERIFY(f.screen.Advice()->isVisible());
-    QCOMPARE(QApplication::focusWidget(), f.screen.Advice()->Viewer());
+    QVERIFY(Control<AdvicePanel>(&f.screen, N::kAdvicePanel)->isVisible());
+    QCOMPARE(QApplication::focusWidget(), Control<QTextBrowser>(&f.screen, N::kAdviceViewer));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), f.screen.Advice()->BackButton());
+    QCOMPARE(QApplication::focusWidget(), Control<QPushButton>(&f.screen, N::kBack));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QVERIFY(!f.screen.Advice()->isVisible());
-    QCOMPARE(QApplication::focusWidget(), f.screen.AdviceButton());
+    QVERIFY(!Control<AdvicePanel>(&f.screen, N::kAdvicePanel)->isVisible());
+    QCOMPARE(QApplication::focusWidget(), Control<QPushButton>(&f.screen, N::kAdviceButton));
     // Esc in the panel puts it away too.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QVERIFY(f.screen.Advice()->isVisible());
-    QTest::keyClick(f.screen.Advice(), Qt::Key_Escape);
-    QVERIFY(!f.screen.Advice()->isVisible());
+    QVERIFY(Control<AdvicePanel>(&f.screen, N::kAdvicePanel)->isVisible());
+    QTest::keyClick(Control<AdvicePanel>(&f.screen, N::kAdvicePanel), Qt::Key_Escape);
+    QVERIFY(!Control<AdvicePanel>(&f.screen, N::kAdvicePanel)->isVisible());
   }
 
   void HoverTexts() {
@@ -266,17 +269,19 @@ class WeeklyScreenTest : public QObject {
     HoverProbe probe;
     const QString weeks = QStringLiteral(
         "グラフの日付範囲を移動します。データは週単位です。実績が週に満たない場合は表示されません。本日以降はデータがありません。");
-    QCOMPARE(probe.Over(f.screen.WeekButton(1)), weeks);
-    QCOMPARE(probe.Over(f.screen.WeekButton(2)), weeks);
-    QCOMPARE(probe.Over(f.screen.AdviceButton()), QStringLiteral("ワンポイントアドバイスの画面を表示します。"));
-    QCOMPARE(probe.Over(f.screen.Advice()->BackButton()),
+    QCOMPARE(probe.Over(Control<QPushButton>(&f.screen, N::WeekButton(1))), weeks);
+    QCOMPARE(probe.Over(Control<QPushButton>(&f.screen, N::WeekButton(2))), weeks);
+    QCOMPARE(probe.Over(Control<QPushButton>(&f.screen, N::kAdviceButton)),
+             QStringLiteral("ワンポイントアドバイスの画面を表示します。"));
+    QCOMPARE(probe.Over(Control<QPushButton>(&f.screen, N::kBack)),
              QStringLiteral("ワンポイントアドバイスの画面を非表示にします。"));
-    QCOMPARE(probe.Over(f.screen.Advice()), QStringLiteral("この画面移動できます。"));
-    QCOMPARE(probe.Over(f.screen.RangeLabel()), QStringLiteral("描画されているデータの日付範囲を表示します。"));
-    QCOMPARE(probe.Over(f.screen.Advice()->Viewer()->viewport()), QString());
-    probe.Over(f.screen.WeekButton(1));
-    QCOMPARE(probe.Over(f.screen.Chart()), QString());
-    probe.Over(f.screen.WeekButton(1));
+    QCOMPARE(probe.Over(Control<AdvicePanel>(&f.screen, N::kAdvicePanel)), QStringLiteral("この画面移動できます。"));
+    QCOMPARE(probe.Over(Control<QLabel>(&f.screen, N::kRange)),
+             QStringLiteral("描画されているデータの日付範囲を表示します。"));
+    QCOMPARE(probe.Over(Control<QTextBrowser>(&f.screen, N::kAdviceViewer)->viewport()), QString());
+    probe.Over(Control<QPushButton>(&f.screen, N::WeekButton(1)));
+    QCOMPARE(probe.Over(Control<WeeklyChartView>(&f.screen, N::kChart)), QString());
+    probe.Over(Control<QPushButton>(&f.screen, N::WeekButton(1)));
     QCOMPARE(probe.Over(&f.screen), QString());
   }
 
@@ -286,18 +291,21 @@ class WeeklyScreenTest : public QObject {
     Fixture f(QDate(2024, 7, 31));
     f.screen.show();
     f.screen.ShowWeeklyScreen();
-    QVERIFY(!f.screen.Chart()->accessibleName().isEmpty());
-    QVERIFY(f.screen.Chart()->accessibleDescription().contains(QStringLiteral("2024/02/17～2024/07/27")));
-    QAccessibleInterface* label = QAccessible::queryAccessibleInterface(f.screen.RangeLabel());
+    QVERIFY(!Control<WeeklyChartView>(&f.screen, N::kChart)->accessibleName().isEmpty());
+    QVERIFY(Control<WeeklyChartView>(&f.screen, N::kChart)
+                ->accessibleDescription()
+                .contains(QStringLiteral("2024/02/17～2024/07/27")));
+    QAccessibleInterface* label = QAccessible::queryAccessibleInterface(Control<QLabel>(&f.screen, N::kRange));
     QVERIFY(label != nullptr);
     QCOMPARE(label->text(QAccessible::Name), QStringLiteral("2024/02/17～2024/07/27"));
     f.screen.OnWeekButton(1);
     QCOMPARE(label->text(QAccessible::Name), QStringLiteral("2024/02/10～2024/07/20"));
-    for (QWidget* w : std::initializer_list<QWidget*>{f.screen.WeekButton(1), f.screen.WeekButton(2),
-                                                      f.screen.AdviceButton(), f.screen.Advice()->BackButton()}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             Control<QPushButton>(&f.screen, N::WeekButton(1)), Control<QPushButton>(&f.screen, N::WeekButton(2)),
+             Control<QPushButton>(&f.screen, N::kAdviceButton), Control<QPushButton>(&f.screen, N::kBack)}) {
       QVERIFY(!QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).isEmpty());
     }
-    QVERIFY(!f.screen.Advice()->Viewer()->accessibleName().isEmpty());
+    QVERIFY(!Control<QTextBrowser>(&f.screen, N::kAdviceViewer)->accessibleName().isEmpty());
   }
 };
 

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "schedule/dose_reminder.h"
+#include "support/controls.h"
 #include "support_alarm_harness.h"
 
 namespace {
@@ -84,7 +85,7 @@ class Month {
     for (int s = kFirstSlot; s <= kLastSlot && slot == 0; ++s)
       if (h_.Popup()->Frame(s)->palette().color(QPalette::WindowText) == AlarmPopup::kDueText) slot = s;
     if (slot == 0) {  // up after a snooze with nothing due any more
-      QTest::mouseClick(h_.Popup()->MinimiseButton(), Qt::LeftButton);
+      QTest::mouseClick(Control<QPushButton>(h_.Popup(), AlarmPopupNames::kMinimise), Qt::LeftButton);
       return;
     }
     const quint32 roll = rng_.bounded(100);
@@ -97,7 +98,7 @@ class Month {
     if (put_off_ < 3 && roll < 30) {
       ++put_off_;
       ++minimises;
-      QTest::mouseClick(h_.Popup()->MinimiseButton(), Qt::LeftButton);
+      QTest::mouseClick(Control<QPushButton>(h_.Popup(), AlarmPopupNames::kMinimise), Qt::LeftButton);
       return;
     }
     put_off_ = 0;

@@ -16,6 +16,7 @@
 #include "schedule/dose_reminder.h"
 
 #include "schedule/today_schedule.h"
+#include "support/controls.h"
 #include "support/files.h"
 #include "support/hover_probe.h"
 #include "support/statuses.h"
@@ -125,7 +126,7 @@ class AlarmPopupTest : public QObject {
     QCOMPARE(h.Popup()->Frame(2)->title(), QStringLiteral("昼時間 服薬はありません"));
     QCOMPARE(ShownButtons(h.Popup(), 2), QStringLiteral("---"));
     QCOMPARE(ShownButtons(h.Popup(), 1), QStringLiteral("234"));
-    QCOMPARE(h.Popup()->DateLabel()->text(), QStringLiteral("2024年05月15日"));
+    QCOMPARE(Control<QLabel>(h.Popup(), AlarmPopupNames::kDate)->text(), QStringLiteral("2024年05月15日"));
   }
 
   void DueCheckRaisesThePopupFromTheSlotTimeOn() {
@@ -393,7 +394,7 @@ class AlarmPopupTest : public QObject {
     // Back up, the popup and the line say what is due as of now.
     QCOMPARE(h.line, QStringLiteral("次のアラームは　07:00 です。"));
     QVERIFY(!h.State().snooze_time.isValid());
-    QCOMPARE(h.Popup()->ClockLabel()->text(), QStringLiteral("00:05:01"));
+    QCOMPARE(Control<QLabel>(h.Popup(), AlarmPopupNames::kClock)->text(), QStringLiteral("00:05:01"));
   }
 
   void AnswerEndsASnooze() {
@@ -441,7 +442,7 @@ class AlarmPopupTest : public QObject {
     QCOMPARE(h.State().today_states, StatusArray({0, 1, 0, 1, 0}));
     QCOMPARE(h.line, QStringLiteral("次のアラームは　07:00 です。"));
     QCOMPARE(h.Popup()->Frame(1)->title(), QStringLiteral("朝時間 実績入力待ち"));
-    QCOMPARE(h.Popup()->DateLabel()->text(), QStringLiteral("2024年05月16日"));
+    QCOMPARE(Control<QLabel>(h.Popup(), AlarmPopupNames::kDate)->text(), QStringLiteral("2024年05月16日"));
     QVERIFY(h.PopupMinimised());  // a new day alone raises nothing
 
     h.TickAt(QTime(0, 0, 1));
@@ -483,7 +484,7 @@ class AlarmPopupTest : public QObject {
       QVERIFY(!h.PopupMinimised());
       QCOMPARE(h.controller->HeldDay(), kToday);
       QCOMPARE(h.Popup()->Frame(3)->title(), QStringLiteral("05月15日 夜時間 実績入力待ち"));
-      QCOMPARE(h.Popup()->DateLabel()->text(), QStringLiteral("2024年05月15日"));
+      QCOMPARE(Control<QLabel>(h.Popup(), AlarmPopupNames::kDate)->text(), QStringLiteral("2024年05月15日"));
       // The new day has its own states, and the record screen says so.
       QCOMPARE(h.State().today_index, kTodayIndex + 1);
       QCOMPARE(h.State().today_states[kEvening], SlotStatus::kWaiting);
@@ -502,7 +503,7 @@ class AlarmPopupTest : public QObject {
 
     // The new day's evening dose still comes at 19:00.
     h.TickAt(QDateTime(next, QTime(0, 0, 20)));
-    QCOMPARE(h.Popup()->DateLabel()->text(), QStringLiteral("2024年05月16日"));
+    QCOMPARE(Control<QLabel>(h.Popup(), AlarmPopupNames::kDate)->text(), QStringLiteral("2024年05月16日"));
     QCOMPARE(h.State().today_states[kEvening], SlotStatus::kWaiting);
     h.TickAt(QDateTime(next, QTime(19, 0, 0, 200)));
     QVERIFY(h.controller->IsDueCheckArmed());
@@ -521,10 +522,10 @@ class AlarmPopupTest : public QObject {
     h.TickAt(QDateTime(next, QTime(0, 0, 0, 100)));
     QCOMPARE(h.controller->HeldDay(), kToday);
     const QByteArray before = h.files.DayFileBytes();
-    QTest::mouseClick(h.Popup()->MinimiseButton(), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(h.Popup(), AlarmPopupNames::kMinimise), Qt::LeftButton);
     QVERIFY(!h.controller->HeldDay().isValid());
     QCOMPARE(h.Popup()->Frame(3)->title(), QStringLiteral("夜時間 実績入力待ち"));
-    QCOMPARE(h.Popup()->DateLabel()->text(), QStringLiteral("2024年05月16日"));
+    QCOMPARE(Control<QLabel>(h.Popup(), AlarmPopupNames::kDate)->text(), QStringLiteral("2024年05月16日"));
     h.clock.Set(QDateTime(next, QTime(0, 0, 6)));
     h.controller->OnDueCheck();
     QVERIFY(h.PopupMinimised());
@@ -544,7 +545,7 @@ class AlarmPopupTest : public QObject {
     QWindow* handle = h.Popup()->windowHandle();
     QVERIFY(handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
     QTRY_VERIFY_WITH_TIMEOUT(!handle->flags().testFlag(Qt::WindowDoesNotAcceptFocus), 3000);
-    QTest::mouseClick(h.Popup()->MinimiseButton(), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(h.Popup(), AlarmPopupNames::kMinimise), Qt::LeftButton);
     QVERIFY(!h.Popup()->StaysOnTop());
 
     h.controller->ShowPopupOnRequest();
@@ -697,7 +698,7 @@ class AlarmPopupTest : public QObject {
     Harness h(At(8, 0));
     h.Start();
     h.controller->OnDueCheck();
-    QTest::mouseClick(h.Popup()->MinimiseButton(), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(h.Popup(), AlarmPopupNames::kMinimise), Qt::LeftButton);
     QVERIFY(h.PopupMinimised());
     QVERIFY(h.controller->IsDueCheckArmed());
   }
@@ -757,9 +758,10 @@ class AlarmPopupTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(popup));
     popup->SnoozeButton(4)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(popup->SnoozeButton(4), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), popup->MinimiseButton());
+    QCOMPARE(QApplication::focusWidget(), Control<QPushButton>(popup, AlarmPopupNames::kMinimise));
     const QRect seen = scroll->viewport()->rect();
-    const QRect at(popup->MinimiseButton()->mapTo(scroll->viewport(), QPoint(0, 0)), popup->MinimiseButton()->size());
+    const QRect at(Control<QPushButton>(popup, AlarmPopupNames::kMinimise)->mapTo(scroll->viewport(), QPoint(0, 0)),
+                   Control<QPushButton>(popup, AlarmPopupNames::kMinimise)->size());
     QVERIFY(seen.contains(at));
   }
 

@@ -7,6 +7,7 @@
 #include "core/settings_csv.h"
 #include "schedule/dose_reminder.h"
 #include "schedule/dose_speech.h"
+#include "support/controls.h"
 #include "support/files.h"
 #include "support/statuses.h"
 #include "support_alarm_harness.h"
@@ -227,7 +228,7 @@ class DoseReminderTest : public QObject {
     QCOMPARE(Played(h.tones), tones);
 
     // Put away and brought back by the due check: told again.
-    QTest::mouseClick(h.Popup()->MinimiseButton(), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(h.Popup(), AlarmPopupNames::kMinimise), Qt::LeftButton);
     h.controller->OnDueCheck();
     QCOMPARE(h.notifier.shown.size(), size_t{2});
     QCOMPARE(Played(h.tones), tones + tones);

@@ -9,6 +9,7 @@
 #include "schedule/dose_schedule.h"
 
 #include "schedule/time_entry_panel.h"
+#include "support/controls.h"
 #include "support_alarm_harness.h"
 #include "ui/grid.h"
 
@@ -43,7 +44,7 @@ class TimeEntryTest : public QObject {
 
   void GridsAreLaidOut() {
     TimeEntryPanel panel;
-    const Grid* t = panel.TimeGrid();
+    const Grid* t = Control<Grid>(&panel, TimeEntryNames::kTimeGrid);
     QCOMPARE(t->Rows(), 5);
     QCOMPARE(t->Cols(), 2);
     QVERIFY(t->RowHidden(0));
@@ -68,19 +69,19 @@ class TimeEntryTest : public QObject {
     TimeEntryPanel panel;
     panel.ShowStandardTimes({"", "07:00", "", "19:00", ""});
     panel.show();
-    ClickEntry(panel.TimeList(), 25);  // before any slot is chosen
+    ClickEntry(Control<QListWidget>(&panel, TimeEntryNames::kTimeList), 25);  // before any slot is chosen
     QCOMPARE(panel.TimeCells(), (PerSlot<QString>{"", "07:00", "", "19:00", ""}));
 
-    panel.TimeGrid()->SetCurrentCell(2, 1);
+    Control<Grid>(&panel, TimeEntryNames::kTimeGrid)->SetCurrentCell(2, 1);
     QCOMPARE(panel.SelectedSlot(), 2);
-    QCOMPARE(panel.TimeGrid()->BackColor(2, 1), QColor(0, 255, 255));
-    QCOMPARE(panel.TimeGrid()->BackColor(1, 1), QColor(239, 255, 255));
-    QCOMPARE(panel.TimeGrid()->BackColor(4, 1), QColor(239, 255, 255));
-    ClickEntry(panel.TimeList(), 25);
+    QCOMPARE(Control<Grid>(&panel, TimeEntryNames::kTimeGrid)->BackColor(2, 1), QColor(0, 255, 255));
+    QCOMPARE(Control<Grid>(&panel, TimeEntryNames::kTimeGrid)->BackColor(1, 1), QColor(239, 255, 255));
+    QCOMPARE(Control<Grid>(&panel, TimeEntryNames::kTimeGrid)->BackColor(4, 1), QColor(239, 255, 255));
+    ClickEntry(Control<QListWidget>(&panel, TimeEntryNames::kTimeList), 25);
     QCOMPARE(panel.TimeCells()[2], QStringLiteral("12:00"));
 
-    panel.TimeGrid()->SetCurrentCell(3, 0);
-    ClickEntry(panel.TimeList(), 0);
+    Control<Grid>(&panel, TimeEntryNames::kTimeGrid)->SetCurrentCell(3, 0);
+    ClickEntry(Control<QListWidget>(&panel, TimeEntryNames::kTimeList), 0);
     QCOMPARE(panel.TimeCells(), (PerSlot<QString>{"", "07:00", "12:00", "", ""}));
   }
 
@@ -91,8 +92,8 @@ class TimeEntryTest : public QObject {
     panel.ShowStandardTimes({"", "07:00", "", "19:00", ""});
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
-    panel.TimeGrid()->SetCurrentCell(1, 1);
-    QListWidget* list = panel.TimeList();
+    Control<Grid>(&panel, TimeEntryNames::kTimeGrid)->SetCurrentCell(1, 1);
+    QListWidget* list = Control<QListWidget>(&panel, TimeEntryNames::kTimeList);
     list->setFocus();
     list->setCurrentRow(15);  // 07:00
     QTest::keyClick(list, Qt::Key_Down);
@@ -152,8 +153,8 @@ class TimeEntryTest : public QObject {
     TimeEntryPanel panel;
     h.Start(&panel);
     QCOMPARE(panel.TimeCells(), (PerSlot<QString>{"", "07:00", "", "19:00", ""}));
-    panel.TimeGrid()->SetText(2, 1, noon);
-    panel.TimeGrid()->SetText(3, 1, evening);
+    Control<Grid>(&panel, TimeEntryNames::kTimeGrid)->SetText(2, 1, noon);
+    Control<Grid>(&panel, TimeEntryNames::kTimeGrid)->SetText(3, 1, evening);
     h.dialogs.shown.clear();
     h.dialogs.next_answers = {yes};
     int screens_rebuilt = 0;
