@@ -34,6 +34,7 @@
 #include "settings/settings_screen.h"
 #include "support/fakes.h"
 #include "support/files.h"
+#include "support/find_control.h"
 #include "support/ordinary_user.h"
 #include "ui/grid.h"
 #include "ui/main_window.h"
@@ -633,7 +634,7 @@ class ApplicationTest : public QObject {
     QVERIFY(remaining->isVisible());
     QCOMPARE(remaining->MedicineRows(), 1);
     QCOMPARE(remaining->Table()->Text(1, 7), QString("10"));
-    QComboBox* hospitals = remaining->HospitalSelector();
+    auto* hospitals = FindControl<QComboBox>(remaining, RemainingScreen::Names::kHospitalSelector);
     QCOMPARE(hospitals->count(), 2);
     QCOMPARE(hospitals->itemText(1), QString::fromUtf8("双葉クリニック"));
     QCOMPARE(remaining->DateFieldBox(1)->text(), QString("2024/05/15"));
@@ -673,28 +674,28 @@ class ApplicationTest : public QObject {
     SettingsScreen* settings = f_->app.Settings();
     QCOMPARE(f_->app.Screen(ScreenId::kSettings), settings);
     QCOMPARE(settings->objectName(), QStringLiteral("Form5"));
-    QCOMPARE(settings->StartupButton()->text(),
+    QCOMPARE(FindControl<QPushButton>(settings, SettingsScreen::Names::kStartupButton)->text(),
              registered ? QStringLiteral("スタートアップから解除") : QStringLiteral("スタートアップへ登録"));
     QCOMPARE(f_->autostart.registrations + f_->autostart.removals, 0);
 
     QTest::mousePress(f_->app.Window()->Button(5), Qt::LeftButton);
     QVERIFY(settings->isVisible());
-    QCOMPARE(settings->Editor(), f_->app.Events());
+    QCOMPARE(FindControl<EventEditor>(settings, SettingsScreen::Names::kEditor), f_->app.Events());
     QVERIFY(f_->app.Events()->isVisible());
-    QVERIFY(settings->Romaji()->isVisible());
+    QVERIFY(FindControl<RomajiPanel>(settings, RomajiPanel::Names::kPanel)->isVisible());
 
     f_->dialogs.next_answers = {true};
-    settings->StartupButton()->click();
+    FindControl<QPushButton>(settings, SettingsScreen::Names::kStartupButton)->click();
     QCOMPARE(f_->autostart.registered, !registered);
 
-    settings->EditorButton()->click();
+    FindControl<QPushButton>(settings, SettingsScreen::Names::kEditorButton)->click();
     f_->app.Events()->EditorGrid()->SetText(10, 1, QString::fromUtf8("資源ゴミ"));
     f_->dialogs.next_answers = {true};
     f_->app.Events()->SaveButton()->click();
     QCOMPARE(f_->app.Record()->Events()->EventList()->Text(10, 1), QString::fromUtf8("資源ゴミ"));
 
-    settings->AllDataButton()->click();
-    QCOMPARE(settings->AllDataGrid()->Rows(), 5479 + 1);
+    FindControl<QPushButton>(settings, SettingsScreen::Names::kAllDataButton)->click();
+    QCOMPARE(FindControl<Grid>(settings, SettingsScreen::Names::kAllDataGrid)->Rows(), 5479 + 1);
     QVERIFY(f_->dialogs.unscripted.isEmpty());
   }
 
@@ -971,12 +972,12 @@ class ApplicationTest : public QObject {
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
     AlarmOptions* options = f_->app.Options();
     QVERIFY(options->isVisibleTo(f_->app.Screen(ScreenId::kSettings)));
-    QVERIFY(options->ToneBox()->isChecked());  // on by default
-    options->ToneBox()->click();
+    QVERIFY(FindControl<QCheckBox>(options, AlarmOptions::Names::kToneBox)->isChecked());  // on by default
+    FindControl<QCheckBox>(options, AlarmOptions::Names::kToneBox)->click();
     QVERIFY(!f_->app.Alarms()->AlarmToneOn());
     QCOMPARE(ReadAll(f_->app.Paths().settings_dir + QString::fromUtf8("アラーム音ON_OFF.csv")), QByteArray("0\r\n"));
 
-    QComboBox* sizes = options->SizeList();
+    QComboBox* sizes = FindControl<QComboBox>(options, AlarmOptions::Names::kSizeList);
     QCOMPARE(sizes->currentData().toInt(), 100);
     const int at = sizes->findData(150);
     sizes->setCurrentIndex(at);
@@ -989,18 +990,19 @@ class ApplicationTest : public QObject {
     // The next start shows what is kept.
     f_ = std::make_unique<Fixture>(dir_->path());
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
-    QVERIFY(!f_->app.Options()->ToneBox()->isChecked());
-    QCOMPARE(f_->app.Options()->SizeList()->currentData().toInt(), 150);
+    QVERIFY(!FindControl<QCheckBox>(f_->app.Options(), AlarmOptions::Names::kToneBox)->isChecked());
+    QCOMPARE(FindControl<QComboBox>(f_->app.Options(), AlarmOptions::Names::kSizeList)->currentData().toInt(), 150);
   }
 
   // "声でお知らせ": off by default, kept in a file of its own; without a
   // Japanese voice it cannot be chosen and says why.
   void VoiceOption() {
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
-    QCheckBox* voice = f_->app.Options()->VoiceBox();
+    QCheckBox* voice = FindControl<QCheckBox>(f_->app.Options(), AlarmOptions::Names::kVoiceBox);
     QVERIFY(voice->isEnabled());
     QVERIFY(!voice->isChecked());
-    QVERIFY(!f_->app.Options()->VoiceUnavailableLabel()->isVisibleTo(f_->app.Options()));
+    QVERIFY(!FindControl<QLabel>(f_->app.Options(), AlarmOptions::Names::kVoiceUnavailable)
+                 ->isVisibleTo(f_->app.Options()));
     voice->click();
     QVERIFY(f_->app.Alarms()->VoiceOn());
     QCOMPARE(ReadAll(f_->app.Paths().settings_dir + QString::fromUtf8("声でお知らせON_OFF.csv")), QByteArray("1\r\n"));
@@ -1012,10 +1014,10 @@ class ApplicationTest : public QObject {
     f_ = std::make_unique<Fixture>(dir_->path());
     f_->speaker.unavailable = QStringLiteral("音声合成エンジンに日本語の声がないため、声でお知らせは使えません。");
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
-    voice = f_->app.Options()->VoiceBox();
+    voice = FindControl<QCheckBox>(f_->app.Options(), AlarmOptions::Names::kVoiceBox);
     QVERIFY(!voice->isEnabled());
     QVERIFY(!voice->isChecked());
-    QLabel* why = f_->app.Options()->VoiceUnavailableLabel();
+    QLabel* why = FindControl<QLabel>(f_->app.Options(), AlarmOptions::Names::kVoiceUnavailable);
     QVERIFY(why->isVisibleTo(f_->app.Options()));
     QCOMPARE(why->text(), f_->speaker.unavailable);
     QVERIFY(!f_->app.Alarms()->VoiceUnavailable().isEmpty());
