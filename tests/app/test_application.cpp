@@ -52,6 +52,17 @@
 
 namespace {
 
+// The medicine list screen's panel, list and typed-name box, found by name.
+DetailPanel* DetailsOf(const MedicineListScreen* meds) {
+  return FindControl<DetailPanel>(meds, DetailPanel::Names::kPanel);
+}
+Grid* ListGridOf(const MedicineListScreen* meds) {
+  return FindControl<Grid>(meds, MedicineListScreen::Names::kListGrid);
+}
+QLineEdit* TypedNameBoxOf(const MedicineListScreen* meds) {
+  return FindControl<QLineEdit>(meds, MedicineListScreen::Names::kTypedNameBox);
+}
+
 void MoveOver(QWidget* w) {
   QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::NoButton, Qt::NoButton,
                    Qt::NoModifier);
@@ -532,10 +543,11 @@ class ApplicationTest : public QObject {
     QCOMPARE(meds->CurrentRow(), qint16(2));
     QCOMPARE(meds->View(), MedicineView::kRegister);
     QVERIFY(meds->RowTracking());
-    QCOMPARE(meds->Details()->DetailGrid()->Text(kDetailName, 1), QString::fromUtf8("ﾉﾙﾊﾞｽｸ錠"));
-    QCOMPARE(meds->ListGrid()->Text(2, 3), QString("07:00"));
-    QCOMPARE(meds->ListGrid()->Text(2, 7), QString("19:00"));
-    QVERIFY(meds->Details()->WebSearch()->SiteButton(5) != nullptr);
+    QCOMPARE(FindControl<Grid>(meds, DetailPanel::Names::kDetailGrid)->Text(kDetailName, 1),
+             QString::fromUtf8("ﾉﾙﾊﾞｽｸ錠"));
+    QCOMPARE(ListGridOf(meds)->Text(2, 3), QString("07:00"));
+    QCOMPARE(ListGridOf(meds)->Text(2, 7), QString("19:00"));
+    QVERIFY(DetailsOf(meds)->WebSearch()->SiteButton(5) != nullptr);
   }
 
   // Edits of the medicine shown are asked about before another screen is
@@ -547,8 +559,8 @@ class ApplicationTest : public QObject {
     MedicineListScreen* meds = f_->app.Medicines();
     QTest::mousePress(w->Button(2), Qt::LeftButton);
     meds->ShowView(MedicineView::kDetails);
-    meds->Details()->MemoBox()->setPlainText(QString::fromUtf8("朝食後"));
-    QCOMPARE(meds->Details()->Modified(ModifiedArea::kUnits), qint16(1));
+    FindControl<QPlainTextEdit>(meds, DetailPanel::Names::kMemoBox)->setPlainText(QString::fromUtf8("朝食後"));
+    QCOMPARE(DetailsOf(meds)->Modified(ModifiedArea::kUnits), qint16(1));
     QTest::mousePress(w->Button(2), Qt::LeftButton);
     QVERIFY(f_->dialogs.Asked().isEmpty());
 
@@ -563,7 +575,7 @@ class ApplicationTest : public QObject {
     file.Close();
     QCOMPARE(saved.Remarks, QString::fromUtf8("朝食後"));
 
-    meds->Details()->MemoBox()->setPlainText(QString::fromUtf8("破棄"));
+    FindControl<QPlainTextEdit>(meds, DetailPanel::Names::kMemoBox)->setPlainText(QString::fromUtf8("破棄"));
     f_->dialogs.next_answers.push_back(false);
     QSignalSpy finished(&f_->app, &Application::Finished);
     QTest::mousePress(w->Button(8), Qt::LeftButton);
@@ -580,9 +592,9 @@ class ApplicationTest : public QObject {
     MedicineListScreen* meds = f_->app.Medicines();
     QTest::mousePress(f_->app.Window()->Button(2), Qt::LeftButton);
     meds->ShowView(MedicineView::kDetails);
-    meds->Details()->SelectCountRow(1);
-    meds->Details()->PickUnits(QStringLiteral("   1"));
-    QTest::mouseClick(meds->findChild<QPushButton*>(QStringLiteral("Command_保存")), Qt::LeftButton);
+    DetailsOf(meds)->SelectCountRow(1);
+    DetailsOf(meds)->PickUnits(QStringLiteral("   1"));
+    QTest::mouseClick(FindControl<QPushButton>(meds, DetailPanel::Names::kSaveButton), Qt::LeftButton);
 
     MedicineFile file(f_->app.Paths().data_dir);
     QVERIFY(!file.OpenMedicineFile());
@@ -608,8 +620,8 @@ class ApplicationTest : public QObject {
     MedicineListScreen* meds = f_->app.Medicines();
     QTest::mousePress(f_->app.Window()->Button(2), Qt::LeftButton);
     meds->ShowView(MedicineView::kDetails);
-    meds->Details()->SelectCountRow(1);
-    meds->Details()->PickUnits(QStringLiteral("   2"));
+    DetailsOf(meds)->SelectCountRow(1);
+    DetailsOf(meds)->PickUnits(QStringLiteral("   2"));
     f_->dialogs.next_answers.push_back(true);
     QTest::mousePress(f_->app.Window()->Button(1), Qt::LeftButton);
     QCOMPARE(f_->app.Schedule().slot_totals[1], qint16(2));
@@ -645,12 +657,12 @@ class ApplicationTest : public QObject {
     QCOMPARE(StatusCode(f_->app.Schedule().today_states[1]), 1);
     QCOMPARE(f_->app.Record()->NextAlarmLine(), QString::fromUtf8("次のアラームは　07:00 です。"));
     MedicineListScreen* meds = f_->app.Medicines();
-    QCOMPARE(meds->ListGrid()->Text(2, 4), QString("1"));
-    QCOMPARE(meds->Details()->CountGrid()->Text(1, 1), QString("1"));
+    QCOMPARE(ListGridOf(meds)->Text(2, 4), QString("1"));
+    QCOMPARE(DetailsOf(meds)->CountGrid()->Text(1, 1), QString("1"));
 
     QTest::mousePress(f_->app.Window()->Button(2), Qt::LeftButton);
     meds->ShowView(MedicineView::kDetails);
-    QTest::mouseClick(meds->findChild<QPushButton*>(QStringLiteral("Command_保存")), Qt::LeftButton);
+    QTest::mouseClick(FindControl<QPushButton>(meds, DetailPanel::Names::kSaveButton), Qt::LeftButton);
     MedicineFile file(f_->app.Paths().data_dir);
     QVERIFY(!file.OpenMedicineFile());
     MedicineRecord saved;
@@ -703,12 +715,12 @@ class ApplicationTest : public QObject {
   void ConfirmedRowIsSavedAtExit() {
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
     MedicineListScreen* meds = f_->app.Medicines();
-    meds->TypedNameBox()->setText(QString::fromUtf8("胃薬"));
+    TypedNameBoxOf(meds)->setText(QString::fromUtf8("胃薬"));
     f_->dialogs.next_answers.push_back(true);
     meds->RegisterTypedName();
     QCOMPARE(f_->app.LastRow(), qint16(1));
     meds->ShowView(MedicineView::kDetails);
-    meds->ListGrid()->SetCurrentCell(3, 1);
+    ListGridOf(meds)->SetCurrentCell(3, 1);
     QCOMPARE(meds->CurrentRow(), qint16(3));
     QCOMPARE(f_->app.LastRow(), qint16(3));
     f_->app.Exit();
@@ -948,11 +960,11 @@ class ApplicationTest : public QObject {
     QVERIFY(HasDailyBackup(p.data_dir, QDate(2024, 5, 16)));
 
     MedicineListScreen* meds = f_->app.Medicines();
-    const int before = meds->ListGrid()->Rows();
-    meds->TypedNameBox()->setText(QString::fromUtf8("胃薬"));
+    const int before = ListGridOf(meds)->Rows();
+    TypedNameBoxOf(meds)->setText(QString::fromUtf8("胃薬"));
     f_->dialogs.next_answers.push_back(true);
     meds->RegisterTypedName();
-    QCOMPARE(meds->ListGrid()->Rows(), before + 1);
+    QCOMPARE(ListGridOf(meds)->Rows(), before + 1);
 
     auto* backups = f_->app.Settings()->findChild<BackupPanel*>();
     QVERIFY(backups != nullptr);
@@ -960,7 +972,7 @@ class ApplicationTest : public QObject {
     QCOMPARE(list.size(), 2);
     f_->dialogs.next_answers.push_back(true);
     backups->Restore(list.first());
-    QCOMPARE(meds->ListGrid()->Rows(), before);
+    QCOMPARE(ListGridOf(meds)->Rows(), before);
     QVERIFY(f_->dialogs.LastText().contains(QString::fromUtf8("戻しました")));
     QCOMPARE(ListBackups(p.data_dir).size(), 3);
   }
