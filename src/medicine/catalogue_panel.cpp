@@ -43,33 +43,33 @@ constexpr qint64 kRepaintIntervalMs = 16;
 
 CataloguePanel::CataloguePanel(Waiter& waiter, QWidget* parent)
     : QGroupBox(QStringLiteral("おくすりデータベース"), parent), waiter_(waiter) {
-  setObjectName(QStringLiteral("おくすりデータベース"));
+  setObjectName(Names::kPanel);
   SetHoverHelp(this, QString());
 
   search_box_ = new QLineEdit(this);
-  search_box_->setObjectName(QStringLiteral("検索箱1"));
+  search_box_->setObjectName(Names::kSearchBox);
   search_box_->setAccessibleName(QStringLiteral("検索箱1"));
   search_all_button_ = new QPushButton(QStringLiteral("全検索"), this);
-  search_all_button_->setObjectName(QStringLiteral("全検索"));
+  search_all_button_->setObjectName(Names::kSearchAllButton);
   search_within_button_ = new QPushButton(QStringLiteral("絞込検索"), this);
-  search_within_button_->setObjectName(QStringLiteral("絞込検索"));
+  search_within_button_->setObjectName(Names::kSearchWithinButton);
   redisplay_button_ = new QPushButton(QStringLiteral("再表示"), this);
-  redisplay_button_->setObjectName(QStringLiteral("再表示"));
+  redisplay_button_->setObjectName(Names::kRedisplayButton);
 
   // The counters are read out by their text; what they are is their description.
   hit_label_ = new QLabel(QString::fromLatin1(kHitCounterIdle), this);
-  hit_label_->setObjectName(QStringLiteral("Label_Hit"));
+  hit_label_->setObjectName(Names::kHitCounter);
   hit_label_->setAccessibleDescription(QStringLiteral("ヒット数"));
   counter_label_ = new QLabel(QString::fromLatin1(kProgressCounterIdle), this);
-  counter_label_->setObjectName(QStringLiteral("Label_Counter"));
+  counter_label_->setObjectName(Names::kProgressCounter);
   counter_label_->setAccessibleDescription(QStringLiteral("検索済み行数"));
   notice_ = new QLabel(QStringLiteral("検索中です"), this);
-  notice_->setObjectName(QStringLiteral("Text_検索中"));
+  notice_->setObjectName(Names::kSearchingNotice);
   notice_->setFrameShape(QFrame::Box);
   notice_->setVisible(false);
 
   grid_ = new Grid(this);
-  grid_->setObjectName(QStringLiteral("VSFlexGrid4"));
+  grid_->setObjectName(Names::kGrid);
   grid_->SetAccessibleCaption(QStringLiteral("おくすりデータベース"));
   // The grid is hidden while it is filled or searched; its place must not
   // collapse meanwhile, or the whole panel would jump.

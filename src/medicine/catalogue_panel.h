@@ -17,14 +17,24 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// Object names (the design names tests and tools find the controls by):
-//   panel "おくすりデータベース", grid "VSFlexGrid4", search box "検索箱1",
-//   buttons "全検索", "絞込検索", "再表示", hit counter "Label_Hit",
-//   progress counter "Label_Counter", searching notice "Text_検索中".
 class CataloguePanel : public QGroupBox {
   Q_OBJECT
 
  public:
+  // The object names of the panel and its controls (the design names tests
+  // and tools find the controls by).
+  struct Names {
+    static constexpr char kPanel[] = "おくすりデータベース";
+    static constexpr char kGrid[] = "VSFlexGrid4";
+    static constexpr char kSearchBox[] = "検索箱1";
+    static constexpr char kSearchAllButton[] = "全検索";
+    static constexpr char kSearchWithinButton[] = "絞込検索";
+    static constexpr char kRedisplayButton[] = "再表示";
+    static constexpr char kHitCounter[] = "Label_Hit";
+    static constexpr char kProgressCounter[] = "Label_Counter";
+    static constexpr char kSearchingNotice[] = "Text_検索中";
+  };
+
   explicit CataloguePanel(Waiter& waiter, QWidget* parent = nullptr);
   ~CataloguePanel() override;
 

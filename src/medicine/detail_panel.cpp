@@ -59,7 +59,7 @@ QString MemoFromStore(const QString& stored) {
   return text;
 }
 
-QLabel* MakeNotice(const QString& text, const QString& name, QWidget* parent) {
+QLabel* MakeNotice(const QString& text, const char* name, QWidget* parent) {
   auto* notice = new QLabel(text, parent);
   notice->setObjectName(name);
   notice->setFrameShape(QFrame::Box);
@@ -93,14 +93,14 @@ DetailPanel::DetailPanel(const Services& services, const AppPaths& paths, QWidge
       dialogs_(services.dialogs),
       waiter_(services.waiter),
       paths_(paths) {
-  setObjectName(QStringLiteral("おくすり詳細登録"));
+  setObjectName(Names::kPanel);
   SetHoverHelp(this, QString());
 
   // The detail grid, with "URL起動" beside the web address row.
   auto* detail_box = new QWidget(this);
-  detail_box->setObjectName(QStringLiteral("DetailGridBox"));
+  detail_box->setObjectName(Names::kDetailGridBox);
   detail_grid_ = new Grid(detail_box);
-  detail_grid_->setObjectName(QStringLiteral("VSFlexGrid2"));
+  detail_grid_->setObjectName(Names::kDetailGrid);
   detail_grid_->SetAccessibleCaption(QStringLiteral("おくすり詳細"));
   SetHoverHelp(detail_grid_, [this](QPoint at) {
     for (int row = kDetailName; row <= kDetailOwnRec; ++row) {
@@ -113,7 +113,7 @@ DetailPanel::DetailPanel(const Services& services, const AppPaths& paths, QWidge
     return DetailGridHelp(0);
   });
   open_url_ = new QPushButton(QStringLiteral("URL起動"), detail_box);
-  open_url_->setObjectName(QStringLiteral("Command9"));
+  open_url_->setObjectName(Names::kOpenUrlButton);
   SetHoverHelp(open_url_, kOpenUrlHelp);
   LayOutDetailGrid();
   const int grid_width = Twips(kLabelColTwips + kValueColTwips) + 4;
@@ -123,17 +123,17 @@ DetailPanel::DetailPanel(const Services& services, const AppPaths& paths, QWidge
                          Twips(kRowTwips));
   detail_box->setFixedSize(grid_width + Twips(60 + kUrlButtonTwips), grid_height);
 
-  notices_[static_cast<size_t>(ModifiedArea::kTexts)] = MakeNotice(kSavedText, QStringLiteral("Text_保存1"), this);
+  notices_[static_cast<size_t>(ModifiedArea::kTexts)] = MakeNotice(kSavedText, Names::kTextsSavedNotice, this);
   notices_[static_cast<size_t>(ModifiedArea::kPicture)] =
-      MakeNotice(kPictureSavedText, QStringLiteral("Text_保存2"), this);
-  notices_[static_cast<size_t>(ModifiedArea::kUnits)] = MakeNotice(kSavedText, QStringLiteral("Text_保存3"), this);
+      MakeNotice(kPictureSavedText, Names::kPictureSavedNotice, this);
+  notices_[static_cast<size_t>(ModifiedArea::kUnits)] = MakeNotice(kSavedText, Names::kUnitsSavedNotice, this);
 
   picture_ = new PictureArea(services.dialogs, paths.settings_dir, paths.program_dir, this);
 
   continued_ = new QRadioButton(QStringLiteral("服薬 継続"), this);
-  continued_->setObjectName(QStringLiteral("Option_継続"));
+  continued_->setObjectName(Names::kContinuedOption);
   stopped_ = new QRadioButton(QStringLiteral("服薬 中止"), this);
-  stopped_->setObjectName(QStringLiteral("Option_中止"));
+  stopped_->setObjectName(Names::kStoppedOption);
   auto* status_group = new QButtonGroup(this);
   status_group->addButton(continued_);
   status_group->addButton(stopped_);
@@ -142,23 +142,23 @@ DetailPanel::DetailPanel(const Services& services, const AppPaths& paths, QWidge
   // The hospital frame folds over what lies below it when its list opens;
   // it lives over a slot of its folded height in the layout.
   hospital_slot_ = new QWidget(this);
-  hospital_slot_->setObjectName(QStringLiteral("HospitalSlot"));
+  hospital_slot_->setObjectName(Names::kHospitalSlot);
   hospital_slot_->setFixedHeight(Twips(kHospitalFoldedTwips));
   hospital_slot_->installEventFilter(this);
   hospital_frame_ = new QFrame(this);
-  hospital_frame_->setObjectName(QStringLiteral("Frame_処方病院名"));
+  hospital_frame_->setObjectName(Names::kHospitalFrame);
   hospital_frame_->setFrameShape(QFrame::StyledPanel);
   hospital_frame_->setAutoFillBackground(true);
   auto* hospital_caption = new QLabel(QStringLiteral("処方病院名"), hospital_frame_);
-  hospital_caption->setObjectName(QStringLiteral("Label_処方病院名"));
+  hospital_caption->setObjectName(Names::kHospitalCaption);
   hospital_ = new QLineEdit(kHospitalPrompt, hospital_frame_);
-  hospital_->setObjectName(QStringLiteral("Text5"));
+  hospital_->setObjectName(Names::kHospitalBox);
   hospital_->setAccessibleName(QStringLiteral("処方病院名"));
   hospital_caption->setBuddy(hospital_);
   hospital_->installEventFilter(this);
   SetHoverHelp(hospital_, kHospitalBoxHelp);
   hospital_list_ = new QListWidget(hospital_frame_);
-  hospital_list_->setObjectName(QStringLiteral("List3"));
+  hospital_list_->setObjectName(Names::kHospitalList);
   hospital_list_->setAccessibleName(QStringLiteral("処方病院名の一覧"));
   hospital_list_->setVisible(false);
   hospital_list_->installEventFilter(this);
@@ -173,9 +173,9 @@ DetailPanel::DetailPanel(const Services& services, const AppPaths& paths, QWidge
   hospital_layout->addWidget(hospital_list_, 1);
 
   auto* memo_caption = new QLabel(QStringLiteral("おくすり備考 入力欄"), this);
-  memo_caption->setObjectName(QStringLiteral("Label_備考"));
+  memo_caption->setObjectName(Names::kMemoCaption);
   memo_ = new QPlainTextEdit(kMemoInitial, this);
-  memo_->setObjectName(QStringLiteral("Text4"));
+  memo_->setObjectName(Names::kMemoBox);
   memo_->setAccessibleName(QStringLiteral("おくすり備考 入力欄"));
   memo_->setTabChangesFocus(true);
   memo_->setFixedHeight(Twips(1000));
@@ -190,13 +190,13 @@ DetailPanel::DetailPanel(const Services& services, const AppPaths& paths, QWidge
   time_entry_->CountGrid()->SetColWidthTwips(1, kCountValueTwips);
   time_entry_->CountGrid()->setFixedWidth(Twips(kCountLabelTwips + kCountValueTwips) + 4);
   transfer_ = new QPushButton(QStringLiteral("標準時間の転送"), this);
-  transfer_->setObjectName(QStringLiteral("Command_標準時間の転送"));
+  transfer_->setObjectName(Names::kTransferButton);
   SetHoverHelp(transfer_, TimeEntryPanel::kTransferHoverText);
   save_ = new QPushButton(QStringLiteral("保存"), this);
-  save_->setObjectName(QStringLiteral("Command_保存"));
+  save_->setObjectName(Names::kSaveButton);
   SetHoverHelp(save_, TimeEntryPanel::kSaveHoverText);
   remove_ = new QPushButton(QStringLiteral("おくすりリストから削除"), this);
-  remove_->setObjectName(QStringLiteral("Command7_1"));
+  remove_->setObjectName(Names::kRemoveButton);
   SetHoverHelp(remove_, kRemoveHelp);
 
   web_search_ = new WebSearchPanel(

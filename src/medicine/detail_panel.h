@@ -48,16 +48,35 @@ enum class ModifiedArea { kTexts, kPicture, kUnits };
 inline constexpr std::array<ModifiedArea, 3> kModifiedAreas{ModifiedArea::kTexts, ModifiedArea::kPicture,
                                                             ModifiedArea::kUnits};
 
-// Object names: "おくすり詳細登録" (the panel), "VSFlexGrid2" (detail grid),
-// "Command9" (URL起動), "Option_継続" / "Option_中止", "Frame_処方病院名" with
-// "Text5" and "List3", "Text4" (memo), "Command_標準時間の転送",
-// "Command_保存", "Command7_1" (remove), "Text_保存1" .. "Text_保存3" (the
-// saved notices); the count grid "VSFlexGrid6" and the time entry come with
-// the time entry panel, the picture area and web search with theirs.
 class DetailPanel : public QGroupBox {
   Q_OBJECT
 
  public:
+  // The object names of the panel and its controls. The count grid and the
+  // time entry come with the time entry panel, the picture area and the web
+  // search with theirs.
+  struct Names {
+    static constexpr char kPanel[] = "おくすり詳細登録";
+    static constexpr char kDetailGridBox[] = "DetailGridBox";
+    static constexpr char kDetailGrid[] = "VSFlexGrid2";
+    static constexpr char kOpenUrlButton[] = "Command9";
+    static constexpr char kContinuedOption[] = "Option_継続";
+    static constexpr char kStoppedOption[] = "Option_中止";
+    static constexpr char kHospitalSlot[] = "HospitalSlot";
+    static constexpr char kHospitalFrame[] = "Frame_処方病院名";
+    static constexpr char kHospitalCaption[] = "Label_処方病院名";
+    static constexpr char kHospitalBox[] = "Text5";
+    static constexpr char kHospitalList[] = "List3";
+    static constexpr char kMemoCaption[] = "Label_備考";
+    static constexpr char kMemoBox[] = "Text4";
+    static constexpr char kTransferButton[] = "Command_標準時間の転送";
+    static constexpr char kSaveButton[] = "Command_保存";
+    static constexpr char kRemoveButton[] = "Command7_1";
+    static constexpr char kTextsSavedNotice[] = "Text_保存1";
+    static constexpr char kPictureSavedNotice[] = "Text_保存2";
+    static constexpr char kUnitsSavedNotice[] = "Text_保存3";
+  };
+
   static inline const QString kHospitalPrompt = QStringLiteral("処方病院名");
   static inline const QString kMemoInitial = QStringLiteral("備考");
   static inline const QString kSavedText = QStringLiteral("保存しました。");
@@ -106,20 +125,10 @@ class DetailPanel : public QGroupBox {
   // "URL起動".
   void OpenSavedAddress();
 
-  Grid* DetailGrid() const { return detail_grid_; }
   Grid* CountGrid() const;
   TimeEntryPanel* TimeEntry() const { return time_entry_; }
   PictureArea* Picture() const { return picture_; }
   WebSearchPanel* WebSearch() const { return web_search_; }
-  QPushButton* TransferButton() const { return transfer_; }
-  QPushButton* SaveButton() const { return save_; }
-  QPushButton* RemoveButton() const { return remove_; }
-  QPushButton* OpenUrlButton() const { return open_url_; }
-  QLineEdit* HospitalBox() const { return hospital_; }
-  QListWidget* HospitalList() const { return hospital_list_; }
-  QPlainTextEdit* MemoBox() const { return memo_; }
-  QRadioButton* ContinuedOption() const { return continued_; }
-  QRadioButton* StoppedOption() const { return stopped_; }
   QLabel* SavedNotice(ModifiedArea area) const { return notices_.at(static_cast<size_t>(area)); }
   int CountSelectedRow() const { return count_selected_row_; }
 

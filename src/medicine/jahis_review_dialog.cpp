@@ -68,7 +68,7 @@ bool SameDispensing(const ImportCandidate& a, const ImportCandidate& b) {
 JahisReviewDialog::JahisReviewDialog(std::vector<ImportCandidate> candidates, const QStringList& hospitals,
                                      Dialogs& dialogs, Check check, QWidget* parent)
     : QDialog(parent), dialogs_(dialogs), check_(std::move(check)) {
-  setObjectName(QStringLiteral("QRコード登録確認"));
+  setObjectName(Names::kDialog);
   setWindowTitle(QStringLiteral("読み取った薬の確認"));
   setAccessibleName(QStringLiteral("読み取った薬の確認"));
   SetHoverHelp(this, QString());
@@ -78,11 +78,11 @@ JahisReviewDialog::JahisReviewDialog(std::vector<ImportCandidate> candidates, co
   auto* intro = Label(QStringLiteral("読み取った薬です。登録する薬に印を付け、服薬数・日数・処方病院名を確かめてから"
                                      "「登録する」を押してください。服薬数は用法から考えた案です。"),
                       this);
-  intro->setObjectName(QStringLiteral("QR確認説明"));
+  intro->setObjectName(Names::kIntro);
   layout->addWidget(intro);
 
   auto* scroll = new QScrollArea(this);
-  scroll->setObjectName(QStringLiteral("QR確認一覧"));
+  scroll->setObjectName(Names::kList);
   scroll->setWidgetResizable(true);
   auto* list = new QWidget(scroll);
   auto* list_layout = new QVBoxLayout(list);
@@ -97,12 +97,12 @@ JahisReviewDialog::JahisReviewDialog(std::vector<ImportCandidate> candidates, co
     row.candidate = std::move(candidates[i]);
     if (group_box == nullptr || !SameDispensing(rows_[i - 1].candidate, row.candidate)) {
       group_box = new QGroupBox(GroupTitle(row.candidate), list);
-      group_box->setObjectName(QStringLiteral("QR調剤_%1").arg(hospitals_.size() + 1));
+      group_box->setObjectName(QString::fromUtf8(Names::kDispensingPattern).arg(hospitals_.size() + 1));
       group_layout = new QVBoxLayout(group_box);
       auto* hospital_row = new QHBoxLayout;
       auto* hospital_label = new QLabel(QStringLiteral("処方病院名"), group_box);
       auto* hospital = new QComboBox(group_box);
-      hospital->setObjectName(QStringLiteral("QR処方病院名_%1").arg(hospitals_.size() + 1));
+      hospital->setObjectName(QString::fromUtf8(Names::kHospitalPattern).arg(hospitals_.size() + 1));
       hospital->setAccessibleName(QStringLiteral("処方病院名"));
       hospital->setEditable(true);
       hospital->addItems(choices);
@@ -131,11 +131,11 @@ JahisReviewDialog::JahisReviewDialog(std::vector<ImportCandidate> candidates, co
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   register_ = new QPushButton(QStringLiteral("登録する"), this);
-  register_->setObjectName(QStringLiteral("CommandQRRegister"));
+  register_->setObjectName(Names::kRegisterButton);
   register_->setAutoDefault(false);
   SetHoverHelp(register_, QStringLiteral("印を付けた薬を「おくすりリスト」へ登録します。"));
   auto* cancel = new QPushButton(QStringLiteral("登録しないで閉じる"), this);
-  cancel->setObjectName(QStringLiteral("CommandQRCancel"));
+  cancel->setObjectName(Names::kCancelButton);
   cancel->setAutoDefault(false);
   buttons->addWidget(register_);
   buttons->addWidget(cancel);
@@ -150,13 +150,13 @@ JahisReviewDialog::JahisReviewDialog(std::vector<ImportCandidate> candidates, co
 QWidget* JahisReviewDialog::BuildRow(Row& row, int number, QWidget* parent) {
   const ImportCandidate& c = row.candidate;
   auto* frame = new QFrame(parent);
-  frame->setObjectName(QStringLiteral("QR薬_%1").arg(number));
+  frame->setObjectName(QString::fromUtf8(Names::kDrugPattern).arg(number));
   frame->setFrameShape(QFrame::StyledPanel);
   auto* grid = new QGridLayout(frame);
 
   // The name as it will be stored, with its marks.
   row.tick = new QCheckBox(c.name, frame);
-  row.tick->setObjectName(QStringLiteral("QR登録_%1").arg(number));
+  row.tick->setObjectName(QString::fromUtf8(Names::kTickPattern).arg(number));
   row.tick->setAccessibleDescription(QStringLiteral("印を付けると登録します"));
   row.tick->setFont(Sized(row.tick->font(), row.tick->font().pointSize() + 2, true));
   row.tick->setChecked(c.Suggested());
@@ -175,7 +175,7 @@ QWidget* JahisReviewDialog::BuildRow(Row& row, int number, QWidget* parent) {
   if (c.in_catalogue) marks << QStringLiteral("おくすりデータベースの名前");
   if (!marks.isEmpty()) {
     QLabel* mark = Label(marks.join(QStringLiteral("　")), frame, mark_colour);
-    mark->setObjectName(QStringLiteral("QR印_%1").arg(number));
+    mark->setObjectName(QString::fromUtf8(Names::kMarkPattern).arg(number));
     grid->addWidget(mark, 0, 6, 1, -1);
   }
 
@@ -185,7 +185,7 @@ QWidget* JahisReviewDialog::BuildRow(Row& row, int number, QWidget* parent) {
   written += QStringLiteral("　　用法：") + (c.usage.isEmpty() ? QStringLiteral("（なし）") : c.usage);
   if (c.quantity > 0) written += QStringLiteral("　") + QString::number(c.quantity) + c.quantity_unit;
   QLabel* original = Label(written, frame);
-  original->setObjectName(QStringLiteral("QR処方_%1").arg(number));
+  original->setObjectName(QString::fromUtf8(Names::kOriginalPattern).arg(number));
   grid->addWidget(original, 1, 0, 1, -1);
 
   // The proposal, to be checked.
@@ -207,7 +207,7 @@ QWidget* JahisReviewDialog::BuildRow(Row& row, int number, QWidget* parent) {
   auto* days_label =
       new QLabel(c.quantity_unit.contains(u'回') ? QStringLiteral("回数") : QStringLiteral("日数"), frame);
   row.days = new QSpinBox(frame);
-  row.days->setObjectName(QStringLiteral("QR日数_%1").arg(number));
+  row.days->setObjectName(QString::fromUtf8(Names::kDaysPattern).arg(number));
   row.days->setAccessibleName(c.name + QStringLiteral(" ") + days_label->text());
   row.days->setRange(0, 999);
   row.days->setValue(c.quantity);
@@ -218,7 +218,7 @@ QWidget* JahisReviewDialog::BuildRow(Row& row, int number, QWidget* parent) {
   grid->addWidget(row.days, 2, col++);
   auto* stock_label = new QLabel(QStringLiteral("残薬数"), frame);
   row.stock = new QLineEdit(c.stock_follows_quantity ? StockText(c.amount, c.quantity) : QString(), frame);
-  row.stock->setObjectName(QStringLiteral("QR残薬数_%1").arg(number));
+  row.stock->setObjectName(QString::fromUtf8(Names::kStockPattern).arg(number));
   row.stock->setAccessibleName(c.name + QStringLiteral(" 残薬数"));
   row.stock->setMaxLength(MedicineRecord::kRemainCount);
   row.stock->setFixedWidth(row.stock->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
@@ -241,7 +241,7 @@ QWidget* JahisReviewDialog::BuildRow(Row& row, int number, QWidget* parent) {
   if (c.name_cut) notes << QStringLiteral("薬名が長いため、薬名の欄に入る分だけにしました。");
   if (!notes.isEmpty()) {
     QLabel* note = Label(notes.join(u'\n'), frame, kNoteBlue);
-    note->setObjectName(QStringLiteral("QR注記_%1").arg(number));
+    note->setObjectName(QString::fromUtf8(Names::kNotePattern).arg(number));
     grid->addWidget(note, 3, 0, 1, -1);
   }
   if (!c.comment.isEmpty()) {
@@ -249,7 +249,7 @@ QWidget* JahisReviewDialog::BuildRow(Row& row, int number, QWidget* parent) {
                    QString(c.comment).replace(QStringLiteral("\r\n"), QStringLiteral("　"));
     if (c.comment_cut) text += QStringLiteral("\n（注意が長いため、コメント欄に入る分だけを入れます）");
     QLabel* comment = Label(text, frame, c.comment_cut ? kMarkRed : QColor());
-    comment->setObjectName(QStringLiteral("QRコメント_%1").arg(number));
+    comment->setObjectName(QString::fromUtf8(Names::kCommentPattern).arg(number));
     grid->addWidget(comment, 4, 0, 1, -1);
   }
   return frame;

@@ -24,15 +24,31 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
-// Object names: the dialog "QRコード登録確認"; per drug n (from 1) the tick
-// "QR登録_n", the units "QR朝数_n", "QR昼数_n", "QR夜数_n", "QR自由数_n",
-// the days "QR日数_n" and the stock "QR残薬数_n"; per dispensing g (from 1)
-// the hospital "QR処方病院名_g"; the buttons "CommandQRRegister" and
-// "CommandQRCancel".
 class JahisReviewDialog : public QDialog {
   Q_OBJECT
 
  public:
+  // The object names of the dialog's controls. The patterns are numbered per
+  // drug n (from 1) or per dispensing g (from 1): QString(pattern).arg(n).
+  // The units per slot are "QR朝数_n", "QR昼数_n", "QR夜数_n", "QR自由数_n".
+  struct Names {
+    static constexpr char kDialog[] = "QRコード登録確認";
+    static constexpr char kIntro[] = "QR確認説明";
+    static constexpr char kList[] = "QR確認一覧";
+    static constexpr char kDispensingPattern[] = "QR調剤_%1";
+    static constexpr char kHospitalPattern[] = "QR処方病院名_%1";
+    static constexpr char kDrugPattern[] = "QR薬_%1";
+    static constexpr char kTickPattern[] = "QR登録_%1";
+    static constexpr char kMarkPattern[] = "QR印_%1";
+    static constexpr char kOriginalPattern[] = "QR処方_%1";
+    static constexpr char kDaysPattern[] = "QR日数_%1";
+    static constexpr char kStockPattern[] = "QR残薬数_%1";
+    static constexpr char kNotePattern[] = "QR注記_%1";
+    static constexpr char kCommentPattern[] = "QRコメント_%1";
+    static constexpr char kRegisterButton[] = "CommandQRRegister";
+    static constexpr char kCancelButton[] = "CommandQRCancel";
+  };
+
   // Why the choices cannot be registered; empty when they can.
   using Check = std::function<Notice(const std::vector<ImportChoice>&)>;
 
@@ -53,7 +69,6 @@ class JahisReviewDialog : public QDialog {
   QComboBox* HospitalBox(int row) const {
     return hospitals_[static_cast<size_t>(rows_[static_cast<size_t>(row)].group)];
   }
-  QPushButton* RegisterButton() const { return register_; }
 
   // "登録する": the choices are checked; a problem is told and the dialog
   // stays open, otherwise it closes accepted.

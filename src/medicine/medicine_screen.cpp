@@ -133,7 +133,7 @@ MedicineListScreen::MedicineListScreen(const Services& services, const AppPaths&
       clock_(services.clock),
       paths_(paths),
       schedule_(schedule) {
-  setObjectName(QStringLiteral("Form2"));
+  setObjectName(Names::kScreen);
   setAccessibleName(QStringLiteral("おくすり登録"));
   setAutoFillBackground(true);
   SetHoverHelp(this, QString());
@@ -143,24 +143,24 @@ MedicineListScreen::MedicineListScreen(const Services& services, const AppPaths&
   BuildListPanel();
 
   typed_name_ = new QLineEdit(this);
-  typed_name_->setObjectName(QStringLiteral("Text3"));
+  typed_name_->setObjectName(Names::kTypedNameBox);
   typed_name_->setAccessibleName(QStringLiteral("登録する薬名"));
   typed_name_->setPlaceholderText(QStringLiteral("リストに無い薬名"));
   SetHoverHelp(typed_name_, kTypedNameHelp);
   register_typed_ = new QPushButton(QStringLiteral("おくすりリストへ登録"), this);
-  register_typed_->setObjectName(QStringLiteral("Command8"));
+  register_typed_->setObjectName(Names::kRegisterTypedButton);
   SetHoverHelp(register_typed_, kRegisterButtonHelp);
   register_qr_ = new QPushButton(QStringLiteral("QRコードから登録"), this);
-  register_qr_->setObjectName(QStringLiteral("CommandQR"));
+  register_qr_->setObjectName(Names::kQrButton);
   SetHoverHelp(register_qr_, kQrButtonHelp);
   remove_ = new QPushButton(QStringLiteral("おくすりリストから削除"), this);
-  remove_->setObjectName(QStringLiteral("Command7_0"));
+  remove_->setObjectName(Names::kRemoveButton);
   SetHoverHelp(remove_, DetailPanel::kRemoveHelp);
 
   detail_ = new DetailPanel(services, paths, this);
 
   transient_ = new QLabel(QStringLiteral("Information\n"), this);
-  transient_->setObjectName(QStringLiteral("コメント表示"));
+  transient_->setObjectName(Names::kTransientMessage);
   transient_->setAlignment(Qt::AlignCenter);
   transient_->setFrameShape(QFrame::Box);
   transient_->setStyleSheet(QStringLiteral("QLabel { background: rgb(255,255,225); font-size: 14pt; }"));
@@ -198,7 +198,7 @@ void MedicineListScreen::BuildViewButtons() {
   for (int i = 0; i < kMedicineViews; ++i) {
     const auto view = static_cast<MedicineView>(i);
     auto* button = new QPushButton(captions[i], this);
-    button->setObjectName(QStringLiteral("Command5_%1").arg(i + 1));
+    button->setObjectName(QString::fromUtf8(Names::kViewButtonPattern).arg(i + 1));
     // Three side by side left of the detail panel.
     button->setGeometry(Twips(kMargin + i * 1740), Twips(kDetailTop), Twips(1720), Twips(600));
     SetHoverHelp(button, ViewButtonHelp(view));
@@ -209,10 +209,10 @@ void MedicineListScreen::BuildViewButtons() {
 
 void MedicineListScreen::BuildListPanel() {
   list_panel_ = new QGroupBox(QStringLiteral("おくすりリスト"), this);
-  list_panel_->setObjectName(QStringLiteral("おくすりリスト"));
+  list_panel_->setObjectName(Names::kListPanel);
   SetHoverHelp(list_panel_, QString());
   list_grid_ = new Grid(list_panel_);
-  list_grid_->setObjectName(QStringLiteral("VSFlexGrid1"));
+  list_grid_->setObjectName(Names::kListGrid);
   list_grid_->SetAccessibleCaption(QStringLiteral("おくすりリスト"));
   list_grid_->setFont(Sized(list_grid_->font(), 9));
   SetHoverHelp(list_grid_, kListGridHelp);
@@ -223,7 +223,6 @@ QPushButton* MedicineListScreen::ViewButton(MedicineView view) const {
 }
 
 TimeEntryPanel* MedicineListScreen::TimeEntry() const { return detail_->TimeEntry(); }
-QPushButton* MedicineListScreen::TransferButton() const { return detail_->TransferButton(); }
 
 int MedicineListScreen::LastListRow() const { return list_grid_->Rows() - 1; }
 

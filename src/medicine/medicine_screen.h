@@ -31,16 +31,25 @@ struct ImportChoice;
 enum class MedicineView { kRegister, kDetails, kAll };
 inline constexpr int kMedicineViews = 3;
 
-// Object names: the screen "Form2"; the view buttons "Command5_1" to
-// "Command5_3"; the list panel "おくすりリスト" with the list grid
-// "VSFlexGrid1"; the typed-name box "Text3" and its button "Command8"; the
-// list's remove button "Command7_0"; the transient message box "コメント表示";
-// the QR code import button "CommandQR"; the catalogue and detail panels with
-// theirs.
 class MedicineListScreen : public QWidget {
   Q_OBJECT
 
  public:
+  // The object names of the screen's controls; the catalogue and detail
+  // panels name theirs (CataloguePanel::Names, DetailPanel::Names). The view
+  // buttons are numbered from 1 in the order of the views.
+  struct Names {
+    static constexpr char kScreen[] = "Form2";
+    static constexpr char kViewButtonPattern[] = "Command5_%1";
+    static constexpr char kListPanel[] = "おくすりリスト";
+    static constexpr char kListGrid[] = "VSFlexGrid1";
+    static constexpr char kTypedNameBox[] = "Text3";
+    static constexpr char kRegisterTypedButton[] = "Command8";
+    static constexpr char kRemoveButton[] = "Command7_0";
+    static constexpr char kTransientMessage[] = "コメント表示";
+    static constexpr char kQrButton[] = "CommandQR";
+  };
+
   enum class SaveResult {
     kSaved,
     kNG,       // no medicine shown: nothing to save
@@ -112,16 +121,8 @@ class MedicineListScreen : public QWidget {
   // m is in grid row m + 1.
   const std::vector<MedicineRecord>& ListedMedicines() const { return listed_; }
 
-  CataloguePanel* Catalogue() const { return catalogue_; }
-  DetailPanel* Details() const { return detail_; }
   TimeEntryPanel* TimeEntry() const;
-  QPushButton* TransferButton() const;
-  Grid* ListGrid() const { return list_grid_; }
-  QGroupBox* ListPanel() const { return list_panel_; }
-  QLineEdit* TypedNameBox() const { return typed_name_; }
   QPushButton* ViewButton(MedicineView view) const;
-  QLabel* TransientMessageBox() const { return transient_; }
-  QPushButton* QrButton() const { return register_qr_; }
 
   // Hover texts.
   static const QString kListGridHelp;

@@ -33,12 +33,12 @@ const QString kPictureFilter =
 
 PictureArea::PictureArea(Dialogs& dialogs, QString settings_dir, QString program_dir, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs), settings_dir_(std::move(settings_dir)), program_dir_(std::move(program_dir)) {
-  setObjectName(QStringLiteral("PictureArea"));
+  setObjectName(Names::kArea);
   frame_ = new QWidget(this);
-  frame_->setObjectName(QStringLiteral("PictureFrame"));
+  frame_->setObjectName(Names::kFrame);
   frame_->setFixedSize(Twips(kFrameWidthTwips), Twips(kPictureHeightTwips));
   image_ = new QLabel(frame_);
-  image_->setObjectName(QStringLiteral("Image1"));
+  image_->setObjectName(Names::kPicture);
   image_->setAccessibleName(QStringLiteral("おくすり画像"));
   image_->setAccessibleDescription(QStringLiteral("クリックまたはスペースキーでクリップボードの画像をはり付けます。"));
   image_->setScaledContents(true);
@@ -48,9 +48,9 @@ PictureArea::PictureArea(Dialogs& dialogs, QString settings_dir, QString program
   SetHoverHelp(image_, kPictureHelp);
 
   paste_ = new QPushButton(QStringLiteral("画像貼付"), this);
-  paste_->setObjectName(QStringLiteral("Command1_1"));
+  paste_->setObjectName(Names::kPasteButton);
   choose_ = new QPushButton(QStringLiteral("画像選択"), this);
-  choose_->setObjectName(QStringLiteral("Command1_2"));
+  choose_->setObjectName(Names::kChooseButton);
   SetHoverHelp(paste_, kButtonHelp);
   SetHoverHelp(choose_, kButtonHelp);
   connect(paste_, &QPushButton::clicked, this, &PictureArea::PasteFromClipboard);

@@ -15,12 +15,19 @@ class Dialogs;
 class QLabel;
 class QPushButton;
 
-// Object names: picture "Image1", buttons "Command1_1" (画像貼付) and
-// "Command1_2" (画像選択).
 class PictureArea : public QWidget {
   Q_OBJECT
 
  public:
+  // The object names of the area and its controls.
+  struct Names {
+    static constexpr char kArea[] = "PictureArea";
+    static constexpr char kFrame[] = "PictureFrame";
+    static constexpr char kPicture[] = "Image1";
+    static constexpr char kPasteButton[] = "Command1_1";
+    static constexpr char kChooseButton[] = "Command1_2";
+  };
+
   static inline const QString kPictureHelp = QStringLiteral("保存したおくすり画像を表示します。");
   static inline const QString kButtonHelp =
       QStringLiteral("検索サイトからおくすりの画像をコピーするとクリップボード経由で取込できます。");

@@ -41,7 +41,7 @@ Notice NoticeOf(const QString& text, Dialogs::Icon icon) {
   return Notice{BuildMessage(lines), icon};
 }
 
-QPushButton* MakeButton(const QString& caption, const QString& name, QWidget* parent) {
+QPushButton* MakeButton(const QString& caption, const char* name, QWidget* parent) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(name);
   button->setAutoDefault(false);
@@ -52,7 +52,7 @@ QPushButton* MakeButton(const QString& caption, const QString& name, QWidget* pa
 
 QrSourceDialog::QrSourceDialog(Dialogs& dialogs, bool camera_available, QWidget* parent)
     : QDialog(parent), dialogs_(dialogs), last_folder_(QDir::homePath()) {
-  setObjectName(QStringLiteral("QRコードから登録"));
+  setObjectName(Names::kDialog);
   setWindowTitle(QStringLiteral("QRコードから登録"));
   setAccessibleName(QStringLiteral("QRコードから登録"));
   SetHoverHelp(this, QString());
@@ -63,16 +63,16 @@ QrSourceDialog::QrSourceDialog(Dialogs& dialogs, bool camera_available, QWidget*
       new QLabel(QStringLiteral("薬局でもらった薬の説明書（お薬手帳）のQRコードから薬を登録します。\n"
                                 "読み取り方を選んでください。登録する前に、読み取った内容を確かめる画面が出ます。"),
                  this);
-  intro->setObjectName(QStringLiteral("QR説明"));
+  intro->setObjectName(Names::kIntro);
   intro->setWordWrap(true);
   layout->addWidget(intro);
 
   // From a picture.
   auto* image_box = new QGroupBox(QStringLiteral("用紙の写真・スキャン画像から"), this);
-  image_box->setObjectName(QStringLiteral("QR画像から"));
+  image_box->setObjectName(Names::kImageBox);
   auto* image_row = new QHBoxLayout(image_box);
   QPushButton* open_image =
-      MakeButton(QStringLiteral("画像ファイルを開く…"), QStringLiteral("CommandQRImage"), image_box);
+      MakeButton(QStringLiteral("画像ファイルを開く…"), QrSourceDialog::Names::kImageButton, image_box);
   SetHoverHelp(open_image, QStringLiteral("QRコードが写った写真やスキャン画像（PNG・JPEG）を開いて読み取ります。"));
   open_image->setMinimumWidth(open_image->sizeHint().width());
   image_row->addWidget(open_image);
@@ -83,22 +83,22 @@ QrSourceDialog::QrSourceDialog(Dialogs& dialogs, bool camera_available, QWidget*
 
   // With the camera.
   auto* camera_box = new QGroupBox(QStringLiteral("カメラで"), this);
-  camera_box->setObjectName(QStringLiteral("QRカメラから"));
+  camera_box->setObjectName(Names::kCameraBox);
   auto* camera_layout = new QVBoxLayout(camera_box);
   auto* camera_row = new QHBoxLayout;
-  camera_button_ = MakeButton(QStringLiteral("カメラで読み取る"), QStringLiteral("CommandQRCamera"), camera_box);
+  camera_button_ = MakeButton(QStringLiteral("カメラで読み取る"), QrSourceDialog::Names::kCameraButton, camera_box);
   SetHoverHelp(
       camera_button_,
       QStringLiteral("用紙のQRコードをカメラに向けて読み取ります。いくつかに分かれたQRコードは一つずつ写せます。"));
   camera_button_->setMinimumWidth(camera_button_->sizeHint().width());
   camera_row->addWidget(camera_button_);
   camera_reason_ = new QLabel(camera_box);
-  camera_reason_->setObjectName(QStringLiteral("QRカメラ説明"));
+  camera_reason_->setObjectName(Names::kCameraReason);
   camera_reason_->setWordWrap(true);
   camera_row->addWidget(camera_reason_, 1);
   camera_layout->addLayout(camera_row);
   preview_ = new QVideoWidget(camera_box);
-  preview_->setObjectName(QStringLiteral("QRカメラ映像"));
+  preview_->setObjectName(Names::kPreview);
   preview_->setAccessibleName(QStringLiteral("カメラの映像"));
   preview_->setMinimumSize(480, 320);
   preview_->setVisible(false);
@@ -114,10 +114,10 @@ QrSourceDialog::QrSourceDialog(Dialogs& dialogs, bool camera_available, QWidget*
 
   // From text.
   auto* text_box = new QGroupBox(QStringLiteral("文字データから（お薬手帳アプリから書き出したもの）"), this);
-  text_box->setObjectName(QStringLiteral("QR文字データから"));
+  text_box->setObjectName(Names::kTextBox);
   auto* text_layout = new QVBoxLayout(text_box);
   text_ = new QPlainTextEdit(text_box);
-  text_->setObjectName(QStringLiteral("QR文字データ"));
+  text_->setObjectName(Names::kText);
   text_->setAccessibleName(QStringLiteral("お薬手帳の文字データ"));
   text_->setPlaceholderText(QStringLiteral("JAHISTC で始まる文字データをここに貼り付けます"));
   text_->setTabChangesFocus(true);
@@ -126,9 +126,9 @@ QrSourceDialog::QrSourceDialog(Dialogs& dialogs, bool camera_available, QWidget*
   text_layout->addWidget(text_);
   auto* text_row = new QHBoxLayout;
   QPushButton* read_text =
-      MakeButton(QStringLiteral("貼り付けた文字を読み込む"), QStringLiteral("CommandQRText"), text_box);
+      MakeButton(QStringLiteral("貼り付けた文字を読み込む"), QrSourceDialog::Names::kTextButton, text_box);
   QPushButton* open_text =
-      MakeButton(QStringLiteral("テキストファイルを開く…"), QStringLiteral("CommandQRTextFile"), text_box);
+      MakeButton(QStringLiteral("テキストファイルを開く…"), QrSourceDialog::Names::kTextFileButton, text_box);
   text_row->addWidget(read_text);
   text_row->addWidget(open_text);
   text_row->addStretch(1);
@@ -136,7 +136,7 @@ QrSourceDialog::QrSourceDialog(Dialogs& dialogs, bool camera_available, QWidget*
   layout->addWidget(text_box);
 
   status_ = new QLabel(this);
-  status_->setObjectName(QStringLiteral("QR読取状況"));
+  status_->setObjectName(Names::kStatusLine);
   status_->setAccessibleDescription(QStringLiteral("読み取りの状況"));
   status_->setWordWrap(true);
   status_->setFrameShape(QFrame::StyledPanel);
@@ -147,7 +147,7 @@ QrSourceDialog::QrSourceDialog(Dialogs& dialogs, bool camera_available, QWidget*
 
   auto* close_row = new QHBoxLayout;
   close_row->addStretch(1);
-  QPushButton* close = MakeButton(QStringLiteral("閉じる"), QStringLiteral("CommandQRClose"), this);
+  QPushButton* close = MakeButton(QStringLiteral("閉じる"), QrSourceDialog::Names::kCloseButton, this);
   close_row->addWidget(close);
   layout->addLayout(close_row);
 

@@ -17,14 +17,28 @@ class QPushButton;
 class QVideoWidget;
 class QrCameraReader;
 
-// Object names: the dialog "QRコードから登録"; the buttons "CommandQRImage",
-// "CommandQRCamera", "CommandQRText", "CommandQRTextFile", "CommandQRClose";
-// the text box "QR文字データ"; the camera's reason "QRカメラ説明"; the status
-// line "QR読取状況"; the preview "QRカメラ映像".
 class QrSourceDialog : public QDialog {
   Q_OBJECT
 
  public:
+  // The object names of the dialog's controls.
+  struct Names {
+    static constexpr char kDialog[] = "QRコードから登録";
+    static constexpr char kIntro[] = "QR説明";
+    static constexpr char kImageBox[] = "QR画像から";
+    static constexpr char kImageButton[] = "CommandQRImage";
+    static constexpr char kCameraBox[] = "QRカメラから";
+    static constexpr char kCameraButton[] = "CommandQRCamera";
+    static constexpr char kCameraReason[] = "QRカメラ説明";
+    static constexpr char kPreview[] = "QRカメラ映像";
+    static constexpr char kTextBox[] = "QR文字データから";
+    static constexpr char kText[] = "QR文字データ";
+    static constexpr char kTextButton[] = "CommandQRText";
+    static constexpr char kTextFileButton[] = "CommandQRTextFile";
+    static constexpr char kStatusLine[] = "QR読取状況";
+    static constexpr char kCloseButton[] = "CommandQRClose";
+  };
+
   QrSourceDialog(Dialogs& dialogs, bool camera_available, QWidget* parent = nullptr);
   ~QrSourceDialog() override;
 
@@ -42,10 +56,6 @@ class QrSourceDialog : public QDialog {
   // The reader of camera frames, made on first use; frames fed to it (by
   // the camera, or by a test) are read as the camera's.
   QrCameraReader* CameraReader();
-  QLabel* StatusLine() const { return status_; }
-  QPushButton* CameraButton() const { return camera_button_; }
-  QLabel* CameraReason() const { return camera_reason_; }
-  QPlainTextEdit* TextBox() const { return text_; }
 
   static const QString kNoCameraReason;
 

@@ -35,14 +35,14 @@ const QString kOptionCaptions[] = {QStringLiteral("くすりのしおり"), QStr
 
 WebSearchPanel::WebSearchPanel(Shell& shell, std::function<QString()> shown_name, QWidget* parent)
     : QWidget(parent), shell_(shell), shown_name_(std::move(shown_name)) {
-  setObjectName(QStringLiteral("WebSearchPanel"));
+  setObjectName(Names::kPanel);
 
   site_column_ = new QWidget(this);
-  site_column_->setObjectName(QStringLiteral("SiteButtons"));
+  site_column_->setObjectName(Names::kSiteColumn);
   site_column_->setFixedSize(Twips(kTemplateWidthTwips),
                              Twips(SiteButtonTopTwips(kSearchSiteCount) + kSiteButtonHeightTwips));
   template_ = new QPushButton(QStringLiteral("くすりのしおり"), site_column_);
-  template_->setObjectName(QStringLiteral("Command3_0"));
+  template_->setObjectName(QString::fromUtf8(Names::kSiteButtonPattern).arg(0));
   template_->setGeometry(0, Twips(kTemplateTopTwips), Twips(kTemplateWidthTwips), Twips(kSiteButtonHeightTwips));
   template_->setVisible(false);
 
@@ -51,20 +51,20 @@ WebSearchPanel::WebSearchPanel(Shell& shell, std::function<QString()> shown_name
   for (int i = 1; i <= 4; ++i) {
     const QString& caption = kOptionCaptions[i - 1];
     auto* option = new QRadioButton(caption, this);
-    option->setObjectName(QStringLiteral("Option1_%1").arg(i));
+    option->setObjectName(QString::fromUtf8(Names::kOptionPattern).arg(i));
     SetHoverHelp(option, QStringLiteral("サイト検索のオプションとして") + caption + QStringLiteral("を設定出来ます。"));
     option_group_->addButton(option, i);
     options_[static_cast<size_t>(i)] = option;
     options->addWidget(option);
   }
   clear_ = new QPushButton(QStringLiteral("オプション解除"), this);
-  clear_->setObjectName(QStringLiteral("Command4"));
+  clear_->setObjectName(Names::kClearButton);
   SetHoverHelp(clear_, kClearOptionsHelp);
   connect(clear_, &QPushButton::clicked, this, &WebSearchPanel::ClearOptions);
   options->addWidget(clear_);
   options->addStretch(1);
   address_ = new QLineEdit(this);
-  address_->setObjectName(QStringLiteral("Text2"));
+  address_->setObjectName(Names::kAddressLine);
   address_->setReadOnly(true);
   address_->setAccessibleName(QStringLiteral("検索したアドレス"));
   options->addWidget(address_);
@@ -81,7 +81,7 @@ void WebSearchPanel::BuildSiteButtons() {
   for (int k = 1; k <= kSearchSiteCount; ++k) {
     const QString caption = SiteOf(k).label;
     auto* button = new QPushButton(caption, site_column_);
-    button->setObjectName(QStringLiteral("Command3_%1").arg(k));
+    button->setObjectName(QString::fromUtf8(Names::kSiteButtonPattern).arg(k));
     button->setGeometry(place.x(), Twips(SiteButtonTopTwips(k)), place.width(), Twips(kSiteButtonHeightTwips));
     SetHoverHelp(button, caption + QStringLiteral("のサイトで設定したくすりを検索します。"));
     connect(button, &QPushButton::clicked, this, [this, k] { SearchSite(k); });

@@ -15,13 +15,22 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-// Object names: the hidden template "Command3_0", site buttons "Command3_1"
-// to "Command3_5", options "Option1_1" to "Option1_4", "Command4", and the
-// address line "Text2".
 class WebSearchPanel : public QWidget {
   Q_OBJECT
 
  public:
+  // The object names of the panel's controls. The site buttons are numbered
+  // 1 to 5 (0 is the hidden template), the options 1 to 4:
+  // QString(pattern).arg(k).
+  struct Names {
+    static constexpr char kPanel[] = "WebSearchPanel";
+    static constexpr char kSiteColumn[] = "SiteButtons";
+    static constexpr char kSiteButtonPattern[] = "Command3_%1";
+    static constexpr char kOptionPattern[] = "Option1_%1";
+    static constexpr char kClearButton[] = "Command4";
+    static constexpr char kAddressLine[] = "Text2";
+  };
+
   static inline const QString kClearOptionsHelp = QStringLiteral("設定したオプションを外します。");
 
   // `shown_name` gives the medicine name the detail panel shows.
@@ -38,7 +47,6 @@ class WebSearchPanel : public QWidget {
 
   QPushButton* SiteButton(int k) const;  // nullptr before BuildSiteButtons
   QRadioButton* Option(int index) const { return options_.at(static_cast<size_t>(index)); }
-  QLineEdit* AddressLine() const { return address_; }
 
   // Opens an address in the browser and returns at once.
   void OpenAddress(const QString& address);

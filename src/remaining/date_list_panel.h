@@ -9,13 +9,19 @@ class Grid;
 class QLabel;
 class QPushButton;
 
-// Object names: the panel "Frame1", its caption "Frame1_caption", the list
-// "VSFlexGrid2", the instruction "Label2", the calculation button
-// "Command1_1".
 class DateListPanel : public FloatingPanel {
   Q_OBJECT
 
  public:
+  // The object names of the panel and its controls (the caption is
+  // "Frame1_caption", named by the floating panel).
+  struct Names {
+    static constexpr char kPanel[] = "Frame1";
+    static constexpr char kInstruction[] = "Label2";
+    static constexpr char kList[] = "VSFlexGrid2";
+    static constexpr char kCalculateButton[] = "Command1_1";
+  };
+
   explicit DateListPanel(QWidget* parent = nullptr);
 
   Grid* List() const { return list_; }

@@ -142,7 +142,7 @@ QString RemainingScreen::FieldHelp(int field) {
 
 RemainingScreen::RemainingScreen(const Services& services, AppPaths paths, QWidget* parent)
     : QWidget(parent), s_(services), paths_(std::move(paths)) {
-  setObjectName(QStringLiteral("Form3"));
+  setObjectName(Names::kScreen);
   setAccessibleName(QStringLiteral("残薬管理"));
   setAutoFillBackground(true);
   SetHoverHelp(this, QString());
@@ -151,18 +151,18 @@ RemainingScreen::RemainingScreen(const Services& services, AppPaths paths, QWidg
   BuildButtons();
 
   table_ = new Grid(this);
-  table_->setObjectName(QStringLiteral("VSFlexGrid1"));
+  table_->setObjectName(Names::kTable);
   table_->SetAccessibleCaption(QStringLiteral("残薬一覧"));
   table_->setFont(Sized(table_->font(), 10));
   SetHoverHelp(table_, QString());
 
   // The report is laid out on a grid of its own that is never shown.
   sheet_ = new Grid(this);
-  sheet_->setObjectName(QStringLiteral("VSFlexGrid3"));
+  sheet_->setObjectName(Names::kReportSheet);
   sheet_->hide();
 
   message_ = new QLabel(this);
-  message_->setObjectName(QStringLiteral("Text2"));
+  message_->setObjectName(Names::kPrompt);
   message_->setAccessibleDescription(QStringLiteral("お知らせ"));
   message_->setAlignment(Qt::AlignCenter);
   message_->setFrameShape(QFrame::Box);
@@ -214,11 +214,11 @@ RemainingScreen::RemainingScreen(const Services& services, AppPaths paths, QWidg
 void RemainingScreen::BuildDateFields() {
   for (int k = kCheckDay; k <= kIntervalWeeks; ++k) {
     auto* label = new QLabel(Shown(DateFieldLabel(k)), this);
-    label->setObjectName(QStringLiteral("Label1_%1").arg(k));
+    label->setObjectName(Names::DateCaption(k));
     label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     SetHoverHelp(label, QString());
     auto* box = new QLineEdit(this);
-    box->setObjectName(QStringLiteral("Text1_%1").arg(k));
+    box->setObjectName(Names::DateField(k));
     QString name = DateFieldLabel(k);
     name.remove(u'\r');
     box->setAccessibleName(name);
@@ -235,21 +235,21 @@ void RemainingScreen::BuildDateFields() {
 
 void RemainingScreen::BuildButtons() {
   list_button_ = new QPushButton(kShowListCaption, this);
-  list_button_->setObjectName(QStringLiteral("Command2"));
+  list_button_->setObjectName(Names::kDateListButton);
   SetHoverHelp(list_button_, kListButtonHelp);
   connect(list_button_, &QPushButton::clicked, this, &RemainingScreen::ToggleDateList);
 
   calculate_ = new QPushButton(QStringLiteral("処方数計算"), this);
-  calculate_->setObjectName(QStringLiteral("Command1_0"));
+  calculate_->setObjectName(Names::kCalculateButton);
   SetHoverHelp(calculate_, kCalculateHelp);
   connect(calculate_, &QPushButton::clicked, this, &RemainingScreen::CalculatePrescription);
 
   hospital_label_ = new QLabel(QStringLiteral("処方病院名"), this);
-  hospital_label_->setObjectName(QStringLiteral("Label1_5"));
+  hospital_label_->setObjectName(Names::kHospitalCaption);
   hospital_label_->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
   SetHoverHelp(hospital_label_, kHospitalHelp);
   hospital_ = new QComboBox(this);
-  hospital_->setObjectName(QStringLiteral("Combo1"));
+  hospital_->setObjectName(Names::kHospitalSelector);
   hospital_->setAccessibleName(QStringLiteral("処方病院名"));
   hospital_->setPlaceholderText(kHospitalPlaceholder);
   hospital_->addItem(kAllHospitals);
@@ -262,13 +262,11 @@ void RemainingScreen::BuildButtons() {
   });
 
   report_ = new QPushButton(SheetIcon(), QStringLiteral("帳票出力"), this);
-  report_->setObjectName(QStringLiteral("Command3"));
+  report_->setObjectName(Names::kReportButton);
   report_->setIconSize(QSize(32, 32));
   SetHoverHelp(report_, kReportHelp);
   connect(report_, &QPushButton::clicked, this, &RemainingScreen::WriteReport);
 }
-
-Grid* RemainingScreen::DateListGrid() const { return panel_->List(); }
 
 // ---------------------------------------------------------------- layout
 

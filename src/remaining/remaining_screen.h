@@ -37,6 +37,24 @@ class RemainingScreen : public QWidget {
   Q_OBJECT
 
  public:
+  // The object names of the screen's controls. The date fields and their
+  // captions are numbered by field (1..4): DateField(k), DateCaption(k).
+  struct Names {
+    static constexpr char kScreen[] = "Form3";
+    static constexpr char kTable[] = "VSFlexGrid1";
+    static constexpr char kReportSheet[] = "VSFlexGrid3";
+    static constexpr char kPrompt[] = "Text2";
+    static constexpr char kDateCaptionPattern[] = "Label1_%1";
+    static constexpr char kDateFieldPattern[] = "Text1_%1";
+    static constexpr char kDateListButton[] = "Command2";
+    static constexpr char kCalculateButton[] = "Command1_0";
+    static constexpr char kHospitalCaption[] = "Label1_5";
+    static constexpr char kHospitalSelector[] = "Combo1";
+    static constexpr char kReportButton[] = "Command3";
+    static QString DateCaption(int field) { return QString::fromUtf8(kDateCaptionPattern).arg(field); }
+    static QString DateField(int field) { return QString::fromUtf8(kDateFieldPattern).arg(field); }
+  };
+
   RemainingScreen(const Services& services, AppPaths paths, QWidget* parent = nullptr);
 
   // The main window opens the screen: label 4 gets its two lines, the
@@ -75,16 +93,7 @@ class RemainingScreen : public QWidget {
   void WriteBackRow(int row, int col);
 
   Grid* Table() const { return table_; }
-  Grid* ReportGrid() const { return sheet_; }
-  DateListPanel* Panel() const { return panel_; }
-  Grid* DateListGrid() const;
   QLineEdit* DateFieldBox(int field) const { return fields_[static_cast<size_t>(field)]; }
-  QLabel* DateFieldCaption(int field) const { return labels_[static_cast<size_t>(field)]; }
-  QComboBox* HospitalSelector() const { return hospital_; }
-  QPushButton* CalculateButton() const { return calculate_; }
-  QPushButton* DateListButton() const { return list_button_; }
-  QPushButton* ReportButton() const { return report_; }
-  QLabel* PromptBox() const { return message_; }
   int ActiveField() const { return active_; }
   DateFields Fields() const;
   void SetFields(const DateFields& fields);

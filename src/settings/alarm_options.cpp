@@ -26,24 +26,24 @@ const QString kOptionsPlace = QStringLiteral("各種設定保存");
 
 AlarmOptions::AlarmOptions(AlarmController& alarms, Dialogs& dialogs, QString settings_dir, QWidget* parent)
     : QWidget(parent), alarms_(alarms), dialogs_(dialogs), settings_dir_(std::move(settings_dir)) {
-  setObjectName(QStringLiteral("AlarmOptions"));
+  setObjectName(Names::kOptions);
   SetHoverHelp(this, QString());
 
   tone_ = new QCheckBox(QStringLiteral("アラーム音を鳴らす"), this);
-  tone_->setObjectName(QStringLiteral("AlarmToneOption"));
+  tone_->setObjectName(Names::kToneBox);
   SetHoverHelp(tone_, kToneHelp);
 
   voice_ = new QCheckBox(QStringLiteral("声でお知らせ"), this);
-  voice_->setObjectName(QStringLiteral("VoiceOption"));
+  voice_->setObjectName(Names::kVoiceBox);
   SetHoverHelp(voice_, kVoiceHelp);
   voice_unavailable_ = new QLabel(this);
-  voice_unavailable_->setObjectName(QStringLiteral("VoiceUnavailable"));
+  voice_unavailable_->setObjectName(Names::kVoiceUnavailable);
   voice_unavailable_->setWordWrap(true);
   voice_unavailable_->hide();
 
   auto* size_label = new QLabel(QStringLiteral("文字の大きさ"), this);
   size_ = new QComboBox(this);
-  size_->setObjectName(QStringLiteral("TextSizeOption"));
+  size_->setObjectName(Names::kSizeList);
   size_->setAccessibleName(QStringLiteral("文字の大きさ"));
   size_label->setBuddy(size_);
   for (int percent : kTextSizes) size_->addItem(TextSizeLabel(percent), percent);

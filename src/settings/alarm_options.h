@@ -11,22 +11,25 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 
-// Object names: "AlarmToneOption" (the check box), "VoiceOption" (the
-// spoken announcement's check box) with "VoiceUnavailable" (why it cannot be
-// had, shown only then), "TextSizeOption" (the list of sizes).
 class AlarmOptions : public QWidget {
   Q_OBJECT
 
  public:
+  // The object names of the options: the tone's check box, the spoken
+  // announcement's check box with the line saying why it cannot be had
+  // (shown only then), and the list of text sizes.
+  struct Names {
+    static constexpr char kOptions[] = "AlarmOptions";
+    static constexpr char kToneBox[] = "AlarmToneOption";
+    static constexpr char kVoiceBox[] = "VoiceOption";
+    static constexpr char kVoiceUnavailable[] = "VoiceUnavailable";
+    static constexpr char kSizeList[] = "TextSizeOption";
+  };
+
   AlarmOptions(AlarmController& alarms, Dialogs& dialogs, QString settings_dir, QWidget* parent = nullptr);
 
   // Shows what is in force: the tone setting and the saved text size.
   void Refresh();
-
-  QCheckBox* ToneBox() const { return tone_; }
-  QCheckBox* VoiceBox() const { return voice_; }
-  QLabel* VoiceUnavailableLabel() const { return voice_unavailable_; }
-  QComboBox* SizeList() const { return size_; }
 
   static const QString kToneHelp;
   static const QString kSizeHelp;

@@ -39,7 +39,7 @@ BackupListDialog::BackupListDialog(const QList<BackupInfo>& backups, Action offe
   intro->setWordWrap(true);
   layout->addWidget(intro);
   list_ = new QListWidget(this);
-  list_->setObjectName(QStringLiteral("BackupList"));
+  list_->setObjectName(Names::kList);
   list_->setAccessibleName(QStringLiteral("バックアップの一覧"));
   for (const BackupInfo& info : backups) list_->addItem(Line(info));
   if (!backups.isEmpty()) list_->setCurrentRow(0);
@@ -48,11 +48,11 @@ BackupListDialog::BackupListDialog(const QList<BackupInfo>& backups, Action offe
 
   auto* buttons = new QDialogButtonBox(this);
   auto* restore = buttons->addButton(QStringLiteral("この時点に戻す"), QDialogButtonBox::ActionRole);
-  restore->setObjectName(QStringLiteral("RestoreChosen"));
+  restore->setObjectName(Names::kRestoreButton);
   auto* save = buttons->addButton(QStringLiteral("バックアップを保存…"), QDialogButtonBox::ActionRole);
-  save->setObjectName(QStringLiteral("SaveChosen"));
+  save->setObjectName(Names::kSaveButton);
   auto* close = buttons->addButton(QStringLiteral("閉じる"), QDialogButtonBox::RejectRole);
-  close->setObjectName(QStringLiteral("CloseBackups"));
+  close->setObjectName(Names::kCloseButton);
   for (QPushButton* b : {restore, save}) {
     b->setEnabled(!backups.isEmpty());
     b->setAutoDefault(false);
@@ -84,13 +84,13 @@ void BackupListDialog::Choose(Action action) {
 
 BackupPanel::BackupPanel(Clock& clock, Dialogs& dialogs, QString data_dir, QWidget* parent)
     : QWidget(parent), clock_(clock), dialogs_(dialogs), data_dir_(std::move(data_dir)) {
-  setObjectName(QStringLiteral("BackupOptions"));
+  setObjectName(Names::kPanel);
   SetHoverHelp(this, QString());
   auto* restore = new QPushButton(QStringLiteral("バックアップから戻す"), this);
-  restore->setObjectName(QStringLiteral("RestoreBackupButton"));
+  restore->setObjectName(Names::kRestoreButton);
   SetHoverHelp(restore, kRestoreHelp);
   auto* save = new QPushButton(QStringLiteral("バックアップを保存…"), this);
-  save->setObjectName(QStringLiteral("SaveBackupButton"));
+  save->setObjectName(Names::kSaveButton);
   SetHoverHelp(save, kSaveHelp);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -15,12 +15,19 @@ class QListWidget;
 class QPushButton;
 
 // The backups, newest first, one line each: when it was made, how many
-// medicines and days it holds. Object names: "BackupList", "RestoreChosen",
-// "SaveChosen", "CloseBackups".
+// medicines and days it holds.
 class BackupListDialog : public QDialog {
   Q_OBJECT
 
  public:
+  // The object names of the dialog's controls.
+  struct Names {
+    static constexpr char kList[] = "BackupList";
+    static constexpr char kRestoreButton[] = "RestoreChosen";
+    static constexpr char kSaveButton[] = "SaveChosen";
+    static constexpr char kCloseButton[] = "CloseBackups";
+  };
+
   enum class Action { kNone, kRestore, kSave };
   BackupListDialog(const QList<BackupInfo>& backups, Action offered, QWidget* parent = nullptr);
 
@@ -28,7 +35,6 @@ class BackupListDialog : public QDialog {
   static QString Line(const BackupInfo& info);
   Action Chosen() const { return chosen_; }
   QString ChosenPath() const;
-  QListWidget* List() const { return list_; }
 
  private:
   void Choose(Action action);
@@ -38,12 +44,17 @@ class BackupListDialog : public QDialog {
   Action chosen_ = Action::kNone;
 };
 
-// Object names: "BackupOptions"; the buttons "RestoreBackupButton" and
-// "SaveBackupButton".
 class BackupPanel : public QWidget {
   Q_OBJECT
 
  public:
+  // The object names of the panel and its buttons.
+  struct Names {
+    static constexpr char kPanel[] = "BackupOptions";
+    static constexpr char kRestoreButton[] = "RestoreBackupButton";
+    static constexpr char kSaveButton[] = "SaveBackupButton";
+  };
+
   BackupPanel(Clock& clock, Dialogs& dialogs, QString data_dir, QWidget* parent = nullptr);
 
   // Asks (naming the backup), backs up the present records, restores and

@@ -35,7 +35,7 @@ bool BigStep(Qt::KeyboardModifiers modifiers) {
 }  // namespace
 
 RomajiPicture::RomajiPicture(QWidget* parent) : QWidget(parent), picture_(QStringLiteral(":/data/romaji_table.png")) {
-  setObjectName(QStringLiteral("Picture1"));
+  setObjectName(RomajiPanel::Names::kPicture);
   setAccessibleName(QStringLiteral("ヘボン式ローマ字表の画像"));
   setAccessibleDescription(
       QStringLiteral("清音・濁音・半濁音・拗音のカタカナとローマ字のつづり、のばす音・小さい「ッ」・「ン」の書き方"));
@@ -50,25 +50,25 @@ void RomajiPicture::paintEvent(QPaintEvent*) {
 }
 
 RomajiPanel::RomajiPanel(QWidget* parent) : QFrame(parent) {
-  setObjectName(QStringLiteral("Frame1"));
+  setObjectName(Names::kPanel);
   setAccessibleName(QStringLiteral("ローマ字表"));
   SetAccessibleRole(this, QAccessible::Grouping);
   setAutoFillBackground(true);
   SetHoverHelp(this, QString());
 
   title_ = new QLabel(QStringLiteral("ヘボン式ローマ字表"), this);
-  title_->setObjectName(QStringLiteral("RomajiTitle"));
+  title_->setObjectName(Names::kTitle);
   SetBold(title_);
   hint_ = new QLabel(QStringLiteral("Shift を押しながらで大きく移動"), this);
-  hint_->setObjectName(QStringLiteral("RomajiHint"));
+  hint_->setObjectName(Names::kHint);
   hint_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
   up_ = new QPushButton(QStringLiteral("↑"), this);
-  up_->setObjectName(QStringLiteral("Command5_1"));
+  up_->setObjectName(Names::kUpButton);
   up_->setAccessibleName(QStringLiteral("上へ"));
   up_->setAccessibleDescription(kScrollHelp);
   down_ = new QPushButton(QStringLiteral("↓"), this);
-  down_->setObjectName(QStringLiteral("Command5_2"));
+  down_->setObjectName(Names::kDownButton);
   down_->setAccessibleName(QStringLiteral("下へ"));
   down_->setAccessibleDescription(kScrollHelp);
   for (QPushButton* b : {up_, down_}) {
@@ -84,7 +84,7 @@ RomajiPanel::RomajiPanel(QWidget* parent) : QFrame(parent) {
           [this] { Scroll(RomajiDirection::kDown, BigStep(QApplication::keyboardModifiers())); });
 
   window_ = new QWidget(this);
-  window_->setObjectName(QStringLiteral("RomajiWindow"));
+  window_->setObjectName(Names::kPictureWindow);
   window_->setAccessibleName(QStringLiteral("ローマ字表の表示枠"));
   window_->setAccessibleDescription(QStringLiteral("上下の矢印キーと Page Up / Page Down で画像を移動します。"));
   window_->setFocusPolicy(Qt::StrongFocus);

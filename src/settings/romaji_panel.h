@@ -1,6 +1,5 @@
-// The romaji panel "Frame1": the Hepburn romanisation table picture
-// ("Picture1") seen through a window of the panel, moved up and down by the
-// scroll buttons "↑" ("Command5_1") and "↓" ("Command5_2").
+// The romaji panel: the Hepburn romanisation table picture seen through a
+// window of the panel, moved up and down by the scroll buttons "↑" and "↓".
 #pragma once
 #include <QFrame>
 #include <QPixmap>
@@ -32,6 +31,19 @@ class RomajiPanel : public QFrame {
   Q_OBJECT
 
  public:
+  // The object names of the panel and its controls. The picture window is
+  // the part of the panel the picture is seen through; it takes the
+  // keyboard (arrows, Page Up/Down) and the mouse wheel.
+  struct Names {
+    static constexpr char kPanel[] = "Frame1";
+    static constexpr char kTitle[] = "RomajiTitle";
+    static constexpr char kHint[] = "RomajiHint";
+    static constexpr char kUpButton[] = "Command5_1";
+    static constexpr char kDownButton[] = "Command5_2";
+    static constexpr char kPictureWindow[] = "RomajiWindow";
+    static constexpr char kPicture[] = "Picture1";
+  };
+
   explicit RomajiPanel(QWidget* parent = nullptr);
 
   // One press of "↑" (kUp) or "↓" (kDown); `big` while Shift, Ctrl or Alt
@@ -39,13 +51,6 @@ class RomajiPanel : public QFrame {
   void Scroll(RomajiDirection direction, bool big);
   // The picture's top in twips (0 when the panel is made).
   int Position() const { return position_; }
-
-  QPushButton* UpButton() const { return up_; }
-  QPushButton* DownButton() const { return down_; }
-  RomajiPicture* Picture() const { return picture_; }
-  // The part of the panel the picture is seen through; it takes the
-  // keyboard (arrows, Page Up/Down) and the mouse wheel.
-  QWidget* PictureWindow() const { return window_; }
 
   static const QString kScrollHelp;
 

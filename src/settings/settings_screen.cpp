@@ -93,24 +93,24 @@ class BusyCursor {
 SettingsScreen::SettingsScreen(const Services& services, AppPaths paths, Autostart& autostart, EventEditor* editor,
                                QWidget* parent)
     : QWidget(parent), s_(services), paths_(std::move(paths)), autostart_(autostart), editor_(editor) {
-  setObjectName(QStringLiteral("Form5"));
+  setObjectName(Names::kScreen);
   setAccessibleName(QStringLiteral("各種設定"));
   setAutoFillBackground(true);
   SetHoverHelp(this, QString());
 
   const auto button = [this](const char* name, const QString& caption, const QString& help) {
     auto* b = new QPushButton(caption, this);
-    b->setObjectName(QString::fromUtf8(name));
+    b->setObjectName(name);
     SetHoverHelp(b, help);
     return b;
   };
-  all_data_ = button("Command1", QStringLiteral("全データ表示"), kAllDataHelp);
-  editor_button_ = button("Command9", QStringLiteral("イベント登録・編集"), kEditorHelp);
-  romaji_button_ = button("Command3", QStringLiteral("ヘボン式ローマ字表"), kRomajiHelp);
-  startup_ = button("Command2", kRegisterCaption, kStartupHelp);
+  all_data_ = button(Names::kAllDataButton, QStringLiteral("全データ表示"), kAllDataHelp);
+  editor_button_ = button(Names::kEditorButton, QStringLiteral("イベント登録・編集"), kEditorHelp);
+  romaji_button_ = button(Names::kRomajiButton, QStringLiteral("ヘボン式ローマ字表"), kRomajiHelp);
+  startup_ = button(Names::kStartupButton, kRegisterCaption, kStartupHelp);
   // Its caption changes with the entry; a screen reader reads it.
   startup_->setAccessibleDescription(QStringLiteral("スタートアップ登録"));
-  export_ = button("Command4", QStringLiteral("エクセル出力"), kExportHelp);
+  export_ = button(Names::kExportButton, QStringLiteral("エクセル出力"), kExportHelp);
   export_->hide();
   connect(all_data_, &QPushButton::clicked, this, &SettingsScreen::ShowAllData);
   connect(editor_button_, &QPushButton::clicked, this, &SettingsScreen::OpenEventEditor);
@@ -119,7 +119,7 @@ SettingsScreen::SettingsScreen(const Services& services, AppPaths paths, Autosta
   connect(export_, &QPushButton::clicked, this, &SettingsScreen::ExportAllData);
 
   options_ = new QWidget(this);
-  options_->setObjectName(QStringLiteral("OptionsPanel"));
+  options_->setObjectName(Names::kOptions);
   options_->setAccessibleName(QStringLiteral("オプション"));
   SetAccessibleRole(options_, QAccessible::Grouping);
   options_layout_ = new QVBoxLayout(options_);
@@ -129,7 +129,7 @@ SettingsScreen::SettingsScreen(const Services& services, AppPaths paths, Autosta
   options_->hide();
 
   grid_ = new Grid(this);
-  grid_->setObjectName(QStringLiteral("VSFlexGrid1"));
+  grid_->setObjectName(Names::kAllDataGrid);
   grid_->SetAccessibleCaption(QStringLiteral("全データ"));
   grid_->SetEditable(false);
   grid_->SetCols(kAllDataColumns);

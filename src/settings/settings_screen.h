@@ -16,15 +16,25 @@ class QPushButton;
 class QVBoxLayout;
 class RomajiPanel;
 
-// Object names: the screen "Form5"; the buttons "Command1" ("全データ表示"),
-// "Command2" (the startup button), "Command3" ("ヘボン式ローマ字表"),
-// "Command9" ("イベント登録・編集") and the export button "Command4"; the
-// all-data list "VSFlexGrid1"; the romaji panel with its own; the event
-// editor "Frame4" with its own; the options area "OptionsPanel".
 class SettingsScreen : public QWidget {
   Q_OBJECT
 
  public:
+  // The object names of the screen's controls. The romaji panel names its
+  // own (RomajiPanel::Names); the event editor, which the screen only
+  // places, carries the name kEditor.
+  struct Names {
+    static constexpr char kScreen[] = "Form5";
+    static constexpr char kAllDataButton[] = "Command1";
+    static constexpr char kStartupButton[] = "Command2";
+    static constexpr char kRomajiButton[] = "Command3";
+    static constexpr char kEditorButton[] = "Command9";
+    static constexpr char kExportButton[] = "Command4";
+    static constexpr char kAllDataGrid[] = "VSFlexGrid1";
+    static constexpr char kOptions[] = "OptionsPanel";
+    static constexpr char kEditor[] = "Frame4";
+  };
+
   // The event editor is the record layer's widget; the screen places it.
   SettingsScreen(const Services& services, AppPaths paths, Autostart& autostart, EventEditor* editor,
                  QWidget* parent = nullptr);
@@ -46,16 +56,6 @@ class SettingsScreen : public QWidget {
   // Room for settings of the program's own (each a row of controls): the
   // area stays hidden until something is put there.
   void AddOption(QWidget* option);
-
-  QPushButton* AllDataButton() const { return all_data_; }
-  QPushButton* StartupButton() const { return startup_; }
-  QPushButton* RomajiButton() const { return romaji_button_; }
-  QPushButton* EditorButton() const { return editor_button_; }
-  QPushButton* ExportButton() const { return export_; }
-  Grid* AllDataGrid() const { return grid_; }
-  RomajiPanel* Romaji() const { return romaji_; }
-  EventEditor* Editor() const { return editor_; }
-  QWidget* Options() const { return options_; }
 
   static const QString kAllDataHelp;
   static const QString kStartupHelp;

@@ -35,6 +35,7 @@
 #include "support/controls.h"
 #include "support/fakes.h"
 #include "support/files.h"
+#include "support/find_control.h"
 #include "support/ordinary_user.h"
 #include "ui/grid.h"
 #include "ui/main_window.h"
@@ -51,6 +52,17 @@
 #include <QPushButton>
 
 namespace {
+
+// The medicine list screen's panel, list and typed-name box, found by name.
+DetailPanel* DetailsOf(const MedicineListScreen* meds) {
+  return FindControl<DetailPanel>(meds, DetailPanel::Names::kPanel);
+}
+Grid* ListGridOf(const MedicineListScreen* meds) {
+  return FindControl<Grid>(meds, MedicineListScreen::Names::kListGrid);
+}
+QLineEdit* TypedNameBoxOf(const MedicineListScreen* meds) {
+  return FindControl<QLineEdit>(meds, MedicineListScreen::Names::kTypedNameBox);
+}
 
 void MoveOver(QWidget* w) {
   QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::NoButton, Qt::NoButton,
@@ -534,10 +546,11 @@ class ApplicationTest : public QObject {
     QCOMPARE(meds->CurrentRow(), qint16(2));
     QCOMPARE(meds->View(), MedicineView::kRegister);
     QVERIFY(meds->RowTracking());
-    QCOMPARE(meds->Details()->DetailGrid()->Text(kDetailName, 1), QString::fromUtf8("ﾉﾙﾊﾞｽｸ錠"));
-    QCOMPARE(meds->ListGrid()->Text(2, 3), QString("07:00"));
-    QCOMPARE(meds->ListGrid()->Text(2, 7), QString("19:00"));
-    QVERIFY(meds->Details()->WebSearch()->SiteButton(5) != nullptr);
+    QCOMPARE(FindControl<Grid>(meds, DetailPanel::Names::kDetailGrid)->Text(kDetailName, 1),
+             QString::fromUtf8("ﾉﾙﾊﾞｽｸ錠"));
+    QCOMPARE(ListGridOf(meds)->Text(2, 3), QString("07:00"));
+    QCOMPARE(ListGridOf(meds)->Text(2, 7), QString("19:00"));
+    QVERIFY(DetailsOf(meds)->WebSearch()->SiteButton(5) != nullptr);
   }
 
   // Edits of the medicine shown are asked about before another screen is
@@ -549,8 +562,8 @@ class ApplicationTest : public QObject {
     MedicineListScreen* meds = f_->app.Medicines();
     QTest::mousePress(w->Button(2), Qt::LeftButton);
     meds->ShowView(MedicineView::kDetails);
-    meds->Details()->MemoBox()->setPlainText(QString::fromUtf8("朝食後"));
-    QCOMPARE(meds->Details()->Modified(ModifiedArea::kUnits), qint16(1));
+    FindControl<QPlainTextEdit>(meds, DetailPanel::Names::kMemoBox)->setPlainText(QString::fromUtf8("朝食後"));
+    QCOMPARE(DetailsOf(meds)->Modified(ModifiedArea::kUnits), qint16(1));
     QTest::mousePress(w->Button(2), Qt::LeftButton);
     QVERIFY(f_->dialogs.Asked().isEmpty());
 
@@ -565,7 +578,7 @@ class ApplicationTest : public QObject {
     file.Close();
     QCOMPARE(saved.Remarks, QString::fromUtf8("朝食後"));
 
-    meds->Details()->MemoBox()->setPlainText(QString::fromUtf8("破棄"));
+    FindControl<QPlainTextEdit>(meds, DetailPanel::Names::kMemoBox)->setPlainText(QString::fromUtf8("破棄"));
     f_->dialogs.next_answers.push_back(false);
     QSignalSpy finished(&f_->app, &Application::Finished);
     QTest::mousePress(w->Button(8), Qt::LeftButton);
@@ -582,9 +595,9 @@ class ApplicationTest : public QObject {
     MedicineListScreen* meds = f_->app.Medicines();
     QTest::mousePress(f_->app.Window()->Button(2), Qt::LeftButton);
     meds->ShowView(MedicineView::kDetails);
-    meds->Details()->SelectCountRow(1);
-    meds->Details()->PickUnits(QStringLiteral("   1"));
-    QTest::mouseClick(meds->findChild<QPushButton*>(QStringLiteral("Command_保存")), Qt::LeftButton);
+    DetailsOf(meds)->SelectCountRow(1);
+    DetailsOf(meds)->PickUnits(QStringLiteral("   1"));
+    QTest::mouseClick(FindControl<QPushButton>(meds, DetailPanel::Names::kSaveButton), Qt::LeftButton);
 
     MedicineFile file(f_->app.Paths().data_dir);
     QVERIFY(!file.OpenMedicineFile());
@@ -610,8 +623,8 @@ class ApplicationTest : public QObject {
     MedicineListScreen* meds = f_->app.Medicines();
     QTest::mousePress(f_->app.Window()->Button(2), Qt::LeftButton);
     meds->ShowView(MedicineView::kDetails);
-    meds->Details()->SelectCountRow(1);
-    meds->Details()->PickUnits(QStringLiteral("   2"));
+    DetailsOf(meds)->SelectCountRow(1);
+    DetailsOf(meds)->PickUnits(QStringLiteral("   2"));
     f_->dialogs.next_answers.push_back(true);
     QTest::mousePress(f_->app.Window()->Button(1), Qt::LeftButton);
     QCOMPARE(f_->app.Schedule().slot_totals[1], qint16(2));
@@ -636,7 +649,7 @@ class ApplicationTest : public QObject {
     QVERIFY(remaining->isVisible());
     QCOMPARE(remaining->MedicineRows(), 1);
     QCOMPARE(remaining->Table()->Text(1, 7), QString("10"));
-    QComboBox* hospitals = remaining->HospitalSelector();
+    auto* hospitals = FindControl<QComboBox>(remaining, RemainingScreen::Names::kHospitalSelector);
     QCOMPARE(hospitals->count(), 2);
     QCOMPARE(hospitals->itemText(1), QString::fromUtf8("双葉クリニック"));
     QCOMPARE(remaining->DateFieldBox(1)->text(), QString("2024/05/15"));
@@ -647,12 +660,12 @@ class ApplicationTest : public QObject {
     QCOMPARE(StatusCode(f_->app.Schedule().today_states[1]), 1);
     QCOMPARE(f_->app.Record()->NextAlarmLine(), QString::fromUtf8("次のアラームは　07:00 です。"));
     MedicineListScreen* meds = f_->app.Medicines();
-    QCOMPARE(meds->ListGrid()->Text(2, 4), QString("1"));
-    QCOMPARE(meds->Details()->CountGrid()->Text(1, 1), QString("1"));
+    QCOMPARE(ListGridOf(meds)->Text(2, 4), QString("1"));
+    QCOMPARE(DetailsOf(meds)->CountGrid()->Text(1, 1), QString("1"));
 
     QTest::mousePress(f_->app.Window()->Button(2), Qt::LeftButton);
     meds->ShowView(MedicineView::kDetails);
-    QTest::mouseClick(meds->findChild<QPushButton*>(QStringLiteral("Command_保存")), Qt::LeftButton);
+    QTest::mouseClick(FindControl<QPushButton>(meds, DetailPanel::Names::kSaveButton), Qt::LeftButton);
     MedicineFile file(f_->app.Paths().data_dir);
     QVERIFY(!file.OpenMedicineFile());
     MedicineRecord saved;
@@ -676,28 +689,28 @@ class ApplicationTest : public QObject {
     SettingsScreen* settings = f_->app.Settings();
     QCOMPARE(f_->app.Screen(ScreenId::kSettings), settings);
     QCOMPARE(settings->objectName(), QStringLiteral("Form5"));
-    QCOMPARE(settings->StartupButton()->text(),
+    QCOMPARE(FindControl<QPushButton>(settings, SettingsScreen::Names::kStartupButton)->text(),
              registered ? QStringLiteral("スタートアップから解除") : QStringLiteral("スタートアップへ登録"));
     QCOMPARE(f_->autostart.registrations + f_->autostart.removals, 0);
 
     QTest::mousePress(f_->app.Window()->Button(5), Qt::LeftButton);
     QVERIFY(settings->isVisible());
-    QCOMPARE(settings->Editor(), f_->app.Events());
+    QCOMPARE(FindControl<EventEditor>(settings, SettingsScreen::Names::kEditor), f_->app.Events());
     QVERIFY(f_->app.Events()->isVisible());
-    QVERIFY(settings->Romaji()->isVisible());
+    QVERIFY(FindControl<RomajiPanel>(settings, RomajiPanel::Names::kPanel)->isVisible());
 
     f_->dialogs.next_answers = {true};
-    settings->StartupButton()->click();
+    FindControl<QPushButton>(settings, SettingsScreen::Names::kStartupButton)->click();
     QCOMPARE(f_->autostart.registered, !registered);
 
-    settings->EditorButton()->click();
+    FindControl<QPushButton>(settings, SettingsScreen::Names::kEditorButton)->click();
     f_->app.Events()->EditorGrid()->SetText(10, 1, QString::fromUtf8("資源ゴミ"));
     f_->dialogs.next_answers = {true};
     Control<QPushButton>(f_->app.Events(), EventEditorNames::kSave)->click();
     QCOMPARE(Control<Grid>(f_->app.Record(), EventTransferNames::kList)->Text(10, 1), QString::fromUtf8("資源ゴミ"));
 
-    settings->AllDataButton()->click();
-    QCOMPARE(settings->AllDataGrid()->Rows(), 5479 + 1);
+    FindControl<QPushButton>(settings, SettingsScreen::Names::kAllDataButton)->click();
+    QCOMPARE(FindControl<Grid>(settings, SettingsScreen::Names::kAllDataGrid)->Rows(), 5479 + 1);
     QVERIFY(f_->dialogs.unscripted.isEmpty());
   }
 
@@ -705,12 +718,12 @@ class ApplicationTest : public QObject {
   void ConfirmedRowIsSavedAtExit() {
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
     MedicineListScreen* meds = f_->app.Medicines();
-    meds->TypedNameBox()->setText(QString::fromUtf8("胃薬"));
+    TypedNameBoxOf(meds)->setText(QString::fromUtf8("胃薬"));
     f_->dialogs.next_answers.push_back(true);
     meds->RegisterTypedName();
     QCOMPARE(f_->app.LastRow(), qint16(1));
     meds->ShowView(MedicineView::kDetails);
-    meds->ListGrid()->SetCurrentCell(3, 1);
+    ListGridOf(meds)->SetCurrentCell(3, 1);
     QCOMPARE(meds->CurrentRow(), qint16(3));
     QCOMPARE(f_->app.LastRow(), qint16(3));
     f_->app.Exit();
@@ -951,11 +964,11 @@ class ApplicationTest : public QObject {
     QVERIFY(HasDailyBackup(p.data_dir, QDate(2024, 5, 16)));
 
     MedicineListScreen* meds = f_->app.Medicines();
-    const int before = meds->ListGrid()->Rows();
-    meds->TypedNameBox()->setText(QString::fromUtf8("胃薬"));
+    const int before = ListGridOf(meds)->Rows();
+    TypedNameBoxOf(meds)->setText(QString::fromUtf8("胃薬"));
     f_->dialogs.next_answers.push_back(true);
     meds->RegisterTypedName();
-    QCOMPARE(meds->ListGrid()->Rows(), before + 1);
+    QCOMPARE(ListGridOf(meds)->Rows(), before + 1);
 
     auto* backups = f_->app.Settings()->findChild<BackupPanel*>();
     QVERIFY(backups != nullptr);
@@ -963,7 +976,7 @@ class ApplicationTest : public QObject {
     QCOMPARE(list.size(), 2);
     f_->dialogs.next_answers.push_back(true);
     backups->Restore(list.first());
-    QCOMPARE(meds->ListGrid()->Rows(), before);
+    QCOMPARE(ListGridOf(meds)->Rows(), before);
     QVERIFY(f_->dialogs.LastText().contains(QString::fromUtf8("戻しました")));
     QCOMPARE(ListBackups(p.data_dir).size(), 3);
   }
@@ -975,12 +988,12 @@ class ApplicationTest : public QObject {
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
     AlarmOptions* options = f_->app.Options();
     QVERIFY(options->isVisibleTo(f_->app.Screen(ScreenId::kSettings)));
-    QVERIFY(options->ToneBox()->isChecked());  // on by default
-    options->ToneBox()->click();
+    QVERIFY(FindControl<QCheckBox>(options, AlarmOptions::Names::kToneBox)->isChecked());  // on by default
+    FindControl<QCheckBox>(options, AlarmOptions::Names::kToneBox)->click();
     QVERIFY(!f_->app.Alarms()->AlarmToneOn());
     QCOMPARE(ReadAll(f_->app.Paths().settings_dir + QString::fromUtf8("アラーム音ON_OFF.csv")), QByteArray("0\r\n"));
 
-    QComboBox* sizes = options->SizeList();
+    QComboBox* sizes = FindControl<QComboBox>(options, AlarmOptions::Names::kSizeList);
     QCOMPARE(sizes->currentData().toInt(), 100);
     const int at = sizes->findData(150);
     sizes->setCurrentIndex(at);
@@ -993,18 +1006,19 @@ class ApplicationTest : public QObject {
     // The next start shows what is kept.
     f_ = std::make_unique<Fixture>(dir_->path());
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
-    QVERIFY(!f_->app.Options()->ToneBox()->isChecked());
-    QCOMPARE(f_->app.Options()->SizeList()->currentData().toInt(), 150);
+    QVERIFY(!FindControl<QCheckBox>(f_->app.Options(), AlarmOptions::Names::kToneBox)->isChecked());
+    QCOMPARE(FindControl<QComboBox>(f_->app.Options(), AlarmOptions::Names::kSizeList)->currentData().toInt(), 150);
   }
 
   // "声でお知らせ": off by default, kept in a file of its own; without a
   // Japanese voice it cannot be chosen and says why.
   void VoiceOption() {
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
-    QCheckBox* voice = f_->app.Options()->VoiceBox();
+    QCheckBox* voice = FindControl<QCheckBox>(f_->app.Options(), AlarmOptions::Names::kVoiceBox);
     QVERIFY(voice->isEnabled());
     QVERIFY(!voice->isChecked());
-    QVERIFY(!f_->app.Options()->VoiceUnavailableLabel()->isVisibleTo(f_->app.Options()));
+    QVERIFY(!FindControl<QLabel>(f_->app.Options(), AlarmOptions::Names::kVoiceUnavailable)
+                 ->isVisibleTo(f_->app.Options()));
     voice->click();
     QVERIFY(f_->app.Alarms()->VoiceOn());
     QCOMPARE(ReadAll(f_->app.Paths().settings_dir + QString::fromUtf8("声でお知らせON_OFF.csv")), QByteArray("1\r\n"));
@@ -1016,10 +1030,10 @@ class ApplicationTest : public QObject {
     f_ = std::make_unique<Fixture>(dir_->path());
     f_->speaker.unavailable = QStringLiteral("音声合成エンジンに日本語の声がないため、声でお知らせは使えません。");
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
-    voice = f_->app.Options()->VoiceBox();
+    voice = FindControl<QCheckBox>(f_->app.Options(), AlarmOptions::Names::kVoiceBox);
     QVERIFY(!voice->isEnabled());
     QVERIFY(!voice->isChecked());
-    QLabel* why = f_->app.Options()->VoiceUnavailableLabel();
+    QLabel* why = FindControl<QLabel>(f_->app.Options(), AlarmOptions::Names::kVoiceUnavailable);
     QVERIFY(why->isVisibleTo(f_->app.Options()));
     QCOMPARE(why->text(), f_->speaker.unavailable);
     QVERIFY(!f_->app.Alarms()->VoiceUnavailable().isEmpty());

@@ -11,6 +11,7 @@
 #include "medicine/catalogue.h"
 #include "medicine/catalogue_panel.h"
 #include "support/fakes.h"
+#include "support/find_control.h"
 #include "support/grid_input.h"
 #include "support/hover_probe.h"
 #include "support/quiet_messages.h"
@@ -25,10 +26,10 @@ class CataloguePanelTest : public QObject {
   std::unique_ptr<CataloguePanel> panel_;
 
   Grid* grid() { return panel_->CatalogueGrid(); }
-  QLineEdit* box() { return panel_->findChild<QLineEdit*>("検索箱1"); }
-  QPushButton* button(const char* name) { return panel_->findChild<QPushButton*>(name); }
-  QString hit() { return panel_->findChild<QLabel*>("Label_Hit")->text(); }
-  QString counter() { return panel_->findChild<QLabel*>("Label_Counter")->text(); }
+  QLineEdit* box() { return FindControl<QLineEdit>(panel_.get(), CataloguePanel::Names::kSearchBox); }
+  QPushButton* button(const char* name) { return FindControl<QPushButton>(panel_.get(), name); }
+  QString hit() { return FindControl<QLabel>(panel_.get(), CataloguePanel::Names::kHitCounter)->text(); }
+  QString counter() { return FindControl<QLabel>(panel_.get(), CataloguePanel::Names::kProgressCounter)->text(); }
 
   QStringList VisibleNames() {
     QStringList names;
@@ -99,7 +100,7 @@ class CataloguePanelTest : public QObject {
     QCOMPARE(hit(), QString("Hit=3"));
     QCOMPARE(counter(), QString("8/8"));
     QVERIFY(grid()->isVisible());
-    QVERIFY(!panel_->findChild<QLabel*>("Text_検索中")->isVisible());
+    QVERIFY(!FindControl<QLabel>(panel_.get(), CataloguePanel::Names::kSearchingNotice)->isVisible());
   }
 
   void KatakanaQueries_data() {
@@ -114,7 +115,7 @@ class CataloguePanelTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(int, hits);
     box()->setText(typed);
-    QTest::mouseClick(button("全検索"), Qt::LeftButton);
+    QTest::mouseClick(button(CataloguePanel::Names::kSearchAllButton), Qt::LeftButton);
     QCOMPARE(VisibleNames().size(), hits);
     QCOMPARE(hit(), QStringLiteral("Hit=%1").arg(hits));
   }
@@ -140,7 +141,7 @@ class CataloguePanelTest : public QObject {
     box()->setText("reki");
     panel_->SearchAll();
     Type("od");
-    QTest::mouseClick(button("絞込検索"), Qt::LeftButton);
+    QTest::mouseClick(button(CataloguePanel::Names::kSearchWithinButton), Qt::LeftButton);
     QCOMPARE(VisibleNames(), QStringList{"ﾚｷｿﾀﾞOD錠"});
     QCOMPARE(box()->text(), QString("od"));  // only "全検索" rewrites the box
     QCOMPARE(panel_->SearchText(), QString("OD"));
@@ -159,7 +160,7 @@ class CataloguePanelTest : public QObject {
     connect(panel_.get(), &CataloguePanel::SearchingChanged, this, [&](bool searching) {
       if (!searching) return;
       QCoreApplication::processEvents();
-      notice_seen = panel_->findChild<QLabel*>("Text_検索中")->isVisible();
+      notice_seen = FindControl<QLabel>(panel_.get(), CataloguePanel::Names::kSearchingNotice)->isVisible();
       // A second search started from the running one's event processing is
       // dropped instead of being overwritten by the first one's result.
       ++nested_calls;
@@ -178,7 +179,7 @@ class CataloguePanelTest : public QObject {
     QCOMPARE(nested_calls, 1);
     QCOMPARE(VisibleNames().size(), 3);
     QCOMPARE(hit(), QString("Hit=3"));
-    QVERIFY(!panel_->findChild<QLabel*>("Text_検索中")->isVisible());
+    QVERIFY(!FindControl<QLabel>(panel_.get(), CataloguePanel::Names::kSearchingNotice)->isVisible());
     QVERIFY(!panel_->Searching());
   }
 
@@ -194,7 +195,7 @@ class CataloguePanelTest : public QObject {
   void RedisplayRebuildsWithRestingCounters() {
     box()->setText("reki");
     panel_->SearchAll();
-    QTest::mouseClick(button("再表示"), Qt::LeftButton);
+    QTest::mouseClick(button(CataloguePanel::Names::kRedisplayButton), Qt::LeftButton);
     QCOMPARE(VisibleNames().size(), 8);
     QCOMPARE(hit(), QString("Hit"));
     QCOMPARE(counter(), QString("Countert"));
@@ -232,8 +233,9 @@ class CataloguePanelTest : public QObject {
   void HoverTexts() {
     HoverProbe probe;
     QStringList texts;
-    for (QWidget* w : std::initializer_list<QWidget*>{button("全検索"), button("絞込検索"), button("再表示"), box(),
-                                                      panel_.get()}) {  // the last one: the background
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             button(CataloguePanel::Names::kSearchAllButton), button(CataloguePanel::Names::kSearchWithinButton),
+             button(CataloguePanel::Names::kRedisplayButton), box(), panel_.get()}) {  // the last one: the background
       texts << probe.Over(w);
     }
     QCOMPARE(texts,

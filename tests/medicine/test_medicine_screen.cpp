@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
@@ -35,6 +36,7 @@
 #include "support/data_fixture.h"
 #include "support/fakes.h"
 #include "support/files.h"
+#include "support/find_control.h"
 #include "support/grid_input.h"
 #include "support/hover_probe.h"
 #include "support/quiet_messages.h"
@@ -97,22 +99,33 @@ struct ScreenFixture {
     screen->resize(Twips(18000), Twips(9380));
     screen->show();
     QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
-    screen->Catalogue()->SetCatalogue(ParseCatalogue(kCatalogueFixture));
-    screen->Catalogue()->FillCatalogueGrid();
+    Catalogue()->SetCatalogue(ParseCatalogue(kCatalogueFixture));
+    Catalogue()->FillCatalogueGrid();
     screen->LoadMedicineList(last_row);
     screen->ShowView(view);
     QCoreApplication::processEvents();
   }
 
-  DetailPanel* Details() const { return screen->Details(); }
-  Grid* List() const { return screen->ListGrid(); }
-  Grid* DetailGrid() const { return Details()->DetailGrid(); }
-  Grid* Counts() const { return Details()->CountGrid(); }
   template <typename T>
-  T* Find(const char* name) const {
-    T* w = screen->findChild<T*>(QString::fromUtf8(name));
-    if (w == nullptr) qFatal("no control %s", name);
-    return w;
+  T* Find(const QString& name) const {
+    return FindControl<T>(screen.get(), name);
+  }
+  CataloguePanel* Catalogue() const { return Find<CataloguePanel>(CataloguePanel::Names::kPanel); }
+  DetailPanel* Details() const { return Find<DetailPanel>(DetailPanel::Names::kPanel); }
+  Grid* List() const { return Find<Grid>(MedicineListScreen::Names::kListGrid); }
+  QGroupBox* ListPanel() const { return Find<QGroupBox>(MedicineListScreen::Names::kListPanel); }
+  QLineEdit* TypedNameBox() const { return Find<QLineEdit>(MedicineListScreen::Names::kTypedNameBox); }
+  QLabel* TransientMessageBox() const { return Find<QLabel>(MedicineListScreen::Names::kTransientMessage); }
+  Grid* DetailGrid() const { return FindControl<Grid>(Details(), DetailPanel::Names::kDetailGrid); }
+  Grid* Counts() const { return Details()->CountGrid(); }
+  QLineEdit* HospitalBox() const { return FindControl<QLineEdit>(Details(), DetailPanel::Names::kHospitalBox); }
+  QListWidget* HospitalList() const { return FindControl<QListWidget>(Details(), DetailPanel::Names::kHospitalList); }
+  QPlainTextEdit* MemoBox() const { return FindControl<QPlainTextEdit>(Details(), DetailPanel::Names::kMemoBox); }
+  QRadioButton* ContinuedOption() const {
+    return FindControl<QRadioButton>(Details(), DetailPanel::Names::kContinuedOption);
+  }
+  QRadioButton* StoppedOption() const {
+    return FindControl<QRadioButton>(Details(), DetailPanel::Names::kStoppedOption);
   }
 
   QString ListPath() const { return QDir(paths.data_dir).filePath(QString::fromUtf8(kMedicineFileName)); }
@@ -166,20 +179,20 @@ class MedicineScreenTest : public QObject {
       return widths;
     };
     QCOMPARE(shown(), (QList<int>{700, 3500, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    QVERIFY(f.screen->Catalogue()->isVisible());
+    QVERIFY(f.Catalogue()->isVisible());
     QVERIFY(!f.Details()->isVisible());
-    QVERIFY(f.screen->TypedNameBox()->isVisible());
+    QVERIFY(f.TypedNameBox()->isVisible());
 
     QTest::mouseClick(f.screen->ViewButton(MedicineView::kAll), Qt::LeftButton);
     QCOMPARE(shown(), (QList<int>{700, 1500, 1500, 600,  400, 600, 400,  600, 400,  600,
                                   400, 700,  1200, 1200, 900, 900, 1200, 900, 1000, 50}));
-    QVERIFY(!f.screen->Catalogue()->isVisible());
+    QVERIFY(!f.Catalogue()->isVisible());
     QVERIFY(!f.Details()->isVisible());
     // The list takes the width of the screen, and follows it.
-    const int before = f.screen->ListPanel()->width();
+    const int before = f.ListPanel()->width();
     f.screen->resize(f.screen->width() + 150, f.screen->height() + 60);
-    QCOMPARE(f.screen->ListPanel()->width(), before + 150);
-    QCOMPARE(f.screen->ListPanel()->height(), f.screen->height() - Twips(960 + 570));
+    QCOMPARE(f.ListPanel()->width(), before + 150);
+    QCOMPARE(f.ListPanel()->height(), f.screen->height() - Twips(960 + 570));
     // A refresh lays the columns out with the layout's widths.
     f.screen->RefreshMedicineList();
     QCOMPARE(g->ColWidthTwips(1), 3500);
@@ -189,7 +202,7 @@ class MedicineScreenTest : public QObject {
     QTest::mouseClick(f.screen->ViewButton(MedicineView::kDetails), Qt::LeftButton);
     QCOMPARE(shown(), (QList<int>{700, 3500, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     QVERIFY(f.Details()->isVisible());
-    QVERIFY(!f.screen->TypedNameBox()->isVisible());
+    QVERIFY(!f.TypedNameBox()->isVisible());
     QCOMPARE(f.DetailGrid()->Text(kDetailName, 1), QString("ﾚｷｯﾌﾟ錠"));
   }
 
@@ -197,7 +210,8 @@ class MedicineScreenTest : public QObject {
     ScreenFixture f({});
     f.Start(2);
     QCOMPARE(f.List()->Rows(), 2);
-    QTest::mouseClick(f.Find<QPushButton>("Command_保存"), Qt::LeftButton);  // the screen's signal only
+    QTest::mouseClick(f.Find<QPushButton>(DetailPanel::Names::kSaveButton),
+                      Qt::LeftButton);  // the screen's signal only
     QCOMPARE(f.screen->SaveMedicineDetails(), MedicineListScreen::SaveResult::kNG);
     QCOMPARE(f.dialogs.LastText(), QString("レコード番号が異常です。表示する薬を選択してください。処理を中止します。"));
     QCOMPARE(f.RecordCount(), 0);
@@ -228,10 +242,10 @@ class MedicineScreenTest : public QObject {
     QCOMPARE(f.Counts()->Text(1, 1), QString("1"));
     QCOMPARE(f.Counts()->Text(3, 1), QString("適量"));
     QCOMPARE(f.Counts()->Text(5, 1), QString("1,500"));
-    QCOMPARE(f.Details()->MemoBox()->toPlainText(), QString("食後に\n飲む"));
-    QCOMPARE(f.Details()->HospitalBox()->text(), QString("中央病院"));
+    QCOMPARE(f.MemoBox()->toPlainText(), QString("食後に\n飲む"));
+    QCOMPARE(f.HospitalBox()->text(), QString("中央病院"));
     // A stopped medicine: its option and grey units.
-    QVERIFY(f.Details()->StoppedOption()->isChecked());
+    QVERIFY(f.StoppedOption()->isChecked());
     for (int r = 1; r <= 4; ++r) QCOMPARE(f.Counts()->BackColor(r, 1), kGrey);
     // The picture 1,380 twips high, its width in proportion.
     QVERIFY(!f.Details()->Picture()->ShowsPlaceholder());
@@ -241,7 +255,7 @@ class MedicineScreenTest : public QObject {
     QVERIFY(f.dialogs.shown.empty());
 
     // Pressing "服薬 継続" and saving stores it.
-    QTest::mouseClick(f.Details()->ContinuedOption(), Qt::LeftButton);
+    QTest::mouseClick(f.ContinuedOption(), Qt::LeftButton);
     for (int r = 1; r <= 4; ++r) QCOMPARE(f.Counts()->BackColor(r, 1), kNormal);
     QCOMPARE(f.Details()->Modified(ModifiedArea::kUnits), qint16(1));
     QCOMPARE(f.screen->SaveMedicineDetails(), MedicineListScreen::SaveResult::kSaved);
@@ -322,14 +336,14 @@ class MedicineScreenTest : public QObject {
 
   void ClickingTheMemoOrTheHospitalBoxCountsAsAnEdit_data() {
     QTest::addColumn<QString>("control");
-    QTest::addRow("memo") << "Text4";
-    QTest::addRow("hospital box") << "Text5";
+    QTest::addRow("memo") << QString::fromUtf8(DetailPanel::Names::kMemoBox);
+    QTest::addRow("hospital box") << QString::fromUtf8(DetailPanel::Names::kHospitalBox);
   }
   void ClickingTheMemoOrTheHospitalBoxCountsAsAnEdit() {
     QFETCH(QString, control);
     ScreenFixture f({Med(QStringLiteral("一")), Med(QStringLiteral("二"))});
     f.Start(2);
-    QWidget* w = f.screen->findChild<QWidget*>(control);
+    QWidget* w = f.Find<QWidget>(control);
     QVERIFY(w);
     if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) w = memo->viewport();
     QTest::mouseClick(w, Qt::LeftButton);
@@ -376,7 +390,7 @@ class MedicineScreenTest : public QObject {
     QGuiApplication::clipboard()->setImage(Picture(300, 200));
     bool notice_seen = false;
     f.waiter.DuringNextWait([&] { notice_seen = f.Details()->SavedNotice(ModifiedArea::kPicture)->isVisible(); });
-    QTest::mouseClick(f.Find<QPushButton>("Command1_1"), Qt::LeftButton);
+    QTest::mouseClick(f.Find<QPushButton>(PictureArea::Names::kPasteButton), Qt::LeftButton);
     QCOMPARE(f.Details()->Picture()->ShownTwips(), QSize(2070, 1380));
     QCOMPARE(f.Details()->Modified(ModifiedArea::kPicture), qint16(1));
     QVERIFY(QGuiApplication::clipboard()->image().isNull());
@@ -394,7 +408,7 @@ class MedicineScreenTest : public QObject {
     ScreenFixture f({Med(QStringLiteral("一"))});
     f.Start(2);
     QGuiApplication::clipboard()->setText(QStringLiteral("文字だけ"));
-    QTest::mouseClick(f.Find<QPushButton>("Command1_1"), Qt::LeftButton);
+    QTest::mouseClick(f.Find<QPushButton>(PictureArea::Names::kPasteButton), Qt::LeftButton);
     QVERIFY(f.Details()->Picture()->ShowsPlaceholder());
     QCOMPARE(f.Details()->Modified(ModifiedArea::kPicture), qint16(1));
 
@@ -418,7 +432,7 @@ class MedicineScreenTest : public QObject {
     const QString folder = f.data.dir.filePath(QStringLiteral("写真"));
     QDir().mkpath(folder);
     QVERIFY(Picture(300, 200).save(folder + QStringLiteral("/錠剤.png"), "PNG"));
-    QPushButton* choose = f.Find<QPushButton>("Command1_2");
+    QPushButton* choose = f.Find<QPushButton>(PictureArea::Names::kChooseButton);
 
     f.dialogs.next_file_names.push_back(folder + QStringLiteral("/錠剤.png"));
     QTest::mouseClick(choose, Qt::LeftButton);
@@ -461,7 +475,7 @@ class MedicineScreenTest : public QObject {
     f.Start(2);
     QDir().mkpath(f.PicturePath(1));  // a folder where the picture would go
     QGuiApplication::clipboard()->setImage(Picture(30, 20));
-    QTest::mouseClick(f.Find<QPushButton>("Command1_1"), Qt::LeftButton);
+    QTest::mouseClick(f.Find<QPushButton>(PictureArea::Names::kPasteButton), Qt::LeftButton);
     TypeIntoGridCell(f.DetailGrid(), kDetailComment, 1, QStringLiteral("保存される"));
     QCOMPARE(f.screen->SaveMedicineDetails(), MedicineListScreen::SaveResult::kSaved);
     QVERIFY(f.dialogs.Told().join(QString()).contains(QStringLiteral("画像保存")));
@@ -550,28 +564,28 @@ class MedicineScreenTest : public QObject {
     ScreenFixture f({a, b, Med(QStringLiteral("三"))});
     QStringList announced;
     f.Start(4);
-    QListWidget* list = f.Details()->HospitalList();
+    QListWidget* list = f.HospitalList();
     QStringList entries;
     for (int i = 0; i < list->count(); ++i) entries << list->item(i)->text();
     QCOMPARE(entries, (QStringList{"", "双葉クリニック"}));
-    QCOMPARE(f.Details()->HospitalBox()->text(), QString());
+    QCOMPARE(f.HospitalBox()->text(), QString());
 
-    QWidget* frame = f.Find<QWidget>("Frame_処方病院名");
+    QWidget* frame = f.Find<QWidget>(DetailPanel::Names::kHospitalFrame);
     QCOMPARE(frame->height(), Twips(700));
-    QTest::mouseClick(f.Details()->HospitalBox(), Qt::LeftButton);
+    QTest::mouseClick(f.HospitalBox(), Qt::LeftButton);
     QVERIFY(list->isVisible());
     QCOMPARE(frame->height(), Twips(2235));
     f.waiter.asked.clear();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
-    QCOMPARE(f.Details()->HospitalBox()->text(), QString("双葉クリニック"));
+    QCOMPARE(f.HospitalBox()->text(), QString("双葉クリニック"));
     QCOMPARE(f.waiter.asked, std::vector<double>{0.2});
     QVERIFY(!list->isVisible());
     QCOMPARE(frame->height(), Twips(700));
 
     // Esc empties the box; a new name is in the list after the save.
-    QTest::keyClick(f.Details()->HospitalBox(), Qt::Key_Escape);
-    QCOMPARE(f.Details()->HospitalBox()->text(), QString());
-    f.Details()->HospitalBox()->insert(QStringLiteral("東病院"));
+    QTest::keyClick(f.HospitalBox(), Qt::Key_Escape);
+    QCOMPARE(f.HospitalBox()->text(), QString());
+    f.HospitalBox()->insert(QStringLiteral("東病院"));
     connect(f.screen.get(), &MedicineListScreen::HospitalsRebuilt, this,
             [&](const QStringList& hospitals) { announced = hospitals; });
     QCOMPARE(f.screen->SaveMedicineDetails(), MedicineListScreen::SaveResult::kSaved);
@@ -585,14 +599,14 @@ class MedicineScreenTest : public QObject {
   void AHospitalNamedLikeThePromptIsKept() {
     ScreenFixture none({});
     none.Start(1);
-    QCOMPARE(none.Details()->HospitalBox()->text(), DetailPanel::kHospitalPrompt);
+    QCOMPARE(none.HospitalBox()->text(), DetailPanel::kHospitalPrompt);
     QCOMPARE(none.Details()->Details().hospital, QString());
 
     MedicineRecord a = Med(QStringLiteral("一"));
     a.Hospital = DetailPanel::kHospitalPrompt;
     ScreenFixture f({a});
     f.Start(2);
-    QCOMPARE(f.Details()->HospitalBox()->text(), DetailPanel::kHospitalPrompt);
+    QCOMPARE(f.HospitalBox()->text(), DetailPanel::kHospitalPrompt);
     QCOMPARE(f.Details()->Details().hospital, DetailPanel::kHospitalPrompt);
     QCOMPARE(f.screen->SaveMedicineDetails(), MedicineListScreen::SaveResult::kSaved);
     QCOMPARE(f.Record(1).Hospital, DetailPanel::kHospitalPrompt);
@@ -608,16 +622,16 @@ class MedicineScreenTest : public QObject {
     QCOMPARE(f.dialogs.Told().size(), 1);
     QVERIFY(f.dialogs.Told().first().contains(QStringLiteral("コメント")));
 
-    f.Details()->MemoBox()->clear();
-    f.Details()->MemoBox()->insertPlainText(QStringLiteral("よく効く"));
-    f.Details()->MemoBox()->insertPlainText(QStringLiteral("😀"));
-    QCOMPARE(f.Details()->MemoBox()->toPlainText(), QString("よく効く"));
+    f.MemoBox()->clear();
+    f.MemoBox()->insertPlainText(QStringLiteral("よく効く"));
+    f.MemoBox()->insertPlainText(QStringLiteral("😀"));
+    QCOMPARE(f.MemoBox()->toPlainText(), QString("よく効く"));
     QCOMPARE(f.dialogs.Told().size(), 2);
     QVERIFY(f.dialogs.Told().last().contains(QStringLiteral("😀")));
 
-    f.Details()->HospitalBox()->clear();
-    f.Details()->HospitalBox()->insert(QString(60, QChar(u'院')));
-    QCOMPARE(f.Details()->HospitalBox()->text(), QString(52, QChar(u'院')));
+    f.HospitalBox()->clear();
+    f.HospitalBox()->insert(QString(60, QChar(u'院')));
+    QCOMPARE(f.HospitalBox()->text(), QString(52, QChar(u'院')));
 
     QCOMPARE(f.screen->SaveMedicineDetails(), MedicineListScreen::SaveResult::kSaved);
     const MedicineRecord saved = f.Record(1);
@@ -629,13 +643,13 @@ class MedicineScreenTest : public QObject {
   void RegisterFromTheCatalogue() {
     ScreenFixture f({Med(QStringLiteral("ﾉﾙﾊﾞｽｸ錠"))});
     f.Start(2, MedicineView::kRegister);
-    CataloguePanel* catalogue = f.screen->Catalogue();
+    CataloguePanel* catalogue = f.Catalogue();
     catalogue->SearchBox()->setText(QStringLiteral("reki"));
     catalogue->SearchAll();
     bool message_seen = false;
     f.waiter.DuringNextWait([&] {
-      message_seen = f.screen->TransientMessageBox()->isVisible() &&
-                     f.screen->TransientMessageBox()->text() == QStringLiteral("登録しました。");
+      message_seen =
+          f.TransientMessageBox()->isVisible() && f.TransientMessageBox()->text() == QStringLiteral("登録しました。");
     });
     f.dialogs.next_answers.push_back(true);
     ClickGridCell(catalogue->CatalogueGrid(), 1, 1, /*twice=*/true);  // ﾚｷｯﾌﾟ錠, the best hit
@@ -643,7 +657,7 @@ class MedicineScreenTest : public QObject {
     QCOMPARE(f.dialogs.Asked().first(),
              QString("レキップ錠\r  \rが選択されました。\r  \rおくすりリストに登録しますか？\r  \r"));
     QVERIFY(message_seen);
-    QVERIFY(!f.screen->TransientMessageBox()->isVisible());
+    QVERIFY(!f.TransientMessageBox()->isVisible());
     QCOMPARE(f.RecordCount(), 2);
     MedicineRecord expected;
     expected.MedName = QStringLiteral("ﾚｷｯﾌﾟ錠");
@@ -683,15 +697,15 @@ class MedicineScreenTest : public QObject {
   void RegisterATypedName() {
     ScreenFixture f({});
     f.Start(1, MedicineView::kRegister);
-    QLineEdit* box = f.screen->TypedNameBox();
+    QLineEdit* box = f.TypedNameBox();
     // Nothing typed: nothing asked.
     box->setText(QStringLiteral(" \u3000 "));
-    QTest::mouseClick(f.Find<QPushButton>("Command8"), Qt::LeftButton);
+    QTest::mouseClick(f.Find<QPushButton>(MedicineListScreen::Names::kRegisterTypedButton), Qt::LeftButton);
     QVERIFY(f.dialogs.shown.empty());
 
     box->setText(QStringLiteral("ＡＢＣ錠"));
     f.dialogs.next_answers.push_back(true);
-    QTest::mouseClick(f.Find<QPushButton>("Command8"), Qt::LeftButton);
+    QTest::mouseClick(f.Find<QPushButton>(MedicineListScreen::Names::kRegisterTypedButton), Qt::LeftButton);
     QCOMPARE(box->text(), QString("ABC錠"));
     QCOMPARE(f.dialogs.Asked().first(),
              QString("現在表示されている\r  \rABC錠 を\r  \rおくすりリストに登録します。\r  \r実行しますか?\r  \r"));
@@ -708,7 +722,7 @@ class MedicineScreenTest : public QObject {
     // A name the file cannot hold is refused before anything is asked.
     box->setText(QString(60, QChar(u'薬')));
     const int asked = f.dialogs.Asked().size();
-    QTest::mouseClick(f.Find<QPushButton>("Command8"), Qt::LeftButton);
+    QTest::mouseClick(f.Find<QPushButton>(MedicineListScreen::Names::kRegisterTypedButton), Qt::LeftButton);
     QCOMPARE(f.dialogs.Asked().size(), asked);
     QVERIFY(f.dialogs.Told().last().contains(QStringLiteral("薬名は全角51文字")));
     QCOMPARE(f.RecordCount(), 1);
@@ -721,7 +735,7 @@ class MedicineScreenTest : public QObject {
     f.Start(3, MedicineView::kRegister);
     const QByteArray before = ReadAll(f.ListPath());
     f.dialogs.next_answers.push_back(false);
-    QTest::mouseClick(f.Find<QPushButton>("Command7_0"), Qt::LeftButton);
+    QTest::mouseClick(f.Find<QPushButton>(MedicineListScreen::Names::kRemoveButton), Qt::LeftButton);
     QCOMPARE(
         f.dialogs.Asked().first(),
         QString(
@@ -730,7 +744,7 @@ class MedicineScreenTest : public QObject {
     QCOMPARE(ReadAll(f.ListPath()), before);
 
     f.dialogs.next_answers.push_back(true);
-    QTest::mouseClick(f.Find<QPushButton>("Command7_0"), Qt::LeftButton);
+    QTest::mouseClick(f.Find<QPushButton>(MedicineListScreen::Names::kRemoveButton), Qt::LeftButton);
     QCOMPARE(f.RecordCount(), 2);
     QCOMPARE(f.Record(2).MedName, QString("三"));
     QCOMPARE(f.Record(2).OwnRec, 2);
@@ -741,7 +755,7 @@ class MedicineScreenTest : public QObject {
 
     // With nothing selected, removing asks nothing.
     const int asked = f.dialogs.Asked().size();
-    QTest::mouseClick(f.Find<QPushButton>("Command7_0"), Qt::LeftButton);
+    QTest::mouseClick(f.Find<QPushButton>(MedicineListScreen::Names::kRemoveButton), Qt::LeftButton);
     QCOMPARE(f.dialogs.Asked().size(), asked);
   }
 
@@ -751,22 +765,24 @@ class MedicineScreenTest : public QObject {
     WebSearchPanel* web = f.Details()->WebSearch();
     QCOMPARE(web->SiteButton(1)->text(), QString("google.com"));
     web->BuildSiteButtons();  // a second time changes nothing
-    QCOMPARE(f.screen->findChildren<QPushButton*>(QStringLiteral("Command3_1")).size(), 1);
+    QCOMPARE(f.screen->findChildren<QPushButton*>(QString::fromUtf8(WebSearchPanel::Names::kSiteButtonPattern).arg(1))
+                 .size(),
+             1);
     // Button k at -775 + k * 874.5 twips from the hidden template's top.
     QCOMPARE(web->SiteButton(1)->y(), Twips(100));
     QCOMPARE(web->SiteButton(2)->y(), Twips(974));
     QCOMPARE(web->SiteButton(5)->height(), Twips(795));
 
-    QRadioButton* option = f.Find<QRadioButton>("Option1_1");
+    QRadioButton* option = f.Find<QRadioButton>(QString::fromUtf8(WebSearchPanel::Names::kOptionPattern).arg(1));
     QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));
     QTest::mouseClick(web->SiteButton(1), Qt::LeftButton);
     const QString with_keyword = QStringLiteral("https://www.google.com/search?q=ﾚｷｯﾌﾟ錠くすりのしおり");
     QCOMPARE(f.shell.opened.size(), 1);
     QCOMPARE(f.shell.opened.first(), SiteAddress(1, QStringLiteral("ﾚｷｯﾌﾟ錠"), QStringLiteral("くすりのしおり")));
     // The line shows the address readably.
-    QCOMPARE(web->AddressLine()->text(), with_keyword);
+    QCOMPARE(FindControl<QLineEdit>(web, WebSearchPanel::Names::kAddressLine)->text(), with_keyword);
 
-    QTest::mouseClick(f.Find<QPushButton>("Command4"), Qt::LeftButton);
+    QTest::mouseClick(f.Find<QPushButton>(WebSearchPanel::Names::kClearButton), Qt::LeftButton);
     for (int i = 1; i <= 4; ++i) QVERIFY(!web->Option(i)->isChecked());
     QTest::mouseClick(web->SiteButton(5), Qt::LeftButton);
     QCOMPARE(f.shell.opened.last(), SiteAddress(5, QStringLiteral("ﾚｷｯﾌﾟ錠"), QString()));
@@ -787,7 +803,7 @@ class MedicineScreenTest : public QObject {
     ScreenFixture f({a});
     f.Start(2);
     QLabel* notice = f.Details()->SavedNotice(ModifiedArea::kTexts);
-    QTest::mouseClick(f.Find<QPushButton>("Command9"), Qt::LeftButton);
+    QTest::mouseClick(f.Find<QPushButton>(DetailPanel::Names::kOpenUrlButton), Qt::LeftButton);
     QCOMPARE(f.shell.opened, opens ? QStringList{address} : QStringList{});
     QCOMPARE(f.waiter.timed, opens ? std::vector<double>{5} : std::vector<double>{});
     const QString during = notice->isVisible() ? notice->text() : QString();
@@ -796,7 +812,7 @@ class MedicineScreenTest : public QObject {
       // Opened again before the notice went: the box still gets its own
       // caption back afterwards.
       f.waiter.RunTimers(1);
-      QTest::mouseClick(f.Find<QPushButton>("Command9"), Qt::LeftButton);
+      QTest::mouseClick(f.Find<QPushButton>(DetailPanel::Names::kOpenUrlButton), Qt::LeftButton);
       f.waiter.RunTimers(4.5);  // the first opening's time is up, not the second's
       QVERIFY(notice->isVisible());
     }
@@ -813,10 +829,12 @@ class MedicineScreenTest : public QObject {
     HoverProbe probe;
     QCOMPARE(probe.Over(f.screen->ViewButton(MedicineView::kAll)),
              QString("「おくすりリスト」の全データを表示します。"));
-    QCOMPARE(probe.Over(f.Details()->MemoBox()->viewport()), DetailPanel::kMemoHelp);
-    QCOMPARE(probe.Over(f.Details()->HospitalBox()), DetailPanel::kHospitalBoxHelp);
-    QCOMPARE(probe.Over(f.Find<QWidget>("Command3_2")), QString("bing.comのサイトで設定したくすりを検索します。"));
-    QCOMPARE(probe.Over(f.Find<QWidget>("Option1_4")), QString("サイト検索のオプションとしてKeggを設定出来ます。"));
+    QCOMPARE(probe.Over(f.MemoBox()->viewport()), DetailPanel::kMemoHelp);
+    QCOMPARE(probe.Over(f.HospitalBox()), DetailPanel::kHospitalBoxHelp);
+    QCOMPARE(probe.Over(f.Find<QWidget>(QString::fromUtf8(WebSearchPanel::Names::kSiteButtonPattern).arg(2))),
+             QString("bing.comのサイトで設定したくすりを検索します。"));
+    QCOMPARE(probe.Over(f.Find<QWidget>(QString::fromUtf8(WebSearchPanel::Names::kOptionPattern).arg(4))),
+             QString("サイト検索のオプションとしてKeggを設定出来ます。"));
     QCOMPARE(probe.Over(f.Details()->Picture()->PictureLabel()), QString("保存したおくすり画像を表示します。"));
     QCOMPARE(probe.Over(f.screen.get()), QString());
     const auto over_cell = [&](Grid* grid, int row, int col) {

@@ -25,6 +25,7 @@
 #include "support/data_fixture.h"
 #include "support/fakes.h"
 #include "support/files.h"
+#include "support/find_control.h"
 #include "support/grid_input.h"
 #include "support/hover_probe.h"
 #include "support/xls_reader.h"
@@ -93,9 +94,20 @@ struct Fixture {
     screen->OpenRemainingScreen();
     QCoreApplication::processEvents();
   }
+  template <typename T>
+  T* Control(const QString& name) const {
+    return FindControl<T>(screen.get(), name);
+  }
   Grid* Table() const { return screen->Table(); }
-  Grid* List() const { return screen->DateListGrid(); }
+  DateListPanel* Panel() const { return Control<DateListPanel>(DateListPanel::Names::kPanel); }
+  Grid* List() const { return Control<Grid>(DateListPanel::Names::kList); }
   QLineEdit* Field(int k) const { return screen->DateFieldBox(k); }
+  QLabel* Caption(int k) const { return Control<QLabel>(RemainingScreen::Names::DateCaption(k)); }
+  QComboBox* HospitalSelector() const { return Control<QComboBox>(RemainingScreen::Names::kHospitalSelector); }
+  QPushButton* CalculateButton() const { return Control<QPushButton>(RemainingScreen::Names::kCalculateButton); }
+  QPushButton* DateListButton() const { return Control<QPushButton>(RemainingScreen::Names::kDateListButton); }
+  QPushButton* ReportButton() const { return Control<QPushButton>(RemainingScreen::Names::kReportButton); }
+  QLabel* Prompt() const { return Control<QLabel>(RemainingScreen::Names::kPrompt); }
   QString DatesPath() const { return ConsultationDatesPath(paths.settings_dir); }
   QByteArray DatesBytes() const { return ReadAll(DatesPath()); }
   QString ListPath() const { return QDir(paths.data_dir).filePath(QString::fromUtf8(kMedicineFileName)); }
@@ -170,10 +182,10 @@ class RemainingScreenTest : public QObject {
     QCOMPARE(f.DatesBytes(), DatesFile("2024/05/01", "2024/05/04", "2024/06/01", ""));
     QCOMPARE((QStringList{f.Field(1)->text(), f.Field(2)->text(), f.Field(3)->text(), f.Field(4)->text()}),
              (QStringList{"2024/05/01", "2024/05/04", "2024/06/01", ""}));
-    QCOMPARE(f.screen->DateFieldCaption(4)->text(), QStringLiteral("診察日\n間隔(週)"));
+    QCOMPARE(f.Caption(4)->text(), QStringLiteral("診察日\n間隔(週)"));
     QCOMPARE(f.screen->HospitalText(), QStringLiteral("処方病院名を選択"));
-    QVERIFY(!f.screen->Panel()->isVisible());
-    QCOMPARE(f.screen->DateListButton()->text(), QStringLiteral("日付入力リスト表示"));
+    QVERIFY(!f.Panel()->isVisible());
+    QCOMPARE(f.DateListButton()->text(), QStringLiteral("日付入力リスト表示"));
     QVERIFY(f.dialogs.shown.empty());
 
     // Opened again another day: the file is read, not made anew.
@@ -190,7 +202,7 @@ class RemainingScreenTest : public QObject {
     QCOMPARE(f.Table()->Rows(), 2);
     QCOMPARE(f.screen->MedicineRows(), 0);
     f.SetDates("2024/05/01", "2024/05/15", "2024/06/12");
-    QTest::mouseClick(f.screen->CalculateButton(), Qt::LeftButton);
+    QTest::mouseClick(f.CalculateButton(), Qt::LeftButton);
     // The empty row stands for no medicine: nothing is calculated into it.
     QCOMPARE(f.Row(1, 0, 15).join(QString()), QString());
     QCOMPARE(f.Field(4)->text(), QStringLiteral("4.0"));
@@ -203,11 +215,11 @@ class RemainingScreenTest : public QObject {
     Fixture f({{"薬A", "1", "0", "1", "0", "20", "A"}, {"薬B", "1", "0", "1", "0", "40", "A"}, kThree[2]});
     f.Open();
     f.SetDates("2024/05/01", "2024/05/15", "2024/06/12");
-    QTest::mouseClick(f.screen->DateListButton(), Qt::LeftButton);
-    QVERIFY(f.screen->Panel()->isVisible());
-    QCOMPARE(f.screen->DateListButton()->text(), QStringLiteral("入力リスト非表示"));
+    QTest::mouseClick(f.DateListButton(), Qt::LeftButton);
+    QVERIFY(f.Panel()->isVisible());
+    QCOMPARE(f.DateListButton()->text(), QStringLiteral("入力リスト非表示"));
     f.waiter.asked.clear();
-    QTest::mouseClick(f.screen->Panel()->CalculateButton(), Qt::LeftButton);
+    QTest::mouseClick(f.Panel()->CalculateButton(), Qt::LeftButton);
     QCOMPARE(f.Row(1, 10, 14), (QStringList{"2024/05/11", "84", "92", "46", "6.6"}));
     QCOMPARE(f.Table()->ForeColor(1, 10), kRed);
     QCOMPARE(f.Row(2, 10, 14), (QStringList{"2024/05/21", "84", "72", "36", "5.1"}));
@@ -217,8 +229,8 @@ class RemainingScreenTest : public QObject {
     QCOMPARE(f.Table()->Text(3, 0), QStringLiteral("3"));
     // Then the panel goes away.
     QCOMPARE(f.waiter.asked, (std::vector<double>{0.5}));
-    QVERIFY(!f.screen->Panel()->isVisible());
-    QCOMPARE(f.screen->DateListButton()->text(), QStringLiteral("日付入力リスト表示"));
+    QVERIFY(!f.Panel()->isVisible());
+    QCOMPARE(f.DateListButton()->text(), QStringLiteral("日付入力リスト表示"));
     QVERIFY(f.dialogs.shown.empty());
   }
 
@@ -246,7 +258,7 @@ class RemainingScreenTest : public QObject {
     f.Field(4)->setText(QStringLiteral("9.9"));
     f.waiter.asked.clear();
     f.waiter.timed.clear();
-    QTest::mouseClick(f.screen->CalculateButton(), Qt::LeftButton);
+    QTest::mouseClick(f.CalculateButton(), Qt::LeftButton);
     QVERIFY(f.waiter.asked.empty());
     if (!told.isEmpty()) {
       QCOMPARE(f.dialogs.Told(), QStringList{told + QStringLiteral("\r  \r処理を中止します。\r  \r")});
@@ -254,11 +266,11 @@ class RemainingScreenTest : public QObject {
       QVERIFY(f.waiter.timed.empty());
     } else {
       QVERIFY(f.dialogs.shown.empty());
-      QCOMPARE(f.screen->PromptBox()->text(), prompt);
+      QCOMPARE(f.Prompt()->text(), prompt);
       QCOMPARE(f.waiter.timed, (std::vector<double>{1.0}));
-      QVERIFY(f.screen->PromptBox()->isVisible());
+      QVERIFY(f.Prompt()->isVisible());
       f.waiter.RunTimers();
-      QVERIFY(!f.screen->PromptBox()->isVisible());
+      QVERIFY(!f.Prompt()->isVisible());
     }
     for (int r = 1; r <= 3; ++r) QCOMPARE(f.Row(r, 10, 14).join(QString()), QString());
     QCOMPARE(f.Field(4)->text(), QStringLiteral("9.9"));
@@ -292,13 +304,13 @@ class RemainingScreenTest : public QObject {
     f.waiter.asked.clear();
     f.waiter.timed.clear();
     f.Enter(2, QStringLiteral("5月３２日"));
-    QCOMPARE(f.screen->PromptBox()->text(), QStringLiteral("次回の診察日を入力してください。"));
+    QCOMPARE(f.Prompt()->text(), QStringLiteral("次回の診察日を入力してください。"));
     QVERIFY(f.waiter.asked.empty());
     QCOMPARE(f.waiter.timed, (std::vector<double>{1.0}));
     QCOMPARE(f.Field(2)->text(), QStringLiteral("5月３２日"));  // kept as typed
     QCOMPARE(f.DatesBytes(), saved);
     f.Enter(4, QStringLiteral("六"));
-    QCOMPARE(f.screen->PromptBox()->text(), QStringLiteral("次回から次々回の週間隔を入力してください。"));
+    QCOMPARE(f.Prompt()->text(), QStringLiteral("次回から次々回の週間隔を入力してください。"));
     QCOMPARE(f.DatesBytes(), saved);
 
     // Esc empties a field.
@@ -316,11 +328,11 @@ class RemainingScreenTest : public QObject {
     QCOMPARE(f.Field(1)->text(), QStringLiteral("2024/05/01"));
     QCOMPARE(f.Field(2)->text(), QStringLiteral("2024/05/15"));
     QVERIFY(f.Field(3)->text().isEmpty());
-    QCOMPARE(f.screen->PromptBox()->text(), QStringLiteral("次々回の診察日を入力してください。"));
+    QCOMPARE(f.Prompt()->text(), QStringLiteral("次々回の診察日を入力してください。"));
     QVERIFY(f.dialogs.shown.empty());
     // The calculation asks for it as well, and computes nothing.
-    QTest::mouseClick(f.screen->CalculateButton(), Qt::LeftButton);
-    QCOMPARE(f.screen->PromptBox()->text(), QStringLiteral("次々回の診察日を入力してください。"));
+    QTest::mouseClick(f.CalculateButton(), Qt::LeftButton);
+    QCOMPARE(f.Prompt()->text(), QStringLiteral("次々回の診察日を入力してください。"));
     QVERIFY(f.Table()->Text(1, 10).isEmpty());
   }
 
@@ -331,11 +343,11 @@ class RemainingScreenTest : public QObject {
     f.Open();
     f.SetDates("2024/05/01", "2024/05/15", "2024/06/12");
     ClickField(f.Field(2));
-    QVERIFY(f.screen->Panel()->isVisible());
+    QVERIFY(f.Panel()->isVisible());
     QCOMPARE(f.screen->ActiveField(), 2);
-    QCOMPARE(f.screen->Panel()->Instruction()->text(), QStringLiteral("次回診察日のセルをクリックしてください。"));
-    QCOMPARE(f.screen->DateFieldCaption(2)->palette().color(QPalette::WindowText), kRed);
-    QCOMPARE(f.screen->DateFieldCaption(1)->palette().color(QPalette::WindowText), kBlack);
+    QCOMPARE(f.Panel()->Instruction()->text(), QStringLiteral("次回診察日のセルをクリックしてください。"));
+    QCOMPARE(f.Caption(2)->palette().color(QPalette::WindowText), kRed);
+    QCOMPARE(f.Caption(1)->palette().color(QPalette::WindowText), kBlack);
     Grid* list = f.List();
     QCOMPARE(list->Text(0, 0), QStringLiteral("診察日　日付"));
     QCOMPARE(list->Text(0, 4), QStringLiteral("日付間隔"));
@@ -375,12 +387,12 @@ class RemainingScreenTest : public QObject {
     QCOMPARE(f.Field(2)->text(), QStringLiteral("2024/05/20"));
 
     // With field 4 active, a click in the list does nothing; field 4 opens no list.
-    QTest::mouseClick(f.screen->DateListButton(), Qt::LeftButton);
-    QVERIFY(!f.screen->Panel()->isVisible());
+    QTest::mouseClick(f.DateListButton(), Qt::LeftButton);
+    QVERIFY(!f.Panel()->isVisible());
     ClickField(f.Field(4));
     QCOMPARE(f.screen->ActiveField(), 4);
-    QVERIFY(!f.screen->Panel()->isVisible());
-    QTest::mouseClick(f.screen->DateListButton(), Qt::LeftButton);
+    QVERIFY(!f.Panel()->isVisible());
+    QTest::mouseClick(f.DateListButton(), Qt::LeftButton);
     const QByteArray saved = f.DatesBytes();
     ClickGridCell(list, 60, 1);
     QCOMPARE(f.Field(2)->text(), QStringLiteral("2024/05/20"));
@@ -418,7 +430,7 @@ class RemainingScreenTest : public QObject {
   void HospitalFilter() {
     Fixture f(kThree);
     f.Open();
-    QComboBox* selector = f.screen->HospitalSelector();
+    QComboBox* selector = f.HospitalSelector();
     QStringList entries;
     for (int i = 0; i < selector->count(); ++i) entries << selector->itemText(i);
     QCOMPARE(entries, (QStringList{"全病院", "双葉クリニック", "中央病院"}));
@@ -474,7 +486,7 @@ class RemainingScreenTest : public QObject {
     Fixture f(kThree);
     f.Open();
     f.SetDates("2024/05/01", "2024/05/15", "2024/06/12");
-    QTest::mouseClick(f.screen->CalculateButton(), Qt::LeftButton);
+    QTest::mouseClick(f.CalculateButton(), Qt::LeftButton);
     QCOMPARE(f.Table()->Text(1, 12), QStringLiteral("92"));
     TypeIntoGridCell(f.Table(), 1, 3, QStringLiteral("１"));
     QCOMPARE(f.Table()->Text(1, 3), QStringLiteral("1"));
@@ -482,7 +494,7 @@ class RemainingScreenTest : public QObject {
     QCOMPARE(f.Row(1, 10, 14).join(QString()), QString());
     QCOMPARE(f.Record(1).CountNoon, QStringLiteral("1"));
     QCOMPARE(f.Row(2, 10, 14), (QStringList{"2024/05/14", "126", "128", "43", "6.1"}));
-    QTest::mouseClick(f.screen->CalculateButton(), Qt::LeftButton);
+    QTest::mouseClick(f.CalculateButton(), Qt::LeftButton);
     QCOMPARE(f.Row(1, 10, 14), (QStringList{"2024/05/07", "126", "148", "49", "7.0"}));
   }
 
@@ -546,8 +558,8 @@ class RemainingScreenTest : public QObject {
     f.clock.Set(QDateTime(QDate(2024, 5, 15), QTime(9, 30)));
     f.Open();
     f.SetDates("2024/05/01", "2024/05/15", "2024/06/12");
-    QTest::mouseClick(f.screen->CalculateButton(), Qt::LeftButton);
-    QTest::mouseClick(f.screen->ReportButton(), Qt::LeftButton);
+    QTest::mouseClick(f.CalculateButton(), Qt::LeftButton);
+    QTest::mouseClick(f.ReportButton(), Qt::LeftButton);
     const QString path = f.paths.ExportDir() + QStringLiteral("全病院2024_05_15_001.xls");
     QCOMPARE(f.shell.opened, QStringList{path});
     QVERIFY(f.dialogs.shown.empty());
@@ -587,12 +599,12 @@ class RemainingScreenTest : public QObject {
 
     // The next reports of the day take the next numbers; a deleted one's
     // number is the lowest free one again.
-    QTest::mouseClick(f.screen->ReportButton(), Qt::LeftButton);
-    QTest::mouseClick(f.screen->ReportButton(), Qt::LeftButton);
+    QTest::mouseClick(f.ReportButton(), Qt::LeftButton);
+    QTest::mouseClick(f.ReportButton(), Qt::LeftButton);
     QCOMPARE(f.shell.opened.mid(1), (QStringList{f.paths.ExportDir() + QStringLiteral("全病院2024_05_15_002.xls"),
                                                  f.paths.ExportDir() + QStringLiteral("全病院2024_05_15_003.xls")}));
     QVERIFY(QFile::remove(path));
-    QTest::mouseClick(f.screen->ReportButton(), Qt::LeftButton);
+    QTest::mouseClick(f.ReportButton(), Qt::LeftButton);
     QCOMPARE(f.shell.opened.last(), path);
     QVERIFY2(ReadWorkbook(path, &sheet, &error), qPrintable(error));
     QCOMPARE(SheetText(sheet, 3, 0), QStringLiteral("ファイル名：全病院2024_05_15_001.xls"));
@@ -616,20 +628,20 @@ class RemainingScreenTest : public QObject {
     f.clock.Set(QDateTime(QDate(2024, 5, 15), QTime(9, 30)));
     f.Open();
     f.SetDates("2024/05/01", "2024/05/15", "2024/06/12");
-    QTest::mouseClick(f.screen->CalculateButton(), Qt::LeftButton);
+    QTest::mouseClick(f.CalculateButton(), Qt::LeftButton);
     QVERIFY(!f.Table()->Text(1, 10).isEmpty());
     f.Field(field)->setText(text);
     for (int r = 1; r <= 3; ++r) QCOMPARE(f.Row(r, 10, 14), QStringList(5, QString()));
-    QTest::mouseClick(f.screen->ReportButton(), Qt::LeftButton);
+    QTest::mouseClick(f.ReportButton(), Qt::LeftButton);
     QCOMPARE(f.dialogs.Told().size(), 1);
     QVERIFY2(f.dialogs.Told().first().contains(QStringLiteral("「処方数計算」を押してから")),
              qPrintable(f.dialogs.Told().first()));
     QVERIFY(f.shell.opened.isEmpty());
     QVERIFY(QDir(f.paths.ExportDir()).entryList({"*.xls"}).isEmpty());
     // Calculated again, the figures and the report are back.
-    QTest::mouseClick(f.screen->CalculateButton(), Qt::LeftButton);
+    QTest::mouseClick(f.CalculateButton(), Qt::LeftButton);
     QVERIFY(!f.Table()->Text(1, 10).isEmpty());
-    QTest::mouseClick(f.screen->ReportButton(), Qt::LeftButton);
+    QTest::mouseClick(f.ReportButton(), Qt::LeftButton);
     QCOMPARE(f.shell.opened.size(), 1);
   }
 
@@ -639,11 +651,11 @@ class RemainingScreenTest : public QObject {
     Fixture f(kThree);
     f.clock.Set(QDateTime(QDate(2024, 5, 15), QTime(9, 30)));
     f.Open();
-    QComboBox* selector = f.screen->HospitalSelector();
+    QComboBox* selector = f.HospitalSelector();
     selector->setCurrentIndex(1);
     Q_EMIT selector->activated(1);
-    QTest::mouseClick(f.screen->CalculateButton(), Qt::LeftButton);
-    QTest::mouseClick(f.screen->ReportButton(), Qt::LeftButton);
+    QTest::mouseClick(f.CalculateButton(), Qt::LeftButton);
+    QTest::mouseClick(f.ReportButton(), Qt::LeftButton);
     const QString path = f.paths.ExportDir() + QStringLiteral("双葉クリニック2024_05_15_001.xls");
     QCOMPARE(f.shell.opened, QStringList{path});
     QJsonObject sheet;
@@ -665,9 +677,9 @@ class RemainingScreenTest : public QObject {
     QString folder = f.paths.ExportDir();
     folder.chop(1);
     QVERIFY(WriteRaw(folder, "not a folder"));
-    QTest::mouseClick(f.screen->CalculateButton(), Qt::LeftButton);
+    QTest::mouseClick(f.CalculateButton(), Qt::LeftButton);
     f.dialogs.shown.clear();
-    QTest::mouseClick(f.screen->ReportButton(), Qt::LeftButton);
+    QTest::mouseClick(f.ReportButton(), Qt::LeftButton);
     QCOMPARE(f.dialogs.shown.size(), size_t(1));
     QCOMPARE(f.dialogs.shown[0].title, QStringLiteral("エラー発生表示"));
     QVERIFY(f.dialogs.shown[0].text.contains(QStringLiteral("エクセル出力")));
@@ -678,8 +690,8 @@ class RemainingScreenTest : public QObject {
   void PanelCanBeDragged() {
     Fixture f(kThree);
     f.Open();
-    QTest::mouseClick(f.screen->DateListButton(), Qt::LeftButton);
-    DateListPanel* panel = f.screen->Panel();
+    QTest::mouseClick(f.DateListButton(), Qt::LeftButton);
+    DateListPanel* panel = f.Panel();
     const QPoint start = panel->pos();
     QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(20, 8));
     QMouseEvent move(QEvent::MouseMove, QPointF(20 - 100, 8 + 40), panel->mapToGlobal(QPointF(20 - 100, 8 + 40)),
@@ -690,13 +702,13 @@ class RemainingScreenTest : public QObject {
     // Escape puts it away.
     QTest::keyClick(panel, Qt::Key_Escape);
     QVERIFY(!panel->isVisible());
-    QCOMPARE(f.screen->DateListButton()->text(), QStringLiteral("日付入力リスト表示"));
+    QCOMPARE(f.DateListButton()->text(), QStringLiteral("日付入力リスト表示"));
   }
 
   void HoverHelp() {
     Fixture f(kThree);
     f.Open();
-    QTest::mouseClick(f.screen->DateListButton(), Qt::LeftButton);
+    QTest::mouseClick(f.DateListButton(), Qt::LeftButton);
     HoverProbe probe;
     QCOMPARE(probe.Over(f.Field(1)), QStringLiteral("残薬数を数えた日を入力します。"));
     QCOMPARE(probe.Over(f.Field(2)), QStringLiteral("次回診察する日を入力します。"));
@@ -704,19 +716,19 @@ class RemainingScreenTest : public QObject {
              QStringLiteral("次々回診察する日を入力します。次回との日付差で処方依頼数を計算します。"));
     QCOMPARE(probe.Over(f.Field(4)),
              QStringLiteral("次回と次々回の日付差を週で表示します。入力すると次々回診察日を再計算します。"));
-    QCOMPARE(probe.Over(f.screen->DateListButton()), QStringLiteral("カレンダーの表示／非表示を切り換えます。"));
+    QCOMPARE(probe.Over(f.DateListButton()), QStringLiteral("カレンダーの表示／非表示を切り換えます。"));
     const QString calculate =
         QStringLiteral("入力された残薬数と日付から　残薬がゼロ日,必要数および残薬を引いた処方依頼数を計算します。");
-    QCOMPARE(probe.Over(f.screen->CalculateButton()), calculate);
-    QCOMPARE(probe.Over(f.screen->Panel()->CalculateButton()), calculate);
-    QCOMPARE(probe.Over(f.screen->Panel()), QStringLiteral("この画面移動できます。"));
-    QCOMPARE(probe.Over(f.screen->findChild<QLabel*>(QStringLiteral("Label1_5"))),
+    QCOMPARE(probe.Over(f.CalculateButton()), calculate);
+    QCOMPARE(probe.Over(f.Panel()->CalculateButton()), calculate);
+    QCOMPARE(probe.Over(f.Panel()), QStringLiteral("この画面移動できます。"));
+    QCOMPARE(probe.Over(f.Control<QLabel>(RemainingScreen::Names::kHospitalCaption)),
              QStringLiteral("処方した病院名を選択"));
-    QCOMPARE(probe.Over(f.screen->ReportButton()),
+    QCOMPARE(probe.Over(f.ReportButton()),
              QStringLiteral(
                  "処方病院ごとにエクセル形式で表示画面を出力します。印刷時の装飾はエクセル側で対応してください。"));
     QCOMPARE(probe.Over(f.Field(1)), QStringLiteral("残薬数を数えた日を入力します。"));
-    QCOMPARE(probe.Over(f.screen->DateFieldCaption(1)), QString());
+    QCOMPARE(probe.Over(f.Caption(1)), QString());
     QCOMPARE(probe.Over(f.Field(1)), QStringLiteral("残薬数を数えた日を入力します。"));
     QCOMPARE(probe.Over(f.Table()->findChild<QTableView*>(QStringLiteral("gridView"))->viewport()), QString());
     QCOMPARE(probe.Over(f.Field(1)), QStringLiteral("残薬数を数えた日を入力します。"));
@@ -729,7 +741,7 @@ class RemainingScreenTest : public QObject {
     f.Open();
     for (int k = 1; k <= 4; ++k) QVERIFY(!f.Field(k)->accessibleName().isEmpty());
     QCOMPARE(f.Field(4)->accessibleName(), QStringLiteral("診察日間隔(週)"));
-    QCOMPARE(f.screen->HospitalSelector()->accessibleName(), QStringLiteral("処方病院名"));
+    QCOMPARE(f.HospitalSelector()->accessibleName(), QStringLiteral("処方病院名"));
     f.screen->activateWindow();
     f.Field(1)->setFocus();
     QStringList order;
@@ -740,7 +752,7 @@ class RemainingScreenTest : public QObject {
     QCOMPARE(order, (QStringList{"Text1_2", "Text1_3", "Text1_4", "Command2", "Command1_0", "Combo1", "Command3",
                                  "gridView"}));
     // Tab into a date field opens the list as a click does.
-    QVERIFY(f.screen->Panel()->isVisible());
+    QVERIFY(f.Panel()->isVisible());
     QCOMPARE(f.screen->ActiveField(), 4);
   }
 };

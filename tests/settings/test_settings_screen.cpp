@@ -27,6 +27,7 @@
 #include "support/data_fixture.h"
 #include "support/fakes.h"
 #include "support/files.h"
+#include "support/find_control.h"
 #include "support/grid_input.h"
 #include "support/hover_probe.h"
 #include "support/xls_reader.h"
@@ -40,6 +41,19 @@ QString Lines(std::initializer_list<QString> lines) { return LinesNotice(lines, 
 
 const QString kProgram = QStringLiteral("/opt/ヤクトキ/yakutoki");
 const QString kIcon = QStringLiteral("/opt/ヤクトキ/yakutoki.png");
+
+QPushButton* UpButton(const RomajiPanel* panel) {
+  return FindControl<QPushButton>(panel, RomajiPanel::Names::kUpButton);
+}
+QPushButton* DownButton(const RomajiPanel* panel) {
+  return FindControl<QPushButton>(panel, RomajiPanel::Names::kDownButton);
+}
+RomajiPicture* PictureOf(const RomajiPanel* panel) {
+  return FindControl<RomajiPicture>(panel, RomajiPanel::Names::kPicture);
+}
+QWidget* PictureWindow(const RomajiPanel* panel) {
+  return FindControl<QWidget>(panel, RomajiPanel::Names::kPictureWindow);
+}
 
 // A program directory with a day file, an autostart folder of its own, and
 // the screen over them as the main window shows it.
@@ -67,8 +81,20 @@ struct Fixture {
   }
   QString AutostartDir() const { return home.filePath(QStringLiteral(".config/autostart")); }
   QString Entry() const { return autostart->EntryPath(); }
-  QString Caption() const { return screen->StartupButton()->text(); }
-  RomajiPanel* Romaji() const { return screen->Romaji(); }
+  template <typename T>
+  T* Control(const QString& name) const {
+    return FindControl<T>(screen.get(), name);
+  }
+  QPushButton* AllDataButton() const { return Control<QPushButton>(SettingsScreen::Names::kAllDataButton); }
+  QPushButton* StartupButton() const { return Control<QPushButton>(SettingsScreen::Names::kStartupButton); }
+  QPushButton* RomajiButton() const { return Control<QPushButton>(SettingsScreen::Names::kRomajiButton); }
+  QPushButton* EditorButton() const { return Control<QPushButton>(SettingsScreen::Names::kEditorButton); }
+  QPushButton* ExportButton() const { return Control<QPushButton>(SettingsScreen::Names::kExportButton); }
+  Grid* AllDataGrid() const { return Control<Grid>(SettingsScreen::Names::kAllDataGrid); }
+  EventEditor* Editor() const { return Control<EventEditor>(SettingsScreen::Names::kEditor); }
+  QWidget* Options() const { return Control<QWidget>(SettingsScreen::Names::kOptions); }
+  QString Caption() const { return StartupButton()->text(); }
+  RomajiPanel* Romaji() const { return Control<RomajiPanel>(RomajiPanel::Names::kPanel); }
   QString ExportPath() const { return data.Paths().ExportDir() + QStringLiteral("全データ出力.xls"); }
   bool NothingUnscripted() const { return dialogs.unscripted.isEmpty(); }
 };
@@ -98,7 +124,7 @@ class SettingsScreenTest : public QObject {
     Fixture f;
     f.screen->StartupShortcut(QStringLiteral("検査"));
     f.dialogs.next_answers = {true};
-    f.screen->StartupButton()->click();
+    f.StartupButton()->click();
     QCOMPARE(f.dialogs.Asked(), QStringList{LinesNotice({QStringLiteral("このアプリをスタートアップに登録できます。"),
                                                          QStringLiteral("実行しますか?")},
                                                         Dialogs::Icon::kQuestion)
@@ -111,7 +137,7 @@ class SettingsScreenTest : public QObject {
 
     f.dialogs.shown.clear();
     f.dialogs.next_answers = {true};
-    f.screen->StartupButton()->click();
+    f.StartupButton()->click();
     QCOMPARE(f.dialogs.Asked(),
              QStringList{LinesNotice({QStringLiteral("スタートアップからこのアプリの登録を解除できます。"),
                                       QStringLiteral("実行しますか?")},
@@ -132,7 +158,7 @@ class SettingsScreenTest : public QObject {
     // The caption was set before the entry appeared.
     QCOMPARE(f.Caption(), QStringLiteral("スタートアップへ登録"));
     f.dialogs.next_answers = {true};
-    f.screen->StartupButton()->click();
+    f.StartupButton()->click();
     QCOMPARE(f.Caption(), QStringLiteral("スタートアップから解除"));
     QCOMPARE(ReadAll(f.Entry()), XdgAutostart::EntryText(kProgram, kIcon, f.home.path()));
 
@@ -159,7 +185,7 @@ class SettingsScreenTest : public QObject {
     f.screen->StartupShortcut(QStringLiteral("検査"));
     const QString caption = f.Caption();
     f.dialogs.next_answers = {false};
-    f.screen->StartupButton()->click();
+    f.StartupButton()->click();
     QCOMPARE(f.dialogs.shown.size(), size_t(1));  // the question, nothing after it
     QCOMPARE(f.Caption(), caption);
     QCOMPARE(QFileInfo::exists(f.Entry()), registered);
@@ -172,11 +198,11 @@ class SettingsScreenTest : public QObject {
   void EntryDeletedByHandThenRemove() {
     Fixture f;
     f.dialogs.next_answers = {true};
-    f.screen->StartupButton()->click();
+    f.StartupButton()->click();
     QCOMPARE(f.Caption(), QStringLiteral("スタートアップから解除"));
     QVERIFY(QFile::remove(f.Entry()));
     f.dialogs.shown.clear();
-    f.screen->StartupButton()->click();
+    f.StartupButton()->click();
     QCOMPARE(f.dialogs.Told(),
              QStringList{Lines({QStringLiteral("このアプリはスタートアップに登録されていません。")})});
     QCOMPARE(f.dialogs.shown.size(), size_t(1));
@@ -193,7 +219,7 @@ class SettingsScreenTest : public QObject {
     QVERIFY(QDir().mkpath(f.home.filePath(QStringLiteral(".config"))));
     QVERIFY(WriteRaw(f.AutostartDir(), "in the way"));
     f.dialogs.next_answers = {true};
-    f.screen->StartupButton()->click();
+    f.StartupButton()->click();
     QCOMPARE(f.dialogs.shown.size(), size_t(2));
     QCOMPARE(f.dialogs.shown[1].title, kErrorReportTitle);
     QVERIFY2(f.dialogs.shown[1].text.contains(QStringLiteral("スタートアップ登録")),
@@ -207,7 +233,7 @@ class SettingsScreenTest : public QObject {
     QCOMPARE(f.Caption(), QStringLiteral("スタートアップから解除"));
     f.dialogs.shown.clear();
     f.dialogs.next_answers = {true};
-    f.screen->StartupButton()->click();
+    f.StartupButton()->click();
     QCOMPARE(f.dialogs.shown.size(), size_t(2));
     QCOMPARE(f.dialogs.shown[1].title, kErrorReportTitle);
     QVERIFY(!f.dialogs.Told().contains(Lines({QStringLiteral("登録を解除しました。")})));
@@ -222,14 +248,14 @@ class SettingsScreenTest : public QObject {
     QVERIFY(f.Romaji()->isVisible());
     QCOMPARE(TwipsPos(f.Romaji()), QPoint(6840, 240));
     QCOMPARE(f.Romaji()->size(), QSize(Twips(10455), Twips(8355)));
-    QVERIFY(f.screen->Editor()->isVisible());
-    QCOMPARE(TwipsPos(f.screen->Editor()), QPoint(2880, 240));
+    QVERIFY(f.Editor()->isVisible());
+    QCOMPARE(TwipsPos(f.Editor()), QPoint(2880, 240));
     // Side by side, neither over the other.
-    QVERIFY(f.screen->Editor()->geometry().right() < f.Romaji()->x());
-    QVERIFY(!f.screen->AllDataGrid()->isVisible());
-    QVERIFY(!f.screen->ExportButton()->isVisible());
-    QVERIFY(!f.screen->Editor()->KindPicker()->isVisible());
-    QVERIFY(!f.screen->Options()->isVisible());
+    QVERIFY(f.Editor()->geometry().right() < f.Romaji()->x());
+    QVERIFY(!f.AllDataGrid()->isVisible());
+    QVERIFY(!f.ExportButton()->isVisible());
+    QVERIFY(!f.Editor()->KindPicker()->isVisible());
+    QVERIFY(!f.Options()->isVisible());
   }
 
   // Each button's effect on the panels, from the first opening on.
@@ -258,24 +284,24 @@ class SettingsScreenTest : public QObject {
     QFETCH(bool, list);
     Fixture f;
     for (QChar p : presses) {
-      if (p == u'a') f.screen->AllDataButton()->click();
-      if (p == u'e') f.screen->EditorButton()->click();
-      if (p == u'r') f.screen->RomajiButton()->click();
+      if (p == u'a') f.AllDataButton()->click();
+      if (p == u'e') f.EditorButton()->click();
+      if (p == u'r') f.RomajiButton()->click();
       if (p == u's') {
         f.dialogs.next_answers = {false};
-        f.screen->StartupButton()->click();
+        f.StartupButton()->click();
       }
     }
     QCOMPARE(f.Romaji()->isVisible(), romaji >= 0);
     if (romaji >= 0) QCOMPARE(PixelsToTwips(f.Romaji()->x()), romaji);
-    QCOMPARE(f.screen->Editor()->isVisible(), editor >= 0);
-    if (editor >= 0) QCOMPARE(TwipsPos(f.screen->Editor()), QPoint(editor, 360));
-    QCOMPARE(f.screen->AllDataGrid()->isVisible(), list);
-    QCOMPARE(f.screen->ExportButton()->isVisible(), list);
-    QVERIFY(!f.screen->Editor()->KindPicker()->isVisible());
-    if (romaji >= 0 && editor >= 0) QVERIFY(f.screen->Editor()->geometry().right() < f.Romaji()->x());
+    QCOMPARE(f.Editor()->isVisible(), editor >= 0);
+    if (editor >= 0) QCOMPARE(TwipsPos(f.Editor()), QPoint(editor, 360));
+    QCOMPARE(f.AllDataGrid()->isVisible(), list);
+    QCOMPARE(f.ExportButton()->isVisible(), list);
+    QVERIFY(!f.Editor()->KindPicker()->isVisible());
+    if (romaji >= 0 && editor >= 0) QVERIFY(f.Editor()->geometry().right() < f.Romaji()->x());
     // Alone, the editor has the room for longer events.
-    if (romaji < 0 && editor >= 0) QCOMPARE(f.screen->Editor()->width(), Twips(4600));
+    if (romaji < 0 && editor >= 0) QCOMPARE(f.Editor()->width(), Twips(4600));
   }
 
   // The kind picker comes up just right of the editor, over the romaji
@@ -284,7 +310,7 @@ class SettingsScreenTest : public QObject {
     Fixture f;
     f.screen->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.screen.get()));
-    EventEditor* editor = f.screen->Editor();
+    EventEditor* editor = f.Editor();
     QListWidget* picker = editor->KindPicker();
     ClickGridCell(editor->EditorGrid(), 3, 2);
     QVERIFY(picker->isVisible());
@@ -297,26 +323,26 @@ class SettingsScreenTest : public QObject {
     QTest::mouseClick(picker->viewport(), Qt::LeftButton, {}, picker->visualItemRect(picker->item(3)).center());
     QCOMPARE(editor->EditorGrid()->Text(3, 2), QStringLiteral("その他"));
     QVERIFY(picker->isVisible());
-    f.Romaji()->PictureWindow()->setFocus();
+    PictureWindow(f.Romaji())->setFocus();
     QVERIFY(!picker->isVisible());
   }
 
   void HoverTexts() {
     Fixture f;
     HoverProbe hover;
-    f.screen->AllDataButton()->click();
-    QCOMPARE(hover.Over(f.screen->AllDataButton()), QStringLiteral("服薬実績、１行日記の全データを表示します。"));
-    QCOMPARE(hover.Over(f.screen->StartupButton()),
+    f.AllDataButton()->click();
+    QCOMPARE(hover.Over(f.AllDataButton()), QStringLiteral("服薬実績、１行日記の全データを表示します。"));
+    QCOMPARE(hover.Over(f.StartupButton()),
              QStringLiteral("このアプリをPC起動時に自動的に実行するように設定および解除します。"));
-    QCOMPARE(hover.Over(f.screen->RomajiButton()),
+    QCOMPARE(hover.Over(f.RomajiButton()),
              QStringLiteral("ヘボン式ローマ字綴方表を表示します。おくすりリストの検索時、濁音、半濁音、吃音に迷ったとき"
                             "参照してください。"));
-    QCOMPARE(hover.Over(f.screen->EditorButton()), QStringLiteral("記念日などのイベントを修正、登録できます。"));
+    QCOMPARE(hover.Over(f.EditorButton()), QStringLiteral("記念日などのイベントを修正、登録できます。"));
     QCOMPARE(hover.Over(f.screen.get(), QPoint(Twips(1000), Twips(8000))), QString());
-    f.screen->RomajiButton()->click();
-    for (QPushButton* b : {f.Romaji()->UpButton(), f.Romaji()->DownButton()})
+    f.RomajiButton()->click();
+    for (QPushButton* b : {UpButton(f.Romaji()), DownButton(f.Romaji())})
       QCOMPARE(hover.Over(b), QStringLiteral("画像を上下に移動します。+Shiftで大きく移動できます。"));
-    QCOMPARE(hover.Over(f.Romaji()->PictureWindow(), QPoint(100, 100)), QString());
+    QCOMPARE(hover.Over(PictureWindow(f.Romaji()), QPoint(100, 100)), QString());
   }
 
   // ------------------------------------------------ romaji picture
@@ -349,24 +375,24 @@ class SettingsScreenTest : public QObject {
     RomajiPanel* panel = f.Romaji();
     QCOMPARE(panel->Position(), 0);
     for (int i = 0; i < 30; ++i) {
-      QTest::mousePress(panel->UpButton(), Qt::LeftButton);
-      QTest::mouseRelease(panel->UpButton(), Qt::LeftButton);
+      QTest::mousePress(UpButton(panel), Qt::LeftButton);
+      QTest::mouseRelease(UpButton(panel), Qt::LeftButton);
       if (i == 23) QCOMPARE(panel->Position(), -15360);
     }
     QCOMPARE(panel->Position(), -15360);
-    QCOMPARE(panel->Picture()->y(), Twips(-15360));
+    QCOMPARE(PictureOf(panel)->y(), Twips(-15360));
     // The picture's last line of text (down to pixel row 1545 of its 1580)
     // is in the window there.
-    const int last_text = panel->Picture()->y() + panel->Picture()->height() * 1545 / 1580;
-    QVERIFY2(last_text <= panel->PictureWindow()->height(),
-             qPrintable(QStringLiteral("%1 > %2").arg(last_text).arg(panel->PictureWindow()->height())));
+    const int last_text = PictureOf(panel)->y() + PictureOf(panel)->height() * 1545 / 1580;
+    QVERIFY2(last_text <= PictureWindow(panel)->height(),
+             qPrintable(QStringLiteral("%1 > %2").arg(last_text).arg(PictureWindow(panel)->height())));
     for (int i = 0; i < 30; ++i) {
-      QTest::mousePress(panel->DownButton(), i % 2 ? Qt::RightButton : Qt::LeftButton);
-      QTest::mouseRelease(panel->DownButton(), i % 2 ? Qt::RightButton : Qt::LeftButton);
+      QTest::mousePress(DownButton(panel), i % 2 ? Qt::RightButton : Qt::LeftButton);
+      QTest::mouseRelease(DownButton(panel), i % 2 ? Qt::RightButton : Qt::LeftButton);
       if (i == 24) QCOMPARE(panel->Position(), 640);
     }
     QCOMPARE(panel->Position(), 640);
-    QCOMPARE(panel->Picture()->y(), Twips(640));
+    QCOMPARE(PictureOf(panel)->y(), Twips(640));
   }
 
   void ModifiersMakeBigSteps_data() {
@@ -381,8 +407,8 @@ class SettingsScreenTest : public QObject {
     QFETCH(int, modifiers);
     QFETCH(int, to);
     Fixture f;
-    QTest::mousePress(f.Romaji()->UpButton(), Qt::LeftButton, Qt::KeyboardModifiers(modifiers));
-    QTest::mouseRelease(f.Romaji()->UpButton(), Qt::LeftButton, Qt::KeyboardModifiers(modifiers));
+    QTest::mousePress(UpButton(f.Romaji()), Qt::LeftButton, Qt::KeyboardModifiers(modifiers));
+    QTest::mouseRelease(UpButton(f.Romaji()), Qt::LeftButton, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(f.Romaji()->Position(), to);
   }
 
@@ -391,12 +417,12 @@ class SettingsScreenTest : public QObject {
   void KeyboardMovesThePicture() {
     Fixture f;
     RomajiPanel* panel = f.Romaji();
-    panel->UpButton()->setFocus();
-    QTest::keyClick(panel->UpButton(), Qt::Key_Space);
+    UpButton(panel)->setFocus();
+    QTest::keyClick(UpButton(panel), Qt::Key_Space);
     QCOMPARE(panel->Position(), -640);
-    QTest::keyClick(panel->DownButton(), Qt::Key_Space);
+    QTest::keyClick(DownButton(panel), Qt::Key_Space);
     QCOMPARE(panel->Position(), 0);
-    QWidget* window = panel->PictureWindow();
+    QWidget* window = PictureWindow(panel);
     QCOMPARE(window->focusPolicy(), Qt::StrongFocus);
     QTest::keyClick(window, Qt::Key_Down);
     QCOMPARE(panel->Position(), -640);
@@ -429,8 +455,8 @@ class SettingsScreenTest : public QObject {
       r.SaveFlag = 1;
       QVERIFY(!file.Write(10, r));
     }
-    f.screen->AllDataButton()->click();
-    Grid* g = f.screen->AllDataGrid();
+    f.AllDataButton()->click();
+    Grid* g = f.AllDataGrid();
     QCOMPARE(g->Cols(), 12);
     QCOMPARE(g->Rows(), 121);
     const QStringList headers = {"No",           "日付",     "曜日",   "朝服薬",   "昼服薬", "夜服薬",
@@ -471,8 +497,8 @@ class SettingsScreenTest : public QObject {
     QFETCH(int, today_row);
     Fixture f(first, days);
     f.clock.Set(QDateTime(today, QTime(9, 0)));
-    f.screen->AllDataButton()->click();
-    Grid* g = f.screen->AllDataGrid();
+    f.AllDataButton()->click();
+    Grid* g = f.AllDataGrid();
     QCOMPARE(g->Rows(), days + 1);
     QCOMPARE(g->Text(days, kAllDate), first.addDays(days - 1).toString(QStringLiteral("yyyy/MM/dd")));
     int coloured = 0;
@@ -488,23 +514,23 @@ class SettingsScreenTest : public QObject {
 
   void AllDataReadsTheFileAgainEachTime() {
     Fixture f;
-    f.screen->AllDataButton()->click();
-    QCOMPARE(f.screen->AllDataGrid()->Text(15, kAllMorning), QStringLiteral("なし(0)"));
+    f.AllDataButton()->click();
+    QCOMPARE(f.AllDataGrid()->Text(15, kAllMorning), QStringLiteral("なし(0)"));
     f.data.SetStatuses(QDate(2024, 5, 15), 3, 1, 1, 0);
-    f.screen->RomajiButton()->click();
-    f.screen->AllDataButton()->click();
-    QCOMPARE(f.screen->AllDataGrid()->Text(15, kAllMorning), QStringLiteral("飲んだ(3)"));
-    QCOMPARE(f.screen->AllDataGrid()->Text(15, kAllNoon), QStringLiteral("待ち(1)"));
+    f.RomajiButton()->click();
+    f.AllDataButton()->click();
+    QCOMPARE(f.AllDataGrid()->Text(15, kAllMorning), QStringLiteral("飲んだ(3)"));
+    QCOMPARE(f.AllDataGrid()->Text(15, kAllNoon), QStringLiteral("待ち(1)"));
   }
 
   void AMissingDayFileIsReported() {
     Fixture f;
     QVERIFY(QFile::remove(QDir(f.data.data_dir).filePath(QStringLiteral("Myイベント.dat"))));
-    f.screen->AllDataButton()->click();
+    f.AllDataButton()->click();
     QCOMPARE(f.dialogs.shown.size(), size_t(1));
     QCOMPARE(f.dialogs.shown[0].title, kErrorReportTitle);
     QVERIFY(f.dialogs.shown[0].text.contains(QStringLiteral("全データ表示")));
-    QCOMPARE(f.screen->AllDataGrid()->Rows(), 1);
+    QCOMPARE(f.AllDataGrid()->Rows(), 1);
     QVERIFY(!QFileInfo::exists(QDir(f.data.data_dir).filePath(QStringLiteral("Myイベント.dat"))));
   }
 
@@ -525,8 +551,8 @@ class SettingsScreenTest : public QObject {
     QFETCH(int, list_width);
     QFETCH(int, list_height);
     Fixture f;
-    f.screen->AllDataButton()->click();
-    Grid* g = f.screen->AllDataGrid();
+    f.AllDataButton()->click();
+    Grid* g = f.AllDataGrid();
     // Twips go through whole pixels: a pixel either way.
     const auto near = [](int pixels, int twips) { return std::abs(pixels - Twips(twips)) <= 1; };
     QCOMPARE(TwipsPos(g), QPoint(3000, 180));
@@ -544,9 +570,9 @@ class SettingsScreenTest : public QObject {
     f.data.SetStatuses(QDate(2024, 5, 14), 3, 3, 2, 0);
     QVERIFY(QDir().mkpath(f.data.Paths().ExportDir()));
     QVERIFY(WriteRaw(f.ExportPath(), "the previous export"));
-    f.screen->AllDataButton()->click();
+    f.AllDataButton()->click();
     f.dialogs.next_answers = {true};
-    f.screen->ExportButton()->click();
+    f.ExportButton()->click();
     QCOMPARE(f.dialogs.Asked(),
              QStringList{LinesNotice({QStringLiteral("現在表示されているデータをエクセル形式で出力し表示します。"),
                                       QStringLiteral("表示にはマイクロソフトエクセルが必要です。"),
@@ -558,7 +584,7 @@ class SettingsScreenTest : public QObject {
     QJsonObject sheet;
     QString error;
     QVERIFY2(ReadWorkbook(f.ExportPath(), &sheet, &error), qPrintable(error));
-    Grid* g = f.screen->AllDataGrid();
+    Grid* g = f.AllDataGrid();
     QCOMPARE(sheet.value(QStringLiteral("rows")).toInt(), 41);
     QCOMPARE(sheet.value(QStringLiteral("cols")).toInt(), 12);
     for (int r = 0; r < g->Rows(); ++r)
@@ -574,9 +600,9 @@ class SettingsScreenTest : public QObject {
 
   void ExportAnsweredNoWritesNothing() {
     Fixture f;
-    f.screen->AllDataButton()->click();
+    f.AllDataButton()->click();
     f.dialogs.next_answers = {false};
-    f.screen->ExportButton()->click();
+    f.ExportButton()->click();
     QVERIFY(!QFileInfo::exists(f.ExportPath()));
     QVERIFY(f.shell.opened.isEmpty());
     QCOMPARE(f.dialogs.shown.size(), size_t(1));
@@ -584,11 +610,11 @@ class SettingsScreenTest : public QObject {
 
   void ExportFailureIsReportedAndKeepsTheFormerFile() {
     Fixture f;
-    f.screen->AllDataButton()->click();
+    f.AllDataButton()->click();
     // A folder stands where the export goes.
     QVERIFY(QDir().mkpath(f.ExportPath()));
     f.dialogs.next_answers = {true};
-    f.screen->ExportButton()->click();
+    f.ExportButton()->click();
     QCOMPARE(f.dialogs.shown.size(), size_t(2));
     QCOMPARE(f.dialogs.shown[1].title, kErrorReportTitle);
     QVERIFY(f.dialogs.shown[1].text.contains(QStringLiteral("エクセル出力")));
@@ -598,10 +624,10 @@ class SettingsScreenTest : public QObject {
 
   void WithoutASpreadsheetProgramTheFileIsNamed() {
     Fixture f;
-    f.screen->AllDataButton()->click();
+    f.AllDataButton()->click();
     f.shell.answer = false;
     f.dialogs.next_answers = {true};
-    f.screen->ExportButton()->click();
+    f.ExportButton()->click();
     QVERIFY(QFileInfo::exists(f.ExportPath()));
     QCOMPARE(f.dialogs.Told().size(), 1);
     QVERIFY(f.dialogs.Told()[0].contains(f.ExportPath()));
@@ -611,13 +637,13 @@ class SettingsScreenTest : public QObject {
 
   void OptionsAreaShowsWhatIsPutThere() {
     Fixture f;
-    QVERIFY(!f.screen->Options()->isVisible());
+    QVERIFY(!f.Options()->isVisible());
     auto* option = new QPushButton(QStringLiteral("option"));
     f.screen->AddOption(option);
-    QVERIFY(f.screen->Options()->isVisible());
+    QVERIFY(f.Options()->isVisible());
     QVERIFY(option->isVisible());
-    QCOMPARE(option->parentWidget(), f.screen->Options());
-    QVERIFY(f.screen->Options()->geometry().top() > f.screen->ExportButton()->geometry().bottom());
+    QCOMPARE(option->parentWidget(), f.Options());
+    QVERIFY(f.Options()->geometry().top() > f.ExportButton()->geometry().bottom());
   }
 };
 
