@@ -35,7 +35,6 @@
 #include "support/controls.h"
 #include "support/fakes.h"
 #include "support/files.h"
-#include "support/find_control.h"
 #include "support/ordinary_user.h"
 #include "ui/grid.h"
 #include "ui/main_window.h"
@@ -55,13 +54,11 @@ namespace {
 
 // The medicine list screen's panel, list and typed-name box, found by name.
 DetailPanel* DetailsOf(const MedicineListScreen* meds) {
-  return FindControl<DetailPanel>(meds, DetailPanel::Names::kPanel);
+  return Control<DetailPanel>(meds, DetailPanel::Names::kPanel);
 }
-Grid* ListGridOf(const MedicineListScreen* meds) {
-  return FindControl<Grid>(meds, MedicineListScreen::Names::kListGrid);
-}
+Grid* ListGridOf(const MedicineListScreen* meds) { return Control<Grid>(meds, MedicineListScreen::Names::kListGrid); }
 QLineEdit* TypedNameBoxOf(const MedicineListScreen* meds) {
-  return FindControl<QLineEdit>(meds, MedicineListScreen::Names::kTypedNameBox);
+  return Control<QLineEdit>(meds, MedicineListScreen::Names::kTypedNameBox);
 }
 
 void MoveOver(QWidget* w) {
@@ -546,8 +543,7 @@ class ApplicationTest : public QObject {
     QCOMPARE(meds->CurrentRow(), qint16(2));
     QCOMPARE(meds->View(), MedicineView::kRegister);
     QVERIFY(meds->RowTracking());
-    QCOMPARE(FindControl<Grid>(meds, DetailPanel::Names::kDetailGrid)->Text(kDetailName, 1),
-             QString::fromUtf8("ﾉﾙﾊﾞｽｸ錠"));
+    QCOMPARE(Control<Grid>(meds, DetailPanel::Names::kDetailGrid)->Text(kDetailName, 1), QString::fromUtf8("ﾉﾙﾊﾞｽｸ錠"));
     QCOMPARE(ListGridOf(meds)->Text(2, 3), QString("07:00"));
     QCOMPARE(ListGridOf(meds)->Text(2, 7), QString("19:00"));
     QVERIFY(DetailsOf(meds)->WebSearch()->SiteButton(5) != nullptr);
@@ -562,7 +558,7 @@ class ApplicationTest : public QObject {
     MedicineListScreen* meds = f_->app.Medicines();
     QTest::mousePress(w->Button(2), Qt::LeftButton);
     meds->ShowView(MedicineView::kDetails);
-    FindControl<QPlainTextEdit>(meds, DetailPanel::Names::kMemoBox)->setPlainText(QString::fromUtf8("朝食後"));
+    Control<QPlainTextEdit>(meds, DetailPanel::Names::kMemoBox)->setPlainText(QString::fromUtf8("朝食後"));
     QCOMPARE(DetailsOf(meds)->Modified(ModifiedArea::kUnits), qint16(1));
     QTest::mousePress(w->Button(2), Qt::LeftButton);
     QVERIFY(f_->dialogs.Asked().isEmpty());
@@ -578,7 +574,7 @@ class ApplicationTest : public QObject {
     file.Close();
     QCOMPARE(saved.Remarks, QString::fromUtf8("朝食後"));
 
-    FindControl<QPlainTextEdit>(meds, DetailPanel::Names::kMemoBox)->setPlainText(QString::fromUtf8("破棄"));
+    Control<QPlainTextEdit>(meds, DetailPanel::Names::kMemoBox)->setPlainText(QString::fromUtf8("破棄"));
     f_->dialogs.next_answers.push_back(false);
     QSignalSpy finished(&f_->app, &Application::Finished);
     QTest::mousePress(w->Button(8), Qt::LeftButton);
@@ -597,7 +593,7 @@ class ApplicationTest : public QObject {
     meds->ShowView(MedicineView::kDetails);
     DetailsOf(meds)->SelectCountRow(1);
     DetailsOf(meds)->PickUnits(QStringLiteral("   1"));
-    QTest::mouseClick(FindControl<QPushButton>(meds, DetailPanel::Names::kSaveButton), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(meds, DetailPanel::Names::kSaveButton), Qt::LeftButton);
 
     MedicineFile file(f_->app.Paths().data_dir);
     QVERIFY(!file.OpenMedicineFile());
@@ -649,7 +645,7 @@ class ApplicationTest : public QObject {
     QVERIFY(remaining->isVisible());
     QCOMPARE(remaining->MedicineRows(), 1);
     QCOMPARE(remaining->Table()->Text(1, 7), QString("10"));
-    auto* hospitals = FindControl<QComboBox>(remaining, RemainingScreen::Names::kHospitalSelector);
+    auto* hospitals = Control<QComboBox>(remaining, RemainingScreen::Names::kHospitalSelector);
     QCOMPARE(hospitals->count(), 2);
     QCOMPARE(hospitals->itemText(1), QString::fromUtf8("双葉クリニック"));
     QCOMPARE(remaining->DateFieldBox(1)->text(), QString("2024/05/15"));
@@ -665,7 +661,7 @@ class ApplicationTest : public QObject {
 
     QTest::mousePress(f_->app.Window()->Button(2), Qt::LeftButton);
     meds->ShowView(MedicineView::kDetails);
-    QTest::mouseClick(FindControl<QPushButton>(meds, DetailPanel::Names::kSaveButton), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(meds, DetailPanel::Names::kSaveButton), Qt::LeftButton);
     MedicineFile file(f_->app.Paths().data_dir);
     QVERIFY(!file.OpenMedicineFile());
     MedicineRecord saved;
@@ -689,28 +685,28 @@ class ApplicationTest : public QObject {
     SettingsScreen* settings = f_->app.Settings();
     QCOMPARE(f_->app.Screen(ScreenId::kSettings), settings);
     QCOMPARE(settings->objectName(), QStringLiteral("Form5"));
-    QCOMPARE(FindControl<QPushButton>(settings, SettingsScreen::Names::kStartupButton)->text(),
+    QCOMPARE(Control<QPushButton>(settings, SettingsScreen::Names::kStartupButton)->text(),
              registered ? QStringLiteral("スタートアップから解除") : QStringLiteral("スタートアップへ登録"));
     QCOMPARE(f_->autostart.registrations + f_->autostart.removals, 0);
 
     QTest::mousePress(f_->app.Window()->Button(5), Qt::LeftButton);
     QVERIFY(settings->isVisible());
-    QCOMPARE(FindControl<EventEditor>(settings, SettingsScreen::Names::kEditor), f_->app.Events());
+    QCOMPARE(Control<EventEditor>(settings, SettingsScreen::Names::kEditor), f_->app.Events());
     QVERIFY(f_->app.Events()->isVisible());
-    QVERIFY(FindControl<RomajiPanel>(settings, RomajiPanel::Names::kPanel)->isVisible());
+    QVERIFY(Control<RomajiPanel>(settings, RomajiPanel::Names::kPanel)->isVisible());
 
     f_->dialogs.next_answers = {true};
-    FindControl<QPushButton>(settings, SettingsScreen::Names::kStartupButton)->click();
+    Control<QPushButton>(settings, SettingsScreen::Names::kStartupButton)->click();
     QCOMPARE(f_->autostart.registered, !registered);
 
-    FindControl<QPushButton>(settings, SettingsScreen::Names::kEditorButton)->click();
+    Control<QPushButton>(settings, SettingsScreen::Names::kEditorButton)->click();
     f_->app.Events()->EditorGrid()->SetText(10, 1, QString::fromUtf8("資源ゴミ"));
     f_->dialogs.next_answers = {true};
     Control<QPushButton>(f_->app.Events(), EventEditorNames::kSave)->click();
     QCOMPARE(Control<Grid>(f_->app.Record(), EventTransferNames::kList)->Text(10, 1), QString::fromUtf8("資源ゴミ"));
 
-    FindControl<QPushButton>(settings, SettingsScreen::Names::kAllDataButton)->click();
-    QCOMPARE(FindControl<Grid>(settings, SettingsScreen::Names::kAllDataGrid)->Rows(), 5479 + 1);
+    Control<QPushButton>(settings, SettingsScreen::Names::kAllDataButton)->click();
+    QCOMPARE(Control<Grid>(settings, SettingsScreen::Names::kAllDataGrid)->Rows(), 5479 + 1);
     QVERIFY(f_->dialogs.unscripted.isEmpty());
   }
 
@@ -988,12 +984,12 @@ class ApplicationTest : public QObject {
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
     AlarmOptions* options = f_->app.Options();
     QVERIFY(options->isVisibleTo(f_->app.Screen(ScreenId::kSettings)));
-    QVERIFY(FindControl<QCheckBox>(options, AlarmOptions::Names::kToneBox)->isChecked());  // on by default
-    FindControl<QCheckBox>(options, AlarmOptions::Names::kToneBox)->click();
+    QVERIFY(Control<QCheckBox>(options, AlarmOptions::Names::kToneBox)->isChecked());  // on by default
+    Control<QCheckBox>(options, AlarmOptions::Names::kToneBox)->click();
     QVERIFY(!f_->app.Alarms()->AlarmToneOn());
     QCOMPARE(ReadAll(f_->app.Paths().settings_dir + QString::fromUtf8("アラーム音ON_OFF.csv")), QByteArray("0\r\n"));
 
-    QComboBox* sizes = FindControl<QComboBox>(options, AlarmOptions::Names::kSizeList);
+    QComboBox* sizes = Control<QComboBox>(options, AlarmOptions::Names::kSizeList);
     QCOMPARE(sizes->currentData().toInt(), 100);
     const int at = sizes->findData(150);
     sizes->setCurrentIndex(at);
@@ -1006,19 +1002,19 @@ class ApplicationTest : public QObject {
     // The next start shows what is kept.
     f_ = std::make_unique<Fixture>(dir_->path());
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
-    QVERIFY(!FindControl<QCheckBox>(f_->app.Options(), AlarmOptions::Names::kToneBox)->isChecked());
-    QCOMPARE(FindControl<QComboBox>(f_->app.Options(), AlarmOptions::Names::kSizeList)->currentData().toInt(), 150);
+    QVERIFY(!Control<QCheckBox>(f_->app.Options(), AlarmOptions::Names::kToneBox)->isChecked());
+    QCOMPARE(Control<QComboBox>(f_->app.Options(), AlarmOptions::Names::kSizeList)->currentData().toInt(), 150);
   }
 
   // "声でお知らせ": off by default, kept in a file of its own; without a
   // Japanese voice it cannot be chosen and says why.
   void VoiceOption() {
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
-    QCheckBox* voice = FindControl<QCheckBox>(f_->app.Options(), AlarmOptions::Names::kVoiceBox);
+    QCheckBox* voice = Control<QCheckBox>(f_->app.Options(), AlarmOptions::Names::kVoiceBox);
     QVERIFY(voice->isEnabled());
     QVERIFY(!voice->isChecked());
-    QVERIFY(!FindControl<QLabel>(f_->app.Options(), AlarmOptions::Names::kVoiceUnavailable)
-                 ->isVisibleTo(f_->app.Options()));
+    QVERIFY(
+        !Control<QLabel>(f_->app.Options(), AlarmOptions::Names::kVoiceUnavailable)->isVisibleTo(f_->app.Options()));
     voice->click();
     QVERIFY(f_->app.Alarms()->VoiceOn());
     QCOMPARE(ReadAll(f_->app.Paths().settings_dir + QString::fromUtf8("声でお知らせON_OFF.csv")), QByteArray("1\r\n"));
@@ -1030,10 +1026,10 @@ class ApplicationTest : public QObject {
     f_ = std::make_unique<Fixture>(dir_->path());
     f_->speaker.unavailable = QStringLiteral("音声合成エンジンに日本語の声がないため、声でお知らせは使えません。");
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
-    voice = FindControl<QCheckBox>(f_->app.Options(), AlarmOptions::Names::kVoiceBox);
+    voice = Control<QCheckBox>(f_->app.Options(), AlarmOptions::Names::kVoiceBox);
     QVERIFY(!voice->isEnabled());
     QVERIFY(!voice->isChecked());
-    QLabel* why = FindControl<QLabel>(f_->app.Options(), AlarmOptions::Names::kVoiceUnavailable);
+    QLabel* why = Control<QLabel>(f_->app.Options(), AlarmOptions::Names::kVoiceUnavailable);
     QVERIFY(why->isVisibleTo(f_->app.Options()));
     QCOMPARE(why->text(), f_->speaker.unavailable);
     QVERIFY(!f_->app.Alarms()->VoiceUnavailable().isEmpty());

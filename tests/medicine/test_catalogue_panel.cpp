@@ -10,8 +10,8 @@
 
 #include "medicine/catalogue.h"
 #include "medicine/catalogue_panel.h"
+#include "support/controls.h"
 #include "support/fakes.h"
-#include "support/find_control.h"
 #include "support/grid_input.h"
 #include "support/hover_probe.h"
 #include "support/quiet_messages.h"
@@ -26,10 +26,10 @@ class CataloguePanelTest : public QObject {
   std::unique_ptr<CataloguePanel> panel_;
 
   Grid* grid() { return panel_->CatalogueGrid(); }
-  QLineEdit* box() { return FindControl<QLineEdit>(panel_.get(), CataloguePanel::Names::kSearchBox); }
-  QPushButton* button(const char* name) { return FindControl<QPushButton>(panel_.get(), name); }
-  QString hit() { return FindControl<QLabel>(panel_.get(), CataloguePanel::Names::kHitCounter)->text(); }
-  QString counter() { return FindControl<QLabel>(panel_.get(), CataloguePanel::Names::kProgressCounter)->text(); }
+  QLineEdit* box() { return Control<QLineEdit>(panel_.get(), CataloguePanel::Names::kSearchBox); }
+  QPushButton* button(const char* name) { return Control<QPushButton>(panel_.get(), name); }
+  QString hit() { return Control<QLabel>(panel_.get(), CataloguePanel::Names::kHitCounter)->text(); }
+  QString counter() { return Control<QLabel>(panel_.get(), CataloguePanel::Names::kProgressCounter)->text(); }
 
   QStringList VisibleNames() {
     QStringList names;
@@ -100,7 +100,7 @@ class CataloguePanelTest : public QObject {
     QCOMPARE(hit(), QString("Hit=3"));
     QCOMPARE(counter(), QString("8/8"));
     QVERIFY(grid()->isVisible());
-    QVERIFY(!FindControl<QLabel>(panel_.get(), CataloguePanel::Names::kSearchingNotice)->isVisible());
+    QVERIFY(!Control<QLabel>(panel_.get(), CataloguePanel::Names::kSearchingNotice)->isVisible());
   }
 
   void KatakanaQueries_data() {
@@ -160,7 +160,7 @@ class CataloguePanelTest : public QObject {
     connect(panel_.get(), &CataloguePanel::SearchingChanged, this, [&](bool searching) {
       if (!searching) return;
       QCoreApplication::processEvents();
-      notice_seen = FindControl<QLabel>(panel_.get(), CataloguePanel::Names::kSearchingNotice)->isVisible();
+      notice_seen = Control<QLabel>(panel_.get(), CataloguePanel::Names::kSearchingNotice)->isVisible();
       // A second search started from the running one's event processing is
       // dropped instead of being overwritten by the first one's result.
       ++nested_calls;
@@ -179,7 +179,7 @@ class CataloguePanelTest : public QObject {
     QCOMPARE(nested_calls, 1);
     QCOMPARE(VisibleNames().size(), 3);
     QCOMPARE(hit(), QString("Hit=3"));
-    QVERIFY(!FindControl<QLabel>(panel_.get(), CataloguePanel::Names::kSearchingNotice)->isVisible());
+    QVERIFY(!Control<QLabel>(panel_.get(), CataloguePanel::Names::kSearchingNotice)->isVisible());
     QVERIFY(!panel_->Searching());
   }
 

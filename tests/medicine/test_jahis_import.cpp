@@ -35,10 +35,10 @@
 #include "medicine/qr_camera.h"
 #include "medicine/qr_source_dialog.h"
 #include "schedule/alarm_controller.h"
+#include "support/controls.h"
 #include "support/data_fixture.h"
 #include "support/fakes.h"
 #include "support/files.h"
-#include "support/find_control.h"
 #include "support/quiet_messages.h"
 #include "support/when_modal.h"
 #include "ui/grid.h"
@@ -94,7 +94,7 @@ struct Screen {
                      &AlarmController::RefreshTodayStates);
     screen->resize(Twips(18000), Twips(9380));
     screen->show();
-    auto* catalogue = FindControl<CataloguePanel>(screen.get(), CataloguePanel::Names::kPanel);
+    auto* catalogue = Control<CataloguePanel>(screen.get(), CataloguePanel::Names::kPanel);
     catalogue->SetCatalogue(ParseCatalogue(kCatalogue));
     catalogue->FillCatalogueGrid();
     screen->LoadMedicineList(1);
@@ -347,14 +347,14 @@ class JahisImportTest : public QObject {
                 QCOMPARE(review->CountBox(0, kNoon)->text(), QStringLiteral("1"));
                 QCOMPARE(review->HospitalBox(0)->currentText(),
                          QStringLiteral("医療法人社団青空会 さくら整形外科クリニック"));
-                QTest::mouseClick(FindControl<QPushButton>(review, JahisReviewDialog::Names::kRegisterButton),
+                QTest::mouseClick(Control<QPushButton>(review, JahisReviewDialog::Names::kRegisterButton),
                                   Qt::LeftButton);
               },
               "JahisReviewDialog");
-          QTest::mouseClick(FindControl<QPushButton>(source, QrSourceDialog::Names::kImageButton), Qt::LeftButton);
+          QTest::mouseClick(Control<QPushButton>(source, QrSourceDialog::Names::kImageButton), Qt::LeftButton);
         },
         "QrSourceDialog");
-    QTest::mouseClick(FindControl<QPushButton>(s.screen.get(), MedicineListScreen::Names::kQrButton), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(s.screen.get(), MedicineListScreen::Names::kQrButton), Qt::LeftButton);
     QVERIFY(reviewed);
     QCOMPARE(s.screen->ListedNames(),
              (QStringList{QStringLiteral("ﾉﾙﾊﾞｽｸ錠"), QStringLiteral("ﾑｺｽﾀ錠100MG"), QStringLiteral("ﾛｷｿﾆﾝ錠60MG")}));
@@ -376,7 +376,7 @@ class JahisImportTest : public QObject {
         [&](QrSourceDialog* source) {
           WhenModal<JahisReviewDialog>(
               [](JahisReviewDialog* review) {
-                QTest::mouseClick(FindControl<QPushButton>(review, JahisReviewDialog::Names::kCancelButton),
+                QTest::mouseClick(Control<QPushButton>(review, JahisReviewDialog::Names::kCancelButton),
                                   Qt::LeftButton);
               },
               "JahisReviewDialog");
@@ -395,10 +395,9 @@ class JahisImportTest : public QObject {
     source.OpenImageFile();
     source.OpenImageFile();
     QVERIFY2(dialogs.LastText().contains(QStringLiteral("QRコード 4 個のうち 2 個")), qPrintable(dialogs.LastText()));
-    QVERIFY(
-        FindControl<QLabel>(&source, QrSourceDialog::Names::kStatusLine)->text().contains(QStringLiteral("2・4 番目")));
-    QCOMPARE(FindControl<QLabel>(&source, QrSourceDialog::Names::kStatusLine)->accessibleName(),
-             FindControl<QLabel>(&source, QrSourceDialog::Names::kStatusLine)->text());
+    QVERIFY(Control<QLabel>(&source, QrSourceDialog::Names::kStatusLine)->text().contains(QStringLiteral("2・4 番目")));
+    QCOMPARE(Control<QLabel>(&source, QrSourceDialog::Names::kStatusLine)->accessibleName(),
+             Control<QLabel>(&source, QrSourceDialog::Names::kStatusLine)->text());
     QCOMPARE(source.result(), int(QDialog::Rejected));
     dialogs.next_file_names = {Fixture("fixture-A.sa-04.png"), Fixture("fixture-A.sa-02.png")};
     source.OpenImageFile();
@@ -411,15 +410,14 @@ class JahisImportTest : public QObject {
   void NoCamera() {
     FakeDialogs dialogs;
     QrSourceDialog source(dialogs, /*camera_available=*/false);
-    QVERIFY(!FindControl<QPushButton>(&source, QrSourceDialog::Names::kCameraButton)->isEnabled());
-    QCOMPARE(FindControl<QLabel>(&source, QrSourceDialog::Names::kCameraReason)->text(),
-             QrSourceDialog::kNoCameraReason);
+    QVERIFY(!Control<QPushButton>(&source, QrSourceDialog::Names::kCameraButton)->isEnabled());
+    QCOMPARE(Control<QLabel>(&source, QrSourceDialog::Names::kCameraReason)->text(), QrSourceDialog::kNoCameraReason);
     QVERIFY(!QrSourceDialog::kNoCameraReason.isEmpty());
     source.StartCamera();
     QVERIFY(dialogs.shown.empty());
     // A camera offered: the button can be pressed.
     QrSourceDialog with_camera(dialogs, /*camera_available=*/true);
-    QVERIFY(FindControl<QPushButton>(&with_camera, QrSourceDialog::Names::kCameraButton)->isEnabled());
+    QVERIFY(Control<QPushButton>(&with_camera, QrSourceDialog::Names::kCameraButton)->isEnabled());
   }
 
   // Camera frames are searched in the worker thread one at a time, the set
@@ -442,10 +440,10 @@ class JahisImportTest : public QObject {
     // While it is being searched, the next frame is dropped.
     QVERIFY(!camera->SubmitImage(QImage(Fixture("fixture-A.sa-01.png"))));
     QVERIFY(read.wait(5000));
-    QVERIFY2(FindControl<QLabel>(&source, QrSourceDialog::Names::kStatusLine)
+    QVERIFY2(Control<QLabel>(&source, QrSourceDialog::Names::kStatusLine)
                  ->text()
                  .contains(QStringLiteral("QRコード 4 個のうち 1 個")),
-             qPrintable(FindControl<QLabel>(&source, QrSourceDialog::Names::kStatusLine)->text()));
+             qPrintable(Control<QLabel>(&source, QrSourceDialog::Names::kStatusLine)->text()));
     for (const char* name : {"fixture-A.sa-04.png", "fixture-A.sa-01.png", "fixture-A.sa-03.png"}) {
       QVERIFY(camera->SubmitImage(QImage(Fixture(name))));
       QVERIFY(read.wait(5000));
@@ -460,16 +458,16 @@ class JahisImportTest : public QObject {
   void PastedText() {
     FakeDialogs dialogs;
     QrSourceDialog source(dialogs, false);
-    FindControl<QPlainTextEdit>(&source, QrSourceDialog::Names::kText)
+    Control<QPlainTextEdit>(&source, QrSourceDialog::Names::kText)
         ->setPlainText(QStringLiteral("JAHIS5\r\n1,1,1234567\r\n"));
     source.ReadPastedText();
     QVERIFY(dialogs.LastText().contains(QStringLiteral("処方箋のQRコード")));
-    FindControl<QPlainTextEdit>(&source, QrSourceDialog::Names::kText)
+    Control<QPlainTextEdit>(&source, QrSourceDialog::Names::kText)
         ->setPlainText(DecodeSjis(ReadAll(Fixture("fixture-B-part1.cp932.txt"))));
     source.ReadPastedText();
-    QVERIFY(FindControl<QPlainTextEdit>(&source, QrSourceDialog::Names::kText)->toPlainText().isEmpty());
+    QVERIFY(Control<QPlainTextEdit>(&source, QrSourceDialog::Names::kText)->toPlainText().isEmpty());
     QVERIFY(dialogs.LastText().contains(QStringLiteral("2 つ目")));
-    FindControl<QPlainTextEdit>(&source, QrSourceDialog::Names::kText)
+    Control<QPlainTextEdit>(&source, QrSourceDialog::Names::kText)
         ->setPlainText(DecodeSjis(ReadAll(Fixture("fixture-B-part2.cp932.txt"))));
     source.ReadPastedText();
     QCOMPARE(source.result(), int(QDialog::Accepted));
@@ -485,10 +483,10 @@ class JahisImportTest : public QObject {
         candidates, {QString(), QStringLiteral("双葉クリニック")}, dialogs,
         [](const std::vector<ImportChoice>& c) { return ImportChoicesProblem(c, {QStringLiteral("ﾑｺｽﾀ錠100MG")}); });
     QVERIFY(!review.TickBox(0)->isChecked());
-    QVERIFY(FindControl<QLabel>(&review, QString::fromUtf8(JahisReviewDialog::Names::kMarkPattern).arg(1))
+    QVERIFY(Control<QLabel>(&review, QString::fromUtf8(JahisReviewDialog::Names::kMarkPattern).arg(1))
                 ->text()
                 .contains(QStringLiteral("登録済み")));
-    QVERIFY(FindControl<QLabel>(&review, QString::fromUtf8(JahisReviewDialog::Names::kOriginalPattern).arg(2))
+    QVERIFY(Control<QLabel>(&review, QString::fromUtf8(JahisReviewDialog::Names::kOriginalPattern).arg(2))
                 ->text()
                 .contains(QStringLiteral("疼痛時")));
     QCOMPARE(review.StockBox(0)->text(), QStringLiteral("21"));
@@ -505,7 +503,7 @@ class JahisImportTest : public QObject {
     QCOMPARE(choices[0].stock, QStringLiteral("10"));
     // Nothing ticked: nothing to press.
     review.TickBox(1)->setChecked(false);
-    QVERIFY(!FindControl<QPushButton>(&review, JahisReviewDialog::Names::kRegisterButton)->isEnabled());
+    QVERIFY(!Control<QPushButton>(&review, JahisReviewDialog::Names::kRegisterButton)->isEnabled());
     // A drug already in the list ticked anyway is refused, the dialog stays.
     review.TickBox(0)->setChecked(true);
     review.Register();

@@ -33,10 +33,10 @@
 #include "medicine/web_search.h"
 #include "medicine/web_search_panel.h"
 #include "schedule/time_entry_panel.h"
+#include "support/controls.h"
 #include "support/data_fixture.h"
 #include "support/fakes.h"
 #include "support/files.h"
-#include "support/find_control.h"
 #include "support/grid_input.h"
 #include "support/hover_probe.h"
 #include "support/quiet_messages.h"
@@ -108,7 +108,7 @@ struct ScreenFixture {
 
   template <typename T>
   T* Find(const QString& name) const {
-    return FindControl<T>(screen.get(), name);
+    return ::Control<T>(screen.get(), name);
   }
   CataloguePanel* Catalogue() const { return Find<CataloguePanel>(CataloguePanel::Names::kPanel); }
   DetailPanel* Details() const { return Find<DetailPanel>(DetailPanel::Names::kPanel); }
@@ -116,17 +116,15 @@ struct ScreenFixture {
   QGroupBox* ListPanel() const { return Find<QGroupBox>(MedicineListScreen::Names::kListPanel); }
   QLineEdit* TypedNameBox() const { return Find<QLineEdit>(MedicineListScreen::Names::kTypedNameBox); }
   QLabel* TransientMessageBox() const { return Find<QLabel>(MedicineListScreen::Names::kTransientMessage); }
-  Grid* DetailGrid() const { return FindControl<Grid>(Details(), DetailPanel::Names::kDetailGrid); }
+  Grid* DetailGrid() const { return Control<Grid>(Details(), DetailPanel::Names::kDetailGrid); }
   Grid* Counts() const { return Details()->CountGrid(); }
-  QLineEdit* HospitalBox() const { return FindControl<QLineEdit>(Details(), DetailPanel::Names::kHospitalBox); }
-  QListWidget* HospitalList() const { return FindControl<QListWidget>(Details(), DetailPanel::Names::kHospitalList); }
-  QPlainTextEdit* MemoBox() const { return FindControl<QPlainTextEdit>(Details(), DetailPanel::Names::kMemoBox); }
+  QLineEdit* HospitalBox() const { return Control<QLineEdit>(Details(), DetailPanel::Names::kHospitalBox); }
+  QListWidget* HospitalList() const { return Control<QListWidget>(Details(), DetailPanel::Names::kHospitalList); }
+  QPlainTextEdit* MemoBox() const { return Control<QPlainTextEdit>(Details(), DetailPanel::Names::kMemoBox); }
   QRadioButton* ContinuedOption() const {
-    return FindControl<QRadioButton>(Details(), DetailPanel::Names::kContinuedOption);
+    return Control<QRadioButton>(Details(), DetailPanel::Names::kContinuedOption);
   }
-  QRadioButton* StoppedOption() const {
-    return FindControl<QRadioButton>(Details(), DetailPanel::Names::kStoppedOption);
-  }
+  QRadioButton* StoppedOption() const { return Control<QRadioButton>(Details(), DetailPanel::Names::kStoppedOption); }
 
   QString ListPath() const { return QDir(paths.data_dir).filePath(QString::fromUtf8(kMedicineFileName)); }
   MedicineRecord Record(int n) const {
@@ -780,7 +778,7 @@ class MedicineScreenTest : public QObject {
     QCOMPARE(f.shell.opened.size(), 1);
     QCOMPARE(f.shell.opened.first(), SiteAddress(1, QStringLiteral("ﾚｷｯﾌﾟ錠"), QStringLiteral("くすりのしおり")));
     // The line shows the address readably.
-    QCOMPARE(FindControl<QLineEdit>(web, WebSearchPanel::Names::kAddressLine)->text(), with_keyword);
+    QCOMPARE(Control<QLineEdit>(web, WebSearchPanel::Names::kAddressLine)->text(), with_keyword);
 
     QTest::mouseClick(f.Find<QPushButton>(WebSearchPanel::Names::kClearButton), Qt::LeftButton);
     for (int i = 1; i <= 4; ++i) QVERIFY(!web->Option(i)->isChecked());

@@ -22,10 +22,10 @@
 #include "remaining/remaining_screen.h"
 #include "remaining/remaining_table.h"
 #include "report/spreadsheet_export.h"
+#include "support/controls.h"
 #include "support/data_fixture.h"
 #include "support/fakes.h"
 #include "support/files.h"
-#include "support/find_control.h"
 #include "support/grid_input.h"
 #include "support/hover_probe.h"
 #include "support/xls_reader.h"
@@ -96,7 +96,7 @@ struct Fixture {
   }
   template <typename T>
   T* Control(const QString& name) const {
-    return FindControl<T>(screen.get(), name);
+    return ::Control<T>(screen.get(), name);
   }
   Grid* Table() const { return screen->Table(); }
   DateListPanel* Panel() const { return Control<DateListPanel>(DateListPanel::Names::kPanel); }

@@ -8,10 +8,10 @@
 
 #include "core/backup.h"
 #include "settings/backup_panel.h"
+#include "support/controls.h"
 #include "support/data_fixture.h"
 #include "support/fakes.h"
 #include "support/files.h"
-#include "support/find_control.h"
 
 namespace {
 
@@ -103,16 +103,16 @@ class BackupPanelTest : public QObject {
     QVERIFY(WriteBackup(f.data.data_dir, BackupKind::kBeforeChange, kMade.addSecs(600)).ok());
     const QList<BackupInfo> backups = ListBackups(f.data.data_dir);
     BackupListDialog restore(backups, BackupListDialog::Action::kRestore);
-    QCOMPARE(FindControl<QListWidget>(&restore, BackupListDialog::Names::kList)->count(), 2);
-    QCOMPARE(FindControl<QListWidget>(&restore, BackupListDialog::Names::kList)->item(0)->text(),
+    QCOMPARE(Control<QListWidget>(&restore, BackupListDialog::Names::kList)->count(), 2);
+    QCOMPARE(Control<QListWidget>(&restore, BackupListDialog::Names::kList)->item(0)->text(),
              QString::fromUtf8("2026年12月13日 7時15分　お薬 2件、記録 20日分"));
     QCOMPARE(restore.ChosenPath(), backups.first().path);
-    QVERIFY(FindControl<QPushButton>(&restore, BackupListDialog::Names::kCloseButton)->isDefault());
-    QVERIFY(!FindControl<QPushButton>(&restore, BackupListDialog::Names::kRestoreButton)->isDefault());
+    QVERIFY(Control<QPushButton>(&restore, BackupListDialog::Names::kCloseButton)->isDefault());
+    QVERIFY(!Control<QPushButton>(&restore, BackupListDialog::Names::kRestoreButton)->isDefault());
     BackupListDialog save(backups, BackupListDialog::Action::kSave);
-    QVERIFY(FindControl<QPushButton>(&save, BackupListDialog::Names::kSaveButton)->isDefault());
+    QVERIFY(Control<QPushButton>(&save, BackupListDialog::Names::kSaveButton)->isDefault());
     BackupListDialog empty({}, BackupListDialog::Action::kRestore);
-    QVERIFY(!FindControl<QPushButton>(&empty, BackupListDialog::Names::kRestoreButton)->isEnabled());
+    QVERIFY(!Control<QPushButton>(&empty, BackupListDialog::Names::kRestoreButton)->isEnabled());
   }
 };
 

@@ -24,10 +24,10 @@
 #include "settings/romaji_panel.h"
 #include "settings/settings_screen.h"
 #include "settings/settings_texts.h"
+#include "support/controls.h"
 #include "support/data_fixture.h"
 #include "support/fakes.h"
 #include "support/files.h"
-#include "support/find_control.h"
 #include "support/grid_input.h"
 #include "support/hover_probe.h"
 #include "support/xls_reader.h"
@@ -42,18 +42,14 @@ QString Lines(std::initializer_list<QString> lines) { return LinesNotice(lines, 
 const QString kProgram = QStringLiteral("/opt/ヤクトキ/yakutoki");
 const QString kIcon = QStringLiteral("/opt/ヤクトキ/yakutoki.png");
 
-QPushButton* UpButton(const RomajiPanel* panel) {
-  return FindControl<QPushButton>(panel, RomajiPanel::Names::kUpButton);
-}
+QPushButton* UpButton(const RomajiPanel* panel) { return Control<QPushButton>(panel, RomajiPanel::Names::kUpButton); }
 QPushButton* DownButton(const RomajiPanel* panel) {
-  return FindControl<QPushButton>(panel, RomajiPanel::Names::kDownButton);
+  return Control<QPushButton>(panel, RomajiPanel::Names::kDownButton);
 }
 RomajiPicture* PictureOf(const RomajiPanel* panel) {
-  return FindControl<RomajiPicture>(panel, RomajiPanel::Names::kPicture);
+  return Control<RomajiPicture>(panel, RomajiPanel::Names::kPicture);
 }
-QWidget* PictureWindow(const RomajiPanel* panel) {
-  return FindControl<QWidget>(panel, RomajiPanel::Names::kPictureWindow);
-}
+QWidget* PictureWindow(const RomajiPanel* panel) { return Control<QWidget>(panel, RomajiPanel::Names::kPictureWindow); }
 
 // A program directory with a day file, an autostart folder of its own, and
 // the screen over them as the main window shows it.
@@ -83,7 +79,7 @@ struct Fixture {
   QString Entry() const { return autostart->EntryPath(); }
   template <typename T>
   T* Control(const QString& name) const {
-    return FindControl<T>(screen.get(), name);
+    return ::Control<T>(screen.get(), name);
   }
   QPushButton* AllDataButton() const { return Control<QPushButton>(SettingsScreen::Names::kAllDataButton); }
   QPushButton* StartupButton() const { return Control<QPushButton>(SettingsScreen::Names::kStartupButton); }
