@@ -201,6 +201,7 @@ void Application::BuildWindows() {
 void Application::ConnectScreens() {
   connect(main_window_.get(), &MainWindow::MenuButtonPressed, this, &Application::OnMenuButton);
   connect(weekly_screen_, &WeeklyScreen::VisitReportRequested, this, &Application::OpenVisitReport);
+  connect(remaining_screen_, &RemainingScreen::VisitReportRequested, this, &Application::OpenVisitReport);
   connect(main_window_.get(), &MainWindow::SystemButtonPressed, this, &Application::OnSystemButton);
   if (s_.tray != nullptr) connect(s_.tray, &Tray::MainWindowRequested, this, &Application::BringMainWindowForward);
   connect(&hover_help_, &HoverHelpFilter::Changed, main_window_.get(), &MainWindow::ShowHoverHelp);

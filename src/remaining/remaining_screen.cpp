@@ -17,6 +17,7 @@
 #include "core/date_text.h"
 #include "core/medicine_file.h"
 #include "core/messages.h"
+#include "core/refill.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/waiter.h"
@@ -46,6 +47,8 @@ namespace {
 
 const QColor kRed(255, 0, 0);
 const QColor kBlack(0, 0, 0);
+// A medicine that will run out before the next consultation.
+const QColor kShortColour(255, 200, 200);
 const QColor kBlue(0, 0, 255);
 const QColor kYellow(255, 255, 0);
 const QColor kStockColour(192, 255, 255);
@@ -266,6 +269,12 @@ void RemainingScreen::BuildButtons() {
   report_->setIconSize(QSize(32, 32));
   SetHoverHelp(report_, kReportHelp);
   connect(report_, &QPushButton::clicked, this, &RemainingScreen::WriteReport);
+
+  visit_report_ = new QPushButton(QStringLiteral("受診用レポート"), this);
+  visit_report_->setObjectName(Names::kVisitReportButton);
+  SetHoverHelp(visit_report_,
+               QStringLiteral("受診のときに医師や薬剤師に見せるレポートを作ります（PDFで保存・印刷）。"));
+  connect(visit_report_, &QPushButton::clicked, this, &RemainingScreen::VisitReportRequested);
 }
 
 // ---------------------------------------------------------------- layout
@@ -289,6 +298,7 @@ void RemainingScreen::LayOutScreen() {
   place(hospital_label_, hospital_left, kLabelTop, 2800, kFieldTop - kLabelTop - 20);
   place(hospital_, hospital_left, kFieldTop, 2800, kFieldHeight);
   place(report_, hospital_left + 3000, kFieldTop - 320, 1900, kFieldHeight + 340);
+  place(visit_report_, hospital_left + 5050, kFieldTop - 320, 2100, kFieldHeight + 340);
   place(table_, kMargin, kTableTop, width - 2 * kMargin, height - kTableTop - 150);
   place(message_, kMargin, kTableTop + 60, std::min(7700, width - 2 * kMargin), 520);
   message_->raise();
@@ -429,6 +439,19 @@ void RemainingScreen::FillRemainingTable() {
     if (!SaveConsultationDates()) return;
   }
   LoadConsultationDates();
+  MarkShortMedicines(records);
+}
+
+void RemainingScreen::MarkShortMedicines(const std::vector<MedicineRecord>& records) {
+  const QDate today = s_.clock.Today();
+  const RefillDates dates{FieldDate(fields_[kCheckDay]->text(), today), FieldDate(fields_[kNextVisit]->text(), today)};
+  DayAnswers answers;
+  if (ReadDayAnswers(paths_.data_dir, FirstCountDay(records, dates), today, &answers)) return;
+  for (const RefillEstimate& e : EstimateRefills(records, answers, dates, today)) {
+    if (!e.short_of_visit || e.record < 1 || e.record > MedicineRows()) continue;
+    table_->SetBackColor(e.record, kRemName, kShortColour);
+    table_->SetBold(e.record, kRemName, true);
+  }
 }
 
 void RemainingScreen::OnTableCellChanged() {

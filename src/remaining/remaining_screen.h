@@ -51,6 +51,7 @@ class RemainingScreen : public QWidget {
     static constexpr char kHospitalCaption[] = "Label1_5";
     static constexpr char kHospitalSelector[] = "Combo1";
     static constexpr char kReportButton[] = "Command3";
+    static constexpr char kVisitReportButton[] = "CommandVisitReport";
     static QString DateCaption(int field) { return QString::fromUtf8(kDateCaptionPattern).arg(field); }
     static QString DateField(int field) { return QString::fromUtf8(kDateFieldPattern).arg(field); }
   };
@@ -110,6 +111,8 @@ class RemainingScreen : public QWidget {
   static const QString kReportHelp;
 
  Q_SIGNALS:
+  // "受診用レポート": the program opens the report's window.
+  void VisitReportRequested();
   // A row edit changed a medicine's units or stock in the list file.
   void MedicinesChanged();
 
@@ -165,6 +168,10 @@ class RemainingScreen : public QWidget {
   QPushButton* calculate_;
   QPushButton* list_button_;
   QPushButton* report_;
+  QPushButton* visit_report_ = nullptr;
+  // Marks the rows of the medicines that will run out before the next
+  // consultation, as of today's answers.
+  void MarkShortMedicines(const std::vector<MedicineRecord>& records);
   QLabel* message_;
   Grid* table_;
   Grid* sheet_;

@@ -234,6 +234,22 @@ class RemainingScreenTest : public QObject {
     QVERIFY(f.dialogs.shown.empty());
   }
 
+  // A medicine that will run out before the next consultation (here the
+  // default one, three days on) has its name marked; one that lasts and a
+  // stopped one do not.
+  void ShortMedicinesAreMarked() {
+    Fixture f({{"薬A", "1", "0", "1", "0", "5", "A"},
+               {"薬B", "1", "0", "1", "0", "20", "A"},
+               {"薬C", "1", "", "1", "", "1", "A", "中止"}});
+    f.data.MakeDays(QDate(2024, 4, 1), 60);
+    f.Open();
+    const QColor marked(255, 200, 200);
+    QCOMPARE(f.Table()->BackColor(1, kRemName), marked);
+    QVERIFY(f.Table()->Bold(1, kRemName));
+    QVERIFY(f.Table()->BackColor(2, kRemName) != marked);
+    QVERIFY(f.Table()->BackColor(3, kRemName) != marked);
+  }
+
   void CalculationRefused_data() {
     QTest::addColumn<QStringList>("dates");
     QTest::addColumn<QString>("told");    // the message, or empty
@@ -745,12 +761,12 @@ class RemainingScreenTest : public QObject {
     f.screen->activateWindow();
     f.Field(1)->setFocus();
     QStringList order;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 9; ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       order << QApplication::focusWidget()->objectName();
     }
     QCOMPARE(order, (QStringList{"Text1_2", "Text1_3", "Text1_4", "Command2", "Command1_0", "Combo1", "Command3",
-                                 "gridView"}));
+                                 "CommandVisitReport", "gridView"}));
     // Tab into a date field opens the list as a click does.
     QVERIFY(f.Panel()->isVisible());
     QCOMPARE(f.screen->ActiveField(), 4);
