@@ -298,8 +298,11 @@ void RemainingScreen::LayOutScreen() {
   place(hospital_label_, hospital_left, kLabelTop, 2800, kFieldTop - kLabelTop - 20);
   place(hospital_, hospital_left, kFieldTop, 2800, kFieldHeight);
   place(report_, hospital_left + 3000, kFieldTop - 320, 1900, kFieldHeight + 340);
-  place(visit_report_, hospital_left + 5050, kFieldTop - 320, 2100, kFieldHeight + 340);
-  place(table_, kMargin, kTableTop, width - 2 * kMargin, height - kTableTop - 150);
+  // The report for the doctor below the table, at its right: the row above
+  // has no room left on a small screen.
+  constexpr int kBottomRow = 620;
+  place(table_, kMargin, kTableTop, width - 2 * kMargin, height - kTableTop - 150 - kBottomRow);
+  place(visit_report_, width - kMargin - 2600, height - 150 - kBottomRow + 100, 2600, kBottomRow - 100);
   place(message_, kMargin, kTableTop + 60, std::min(7700, width - 2 * kMargin), 520);
   message_->raise();
   PlacePanel();

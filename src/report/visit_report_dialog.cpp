@@ -2,6 +2,7 @@
 
 #include <QDateEdit>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -9,7 +10,9 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/messages.h"
 #include "platform/dialogs.h"
@@ -107,7 +110,12 @@ VisitReportDialog::VisitReportDialog(Dialogs& dialogs, Source source, const QDat
     Rebuild();
   });
   connect(diary_, &QListWidget::itemChanged, this, [this] { Rebuild(); });
-  resize(1100, 820);
+  // As large as it is useful, within the screen's free area: every button
+  // stays on the screen of a small laptop too.
+  const QScreen* where =
+      parent != nullptr && parent->screen() != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+  const QRect free = where != nullptr ? where->availableGeometry() : QRect(0, 0, 1366, 768);
+  resize(std::min(1100, free.width() - 40), std::min(820, free.height() - 60));
   FillDiary();
   Rebuild();
 }
@@ -124,7 +132,13 @@ void VisitReportDialog::FillDiary() {
   const QSignalBlocker block(diary_);
   diary_->clear();
   if (!source_.diary) return;
-  for (const auto& [day, text] : source_.diary(from_->date(), to_->date())) {
+  const auto lines = source_.diary(from_->date(), to_->date());
+  if (lines.empty()) {
+    auto* none = new QListWidgetItem(QStringLiteral("この期間の日記はありません。"));
+    none->setFlags(Qt::NoItemFlags);
+    diary_->addItem(none);
+  }
+  for (const auto& [day, text] : lines) {
     auto* item = new QListWidgetItem(day.toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral("　") + text);
     item->setData(Qt::UserRole, day);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);

@@ -1,15 +1,20 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QListWidget>
 #include <QPainter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "report/visit_report.h"
+#include "report/visit_report_dialog.h"
 #include "report/weekly_table.h"
+#include "support/controls.h"
+#include "support/fakes.h"
 #include "support_days.h"
 
 namespace {
@@ -220,6 +225,49 @@ class VisitReportTest : public QObject {
     const QString text = PdfText(dir.filePath(QStringLiteral("b.pdf")));
     QVERIFY(Has(text, QStringLiteral("日記から")));
     QVERIFY(Has(text, QStringLiteral("めまいがして夕方の薬を飲まずに寝た")));
+  }
+
+  // The window: no diary line goes in until ticked; "PDFで保存…" writes where
+  // the user chose, suggests a dated name, and says where it went.
+  void WindowSavesWhereChosen() {
+    FakeDialogs dialogs;
+    std::vector<QDate> asked_diary;
+    VisitReportDialog::Source source;
+    source.report = [&](const QDate& from, const QDate& to, const std::vector<QDate>& diary) {
+      asked_diary = diary;
+      VisitReport r = ReportOf(MakeDayRecords(kToday.addDays(-10), 11), 1);
+      r.from = from;
+      r.to = to;
+      for (const QDate& d : diary) r.diary.emplace_back(d, QStringLiteral("めまい"));
+      return r;
+    };
+    source.diary = [](const QDate&, const QDate&) {
+      return std::vector<std::pair<QDate, QString>>{{QDate(2024, 5, 3), QStringLiteral("めまい")}};
+    };
+    QTemporaryDir dir;
+    VisitReportDialog window(dialogs, source, kToday, dir.path());
+    QCOMPARE(window.Report().from, kToday.addDays(-83));
+    QVERIFY(window.Report().diary.empty());
+    auto* diary = Control<QListWidget>(&window, QStringLiteral("reportDiary"));
+    QCOMPARE(diary->count(), 1);
+    QCOMPARE(diary->item(0)->checkState(), Qt::Unchecked);
+    diary->item(0)->setCheckState(Qt::Checked);
+    QCOMPARE(asked_diary, std::vector<QDate>{QDate(2024, 5, 3)});
+    QCOMPARE(window.Report().diary.size(), size_t(1));
+
+    const QString chosen = dir.filePath(QStringLiteral("先生へ"));
+    dialogs.next_file_names.push_back(chosen);
+    QTest::mouseClick(Control<QPushButton>(&window, QStringLiteral("reportSave")), Qt::LeftButton);
+    QCOMPARE(dialogs.last_suggested, dir.filePath(QStringLiteral("受診用レポート_2024_05_15.pdf")));
+    QVERIFY(QFile::exists(chosen + QStringLiteral(".pdf")));
+    QVERIFY(dialogs.Told().last().contains(chosen + QStringLiteral(".pdf")));
+    QVERIFY(Has(PdfText(chosen + QStringLiteral(".pdf")), QStringLiteral("めまい")));
+
+    // Cancelled: nothing written, nothing said.
+    const int told = dialogs.Told().size();
+    dialogs.next_file_names.push_back(QString());
+    window.SaveAsPdf();
+    QCOMPARE(dialogs.Told().size(), told);
   }
 
   // A folder that cannot take the file: told, and nothing left behind.
