@@ -717,9 +717,12 @@ void MedicineListScreen::RemoveMedicine() {
   const QColor former = list_grid_->BackColor(row, kColName);
   ColourRow(row, kRemoveColour);
   const Notice question =
-      LinesNotice({QStringLiteral("現在表示されているデータを削除します。"),
-                   QStringLiteral("元に戻し機能はありません。"), QStringLiteral("本当に実行しますか?")},
-                  Dialogs::Icon::kQuestion);
+      // It names what goes, and what keeps a way back (the backup taken
+      // just before); "いいえ" is the answer Enter gives.
+      LinesNotice(
+          {medicine->MedName.trimmed() + QStringLiteral(" をおくすりリストから削除します。"),
+           QStringLiteral("削除の前に、いまの記録をバックアップに残します。"), QStringLiteral("本当に削除しますか?")},
+          Dialogs::Icon::kQuestion);
   if (!dialogs_.AskYesNo(question.text, question.icon)) {
     ColourRow(row, former);
     return;

@@ -26,7 +26,9 @@ QString QtDialogs::DisplayText(const QString& text) {
 
 bool QtDialogs::AskYesNo(const QString& text, Icon icon, const QString& title) {
   QMessageBox box(ToQt(icon), title, DisplayText(text), QMessageBox::Yes | QMessageBox::No, parent_);
-  box.setDefaultButton(QMessageBox::Yes);
+  // Enter (or a key meant for something else) takes the answer that
+  // changes nothing: every question says what "はい" will change.
+  box.setDefaultButton(QMessageBox::No);
   return box.exec() == QMessageBox::Yes;
 }
 

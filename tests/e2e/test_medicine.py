@@ -209,7 +209,8 @@ def remove_sample(desk, root, program, jpeg):
     picture G0001.jpg."""
     choose_in_list(desk, root, SAMPLE)
     press(find(root, "おくすりリストから削除", "push button", showing=True))
-    answer(root, "現在表示されているデータを削除します。", "はい")
+    said = answer(root, SAMPLE + " をおくすりリストから削除します。", "はい")
+    check("バックアップ" in said, "the question does not say the records are kept: %r" % said)
     wait_for(lambda: len(records(program)) == 1, 10, "the medicine removed")
     left = records(program)[0]
     check(name(left) == CHOSEN, "record 1 is %r" % name(left))

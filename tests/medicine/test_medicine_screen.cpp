@@ -734,10 +734,9 @@ class MedicineScreenTest : public QObject {
     const QByteArray before = ReadAll(f.ListPath());
     f.dialogs.next_answers.push_back(false);
     QTest::mouseClick(f.Find<QPushButton>(MedicineListScreen::Names::kRemoveButton), Qt::LeftButton);
-    QCOMPARE(
-        f.dialogs.Asked().first(),
-        QString(
-            "現在表示されているデータを削除します。\r  \r元に戻し機能はありません。\r  \r本当に実行しますか?\r  \r"));
+    QCOMPARE(f.dialogs.Asked().first(), QString("二 をおくすりリストから削除します。\r  \r"
+                                                "削除の前に、いまの記録をバックアップに残します。\r  \r"
+                                                "本当に削除しますか?\r  \r"));
     QCOMPARE(f.List()->BackColor(3, 1), kLightCyan);  // its colour back
     QCOMPARE(ReadAll(f.ListPath()), before);
 
