@@ -522,7 +522,8 @@ void RecordScreen::SearchDayGrid(bool narrow) {
   if (key.isEmpty()) return;
   searching_ = true;
   progress_->setText(QStringLiteral("検索中です。"));
-  ShowNoticeFor(waiter_, progress_, 0);
+  progress_->show();
+  progress_->raise();
   days_->hide();
   waiter_.ProcessEvents();
 
@@ -545,7 +546,10 @@ void RecordScreen::SearchDayGrid(bool narrow) {
   }
   days_->show();
   searching_ = false;
-  ShowNoticeFor(waiter_, progress_, 0.5);
+  // Not a notice to read: it goes half a second after the search.
+  waiter_.After(0.5, progress_, [this, searches = ++searches_] {
+    if (searches == searches_ && !searching_) progress_->hide();
+  });
 }
 
 void RecordScreen::SearchAll() {

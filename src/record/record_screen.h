@@ -181,4 +181,7 @@ class RecordScreen : public QWidget {
   int holder_rec_ = 0;
   bool searching_ = false;
   bool outside_told_ = false;
+  // Counts the searches, so a late hide of the progress line leaves a newer
+  // search's line alone.
+  quint64 searches_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 
 #include "platform/waiter.h"
 
@@ -16,7 +17,7 @@ void ShowNoticeFor(Waiter& waiter, QWidget* notice, double seconds) {
   notice->show();
   notice->raise();
   if (seconds <= 0) return;
-  waiter.After(seconds, notice, [notice, showing] {
+  waiter.After(std::max(seconds, kLeastNoticeSeconds), notice, [notice, showing] {
     if (notice->property(kShowing).toULongLong() == showing) notice->hide();
   });
 }

@@ -39,6 +39,7 @@
 #include "ui/grid.h"
 #include "ui/main_window.h"
 #include "ui/text_scale.h"
+#include "ui/timed_notice.h"
 #include "ui/twips.h"
 
 #include <sys/resource.h>
@@ -223,7 +224,7 @@ class ApplicationTest : public QObject {
     QVERIFY(w->isVisible());
     QCOMPARE(f_->waiter.total_seconds, waited);  // the close box pauses nothing
     QVERIFY(w->CloseHint()->isVisible());
-    QCOMPARE(f_->waiter.timed, std::vector<double>{0.5});
+    QCOMPARE(f_->waiter.timed, std::vector<double>{kLeastNoticeSeconds});
     f_->waiter.RunTimers();
     QVERIFY(!w->CloseHint()->isVisible());
 
@@ -302,7 +303,7 @@ class ApplicationTest : public QObject {
     QVERIFY(f_->shell.opened.isEmpty());
     QCOMPARE(Control<QLabel>(f_->app.Record(), RecordScreenNames::kMessage)->text(),
              QString::fromUtf8("指定のファイルにアクセス出来ません。"));
-    QCOMPARE(f_->waiter.timed, std::vector<double>{1.5});
+    QCOMPARE(f_->waiter.timed, std::vector<double>{kLeastNoticeSeconds});
     f_->waiter.RunTimers();
     QVERIFY(!Control<QLabel>(f_->app.Record(), RecordScreenNames::kMessage)->isVisible());
 

@@ -655,6 +655,7 @@ class MedicineScreenTest : public QObject {
     QCOMPARE(f.dialogs.Asked().first(),
              QString("レキップ錠\r  \rが選択されました。\r  \rおくすりリストに登録しますか？\r  \r"));
     QVERIFY(message_seen);
+    f.waiter.RunTimers();  // the message stands its 3 s
     QVERIFY(!f.TransientMessageBox()->isVisible());
     QCOMPARE(f.RecordCount(), 2);
     MedicineRecord expected;

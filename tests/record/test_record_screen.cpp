@@ -24,6 +24,7 @@
 #include "support/statuses.h"
 #include "support_record_days.h"
 #include "support_screen_fixture.h"
+#include "ui/timed_notice.h"
 #include "ui/twips.h"
 
 namespace {
@@ -192,6 +193,8 @@ class RecordScreenTest : public QObject {
     QTest::mouseClick(Control<QPushButton>(screen(), RecordScreenNames::StatusButton(3)), Qt::LeftButton);
     QVERIFY(shown_during_pause);
     QCOMPARE(qobject_cast<QLabel*>(notice)->text(), QString("本日以降は実績登録できません。"));
+    QVERIFY(notice->isVisible());  // still, after the button's pause: a notice stands 3 s
+    f_->waiter.RunTimers();
     QVERIFY(!notice->isVisible());
     QCOMPARE(f_->files.DayFileBytes(), before);
     QCOMPARE(days()->Text(kTodayRow + 1, kColEvening), QString("待ち"));
@@ -202,7 +205,7 @@ class RecordScreenTest : public QObject {
     QVERIFY(f_->alarms->IsDueCheckArmed());
     // The button's pause, and the notice's time.
     QCOMPARE(f_->waiter.asked, (std::vector<double>{0.5}));
-    QCOMPARE(f_->waiter.timed, (std::vector<double>{0.5}));
+    QCOMPARE(f_->waiter.timed, (std::vector<double>{kLeastNoticeSeconds}));
   }
 
   // The notice stands for a moment on the screen's free room: over the
@@ -324,7 +327,7 @@ class RecordScreenTest : public QObject {
     QCOMPARE(f_->Day(QDate(2024, 1, 30)).Diary, QString("病院の日。血圧128/80"));
     QCOMPARE(f_->files.DayFileBytes().mid(29 * 409 + 11, 302), FixedField("病院の日。血圧128/80", 302));
     QVERIFY(f_->waiter.asked.empty());
-    QCOMPARE(f_->waiter.timed, std::vector<double>{0.2});
+    QCOMPARE(f_->waiter.timed, std::vector<double>{kLeastNoticeSeconds});
     QVERIFY(Control<QLabel>(screen(), RecordScreenNames::kNotice)->isVisible());
     f_->waiter.RunTimers();
     QVERIFY(!Control<QLabel>(screen(), RecordScreenNames::kNotice)->isVisible());

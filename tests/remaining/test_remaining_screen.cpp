@@ -30,6 +30,7 @@
 #include "support/hover_probe.h"
 #include "support/xls_reader.h"
 #include "ui/grid.h"
+#include "ui/timed_notice.h"
 #include "ui/twips.h"
 
 namespace {
@@ -283,7 +284,7 @@ class RemainingScreenTest : public QObject {
     } else {
       QVERIFY(f.dialogs.shown.empty());
       QCOMPARE(f.Prompt()->text(), prompt);
-      QCOMPARE(f.waiter.timed, (std::vector<double>{1.0}));
+      QCOMPARE(f.waiter.timed, (std::vector<double>{kLeastNoticeSeconds}));
       QVERIFY(f.Prompt()->isVisible());
       f.waiter.RunTimers();
       QVERIFY(!f.Prompt()->isVisible());
@@ -322,7 +323,7 @@ class RemainingScreenTest : public QObject {
     f.Enter(2, QStringLiteral("5月３２日"));
     QCOMPARE(f.Prompt()->text(), QStringLiteral("次回の診察日を入力してください。"));
     QVERIFY(f.waiter.asked.empty());
-    QCOMPARE(f.waiter.timed, (std::vector<double>{1.0}));
+    QCOMPARE(f.waiter.timed, (std::vector<double>{kLeastNoticeSeconds}));
     QCOMPARE(f.Field(2)->text(), QStringLiteral("5月３２日"));  // kept as typed
     QCOMPARE(f.DatesBytes(), saved);
     f.Enter(4, QStringLiteral("六"));
