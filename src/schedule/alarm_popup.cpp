@@ -239,21 +239,6 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
 QGroupBox* AlarmPopup::Frame(int slot) const {
   return slot >= kFirstSlot && slot <= kLastSlot ? frames_[slot] : nullptr;
 }
-QFrame* AlarmPopup::Mark(int slot) const { return slot >= kFirstSlot && slot <= kLastSlot ? marks_[slot] : nullptr; }
-QLabel* AlarmPopup::MedicinesLabel(int slot) const {
-  return slot >= kFirstSlot && slot <= kLastSlot ? medicine_labels_[slot] : nullptr;
-}
-QScrollArea* AlarmPopup::MedicinesArea(int slot) const {
-  return slot >= kFirstSlot && slot <= kLastSlot ? medicine_areas_[slot] : nullptr;
-}
-QLabel* AlarmPopup::TimeLabel(int slot) const {
-  return slot >= kFirstSlot && slot <= kLastSlot ? time_labels_[slot] : nullptr;
-}
-QPushButton* AlarmPopup::AnswerButton(int slot, int code) const {
-  if (slot < kFirstSlot || slot > kLastSlot || code < 2 || code > 4) return nullptr;
-  return answers_[slot][code];
-}
-QPushButton* AlarmPopup::SnoozeButton(int n) const { return n >= 1 && n <= 4 ? snoozes_[n] : nullptr; }
 
 void AlarmPopup::SetSlotColour(int slot, const QColor& colour) {
   // The described colours say what the slot is; how each is drawn keeps

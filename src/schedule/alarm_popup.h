@@ -110,13 +110,6 @@ class AlarmPopup : public QWidget {
   static QString BackgroundHoverText(int y_pixels);
 
   QGroupBox* Frame(int slot) const;
-  // The band around a slot's frame that marks it due (or next).
-  QFrame* Mark(int slot) const;
-  QLabel* MedicinesLabel(int slot) const;
-  QScrollArea* MedicinesArea(int slot) const;
-  QLabel* TimeLabel(int slot) const;
-  QPushButton* AnswerButton(int slot, int code) const;
-  QPushButton* SnoozeButton(int n) const;
 
  Q_SIGNALS:
   void AnswerClicked(int slot, int code);
@@ -145,7 +138,7 @@ class AlarmPopup : public QWidget {
   QLabel* date_ = nullptr;
   QLabel* clock_ = nullptr;
   QLabel* refill_ = nullptr;
-  PerSlot<QFrame*> marks_{};
+  PerSlot<QFrame*> marks_{};  // the band around a slot's frame that marks it due
   PerSlot<QGroupBox*> frames_{};
   PerSlot<QScrollArea*> medicine_areas_{};
   PerSlot<QLabel*> medicine_labels_{};

@@ -442,7 +442,7 @@ class ApplicationTest : public QObject {
     alarms->OnDueCheck();
     QSignalSpy finished(&f_->app, &Application::Finished);
     f_->waiter.DuringNextWait([&] { QTest::mousePress(f_->app.Window()->Button(8), Qt::LeftButton); });
-    QTest::mouseClick(alarms->Popup()->AnswerButton(1, 3), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(alarms->Popup(), AlarmPopupNames::Answer(1, 3)), Qt::LeftButton);
     QCOMPARE(finished.count(), 1);
     QVERIFY(!alarms->Popup()->isVisible());
     QVERIFY(!f_->app.Window()->isVisible());
@@ -784,7 +784,7 @@ class ApplicationTest : public QObject {
     QCOMPARE(StatusCode(f_->app.Schedule().today_states[1]), 1);
     f_->app.Alarms()->OnDueCheck();
     QVERIFY(!f_->app.Alarms()->Popup()->isMinimized());
-    QTest::mouseClick(f_->app.Alarms()->Popup()->AnswerButton(1, 3), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(f_->app.Alarms()->Popup(), AlarmPopupNames::Answer(1, 3)), Qt::LeftButton);
     const DayLookup today = FindDay(p.data_dir, QDate(2038, 1, 5));
     QCOMPARE(today.record.StatusMorning, SlotStatus::kTaken);
     QCOMPARE(today.record.SaveFlag, 1);

@@ -72,7 +72,9 @@ class Month {
     const QDate held = h_.controller->HeldDay();
     const int slot = held.isValid() ? 0 : FirstDueSlot(h_.State(), now.time(), now.date());
     for (int s = kFirstSlot; s <= kLastSlot; ++s) {
-      const bool marked = h_.Popup()->Frame(s)->palette().color(QPalette::WindowText) == AlarmPopup::kDueText;
+      const bool marked =
+          Control<QGroupBox>(h_.Popup(), AlarmPopupNames::SlotFrame(s))->palette().color(QPalette::WindowText) ==
+          AlarmPopup::kDueText;
       if (slot != 0) QCOMPARE(marked, s == slot);
     }
   }
@@ -83,7 +85,9 @@ class Month {
     const QDate day = h_.controller->HeldDay().isValid() ? h_.controller->HeldDay() : now.date();
     int slot = 0;
     for (int s = kFirstSlot; s <= kLastSlot && slot == 0; ++s)
-      if (h_.Popup()->Frame(s)->palette().color(QPalette::WindowText) == AlarmPopup::kDueText) slot = s;
+      if (Control<QGroupBox>(h_.Popup(), AlarmPopupNames::SlotFrame(s))->palette().color(QPalette::WindowText) ==
+          AlarmPopup::kDueText)
+        slot = s;
     if (slot == 0) {  // up after a snooze with nothing due any more
       QTest::mouseClick(Control<QPushButton>(h_.Popup(), AlarmPopupNames::kMinimise), Qt::LeftButton);
       return;
@@ -92,7 +96,8 @@ class Month {
     if (put_off_ < 3 && roll < 15) {
       ++put_off_;
       ++snoozes;
-      QTest::mouseClick(h_.Popup()->SnoozeButton(int(rng_.bounded(1, 5))), Qt::LeftButton);
+      QTest::mouseClick(Control<QPushButton>(h_.Popup(), AlarmPopupNames::Snooze(int(rng_.bounded(1, 5)))),
+                        Qt::LeftButton);
       return;
     }
     if (put_off_ < 3 && roll < 30) {
@@ -108,7 +113,7 @@ class Month {
 
   void Answer(const QDate& day, int slot, int code) {
     ++answers;
-    QTest::mouseClick(h_.Popup()->AnswerButton(slot, code), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(h_.Popup(), AlarmPopupNames::Answer(slot, code)), Qt::LeftButton);
     const qsizetype record = qsizetype(IndexOf(day) - 1) * 409;
     expected_[record + 312 + slot] = char(code);
     expected_.replace(record + 405, 4, QByteArray("\x01\0\0\0", 4));
@@ -219,7 +224,7 @@ class AlarmMonthTest : public QObject {
         // comes back after midnight.
         m.RunUntil(at(d, 21, 30));
         m.RunUntil(at(d, 23, 55), [] { return false; });
-        QTest::mouseClick(h.Popup()->SnoozeButton(4), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(h.Popup(), AlarmPopupNames::Snooze(4)), Qt::LeftButton);
         m.RunUntil(at(d + 1, 0, 5, 0), [] { return false; });
         QVERIFY(!m.Up());
         m.RunUntil(at(d + 1, 0, 5, 11), [] { return false; });

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QFrame>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -28,7 +29,8 @@ namespace {
 QString ShownButtons(const AlarmPopup* popup, int slot) {
   QString shown;
   for (int code = 2; code <= 4; ++code)
-    shown += popup->AnswerButton(slot, code)->isHidden() ? QChar(u'-') : QChar(u'0' + code);
+    shown +=
+        Control<QPushButton>(popup, AlarmPopupNames::Answer(slot, code))->isHidden() ? QChar(u'-') : QChar(u'0' + code);
   return shown;
 }
 
@@ -119,11 +121,15 @@ class AlarmPopupTest : public QObject {
     QCOMPARE(h.Popup()->windowTitle(), QStringLiteral("服薬タイマー — ヤクトキ"));
     QCOMPARE(h.State().today_index, kTodayIndex);
     QCOMPARE(h.line, QStringLiteral("次のアラームは　07:00 です。"));
-    QCOMPARE(h.Popup()->Frame(1)->title(), QStringLiteral("朝時間 実績入力待ち"));
-    QCOMPARE(h.Popup()->Frame(1)->palette().color(QPalette::WindowText), kAheadBlue);
-    QCOMPARE(h.Popup()->TimeLabel(1)->palette().color(QPalette::WindowText), kAheadBlue);
-    QCOMPARE(h.Popup()->Frame(3)->palette().color(QPalette::WindowText), kCaptionBlack);
-    QCOMPARE(h.Popup()->Frame(2)->title(), QStringLiteral("昼時間 服薬はありません"));
+    QCOMPARE(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(1))->title(),
+             QStringLiteral("朝時間 実績入力待ち"));
+    QCOMPARE(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(1))->palette().color(QPalette::WindowText),
+             kAheadBlue);
+    QCOMPARE(Control<QLabel>(h.Popup(), AlarmPopupNames::Time(1))->palette().color(QPalette::WindowText), kAheadBlue);
+    QCOMPARE(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(3))->palette().color(QPalette::WindowText),
+             kCaptionBlack);
+    QCOMPARE(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(2))->title(),
+             QStringLiteral("昼時間 服薬はありません"));
     QCOMPARE(ShownButtons(h.Popup(), 2), QStringLiteral("---"));
     QCOMPARE(ShownButtons(h.Popup(), 1), QStringLiteral("234"));
     QCOMPARE(Control<QLabel>(h.Popup(), AlarmPopupNames::kDate)->text(), QStringLiteral("2024年05月15日"));
@@ -175,7 +181,7 @@ class AlarmPopupTest : public QObject {
     h.tones.played.clear();  // the alarm tone of the popup coming up
     const DayRecord before = h.files.Day(kToday);
 
-    QTest::mouseClick(h.Popup()->AnswerButton(1, code), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(h.Popup(), AlarmPopupNames::Answer(1, code)), Qt::LeftButton);
 
     QList<int> played;
     for (const auto& [hz, ms] : h.tones.played) played << hz << ms;
@@ -187,7 +193,7 @@ class AlarmPopupTest : public QObject {
     QCOMPARE(h.rows.size(), size_t{1});
     QCOMPARE(h.rows[0].first, kTodayIndex);
     QCOMPARE(h.rows[0].second, StatusArray({0, code, 0, 1, 0}));
-    QCOMPARE(h.Popup()->Frame(1)->title(), caption);
+    QCOMPARE(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(1))->title(), caption);
     QCOMPARE(ShownButtons(h.Popup(), 1), buttons);
     QCOMPARE(h.line, QStringLiteral("次のアラームは　19:00 です。"));
     // The 4-second pause, then the popup goes away and the due check is armed.
@@ -203,8 +209,9 @@ class AlarmPopupTest : public QObject {
     Harness h(At(20, 0));
     h.Start();
     h.controller->OnDueCheck();
-    h.waiter.DuringNextWait([&] { QTest::mouseClick(h.Popup()->AnswerButton(3, 3), Qt::LeftButton); });
-    QTest::mouseClick(h.Popup()->AnswerButton(1, 3), Qt::LeftButton);
+    h.waiter.DuringNextWait(
+        [&] { QTest::mouseClick(Control<QPushButton>(h.Popup(), AlarmPopupNames::Answer(3, 3)), Qt::LeftButton); });
+    QTest::mouseClick(Control<QPushButton>(h.Popup(), AlarmPopupNames::Answer(1, 3)), Qt::LeftButton);
     QCOMPARE(h.files.Day(kToday).StatusMorning, SlotStatus::kTaken);
     QCOMPARE(h.files.Day(kToday).StatusEvening, SlotStatus::kTaken);
     QCOMPARE(h.rows.size(), size_t{2});
@@ -246,7 +253,7 @@ class AlarmPopupTest : public QObject {
     h.Start();
     h.controller->OnDueCheck();
     QVERIFY(QDir().rename(h.files.data_dir, h.files.data_dir + "_moved"));
-    QTest::mouseClick(h.Popup()->AnswerButton(1, 3), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(h.Popup(), AlarmPopupNames::Answer(1, 3)), Qt::LeftButton);
     // The times file went with the folder (told once); the answer's own
     // report names its place and the missing folder.
     const QStringList answer_reports = h.dialogs.Told().filter(QStringLiteral("エラーの場所： 服薬実績登録"));
@@ -254,8 +261,9 @@ class AlarmPopupTest : public QObject {
     QVERIFY(answer_reports[0].contains(QStringLiteral("エラー番号： 76")));
     QCOMPARE(h.dialogs.Told().size(), 2);
     QCOMPARE(h.State().today_states[1], SlotStatus::kWaiting);
-    QCOMPARE(h.Popup()->Frame(1)->title(), QStringLiteral("朝時間 実績入力待ち"));
-    QVERIFY(h.Popup()->AnswerButton(1, 3)->isVisibleTo(h.Popup()));
+    QCOMPARE(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(1))->title(),
+             QStringLiteral("朝時間 実績入力待ち"));
+    QVERIFY(Control<QPushButton>(h.Popup(), AlarmPopupNames::Answer(1, 3))->isVisibleTo(h.Popup()));
     QCOMPARE(h.line, QStringLiteral("次のアラームは　07:00 です。"));
     QVERIFY(!h.PopupMinimised());
     QVERIFY(h.rows.empty());
@@ -264,7 +272,7 @@ class AlarmPopupTest : public QObject {
 
     // Once the folder is back, answering again writes the answer.
     QVERIFY(QDir().rename(h.files.data_dir + "_moved", h.files.data_dir));
-    QTest::mouseClick(h.Popup()->AnswerButton(1, 3), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(h.Popup(), AlarmPopupNames::Answer(1, 3)), Qt::LeftButton);
     QCOMPARE(h.files.Day(kToday).StatusMorning, SlotStatus::kTaken);
     // The vanished file was never recreated empty on the way.
     QCOMPARE(h.files.DayFileBytes().size(), 366 * 409);
@@ -284,7 +292,7 @@ class AlarmPopupTest : public QObject {
     struct rlimit small = saved;
     small.rlim_cur = rlim_t(kTodayIndex - 1) * 409;
     QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
-    QTest::mouseClick(h.Popup()->AnswerButton(1, 3), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(h.Popup(), AlarmPopupNames::Answer(1, 3)), Qt::LeftButton);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, old_handler);
 
@@ -292,7 +300,8 @@ class AlarmPopupTest : public QObject {
     QVERIFY2(h.dialogs.Told()[0].contains(QStringLiteral("エラーの場所： 服薬実績登録")),
              qPrintable(h.dialogs.Told()[0]));
     QCOMPARE(h.State().today_states[1], SlotStatus::kWaiting);
-    QCOMPARE(h.Popup()->Frame(1)->title(), QStringLiteral("朝時間 実績入力待ち"));
+    QCOMPARE(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(1))->title(),
+             QStringLiteral("朝時間 実績入力待ち"));
     QVERIFY(!h.PopupMinimised());
     QVERIFY(h.rows.empty());
     QVERIFY(h.controller->IsDueCheckArmed());
@@ -317,7 +326,7 @@ class AlarmPopupTest : public QObject {
 
     h.controller->OnDueCheck();
     QVERIFY(!h.PopupMinimised());
-    QTest::mouseClick(h.Popup()->AnswerButton(1, 3), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(h.Popup(), AlarmPopupNames::Answer(1, 3)), Qt::LeftButton);
     QCOMPARE(h.dialogs.Told().size(), 2);  // the answer could not be stored
     QCOMPARE(h.files.DayFileBytes(), bytes);
     // Not asked again and again today: the answer holds in the program.
@@ -329,13 +338,13 @@ class AlarmPopupTest : public QObject {
   void PopupRaisedAtTheDoseTimeShowsItOverdue() {
     Harness h(At(6, 59, 30));
     h.Start();
-    QVERIFY(HasColour(h.Popup()->Frame(1)->grab().toImage(), kAheadBlue));
+    QVERIFY(HasColour(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(1))->grab().toImage(), kAheadBlue));
     h.TickAt(At(7, 0, 0));
     QVERIFY(h.controller->IsDueCheckArmed());
     h.clock.Set(At(7, 0, 5));
     h.controller->OnDueCheck();
     QVERIFY(!h.PopupMinimised());
-    QVERIFY(HasColour(h.Popup()->Mark(1)->grab().toImage(), kOverdueRed));
+    QVERIFY(HasColour(Control<QFrame>(h.Popup(), AlarmPopupNames::SlotMark(1))->grab().toImage(), kOverdueRed));
     QCOMPARE(h.line, QStringLiteral("次のアラームは　07:00 です。"));
   }
 
@@ -371,15 +380,17 @@ class AlarmPopupTest : public QObject {
     QVERIFY(!h.PopupMinimised());
     h.controller->ArmDueCheck();
 
-    QTest::mouseClick(h.Popup()->SnoozeButton(4), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(h.Popup(), AlarmPopupNames::Snooze(4)), Qt::LeftButton);
     QVERIFY(h.PopupMinimised());
     QVERIFY(!h.controller->IsDueCheckArmed());
     QCOMPARE(h.line, QStringLiteral("次のポップアップは　00時05分です。"));
     QCOMPARE(h.status_messages.size(), size_t{1});
     QCOMPARE(h.status_messages[0].first, QStringLiteral("次のポップアップは　00時05分です。"));
     QCOMPARE(h.status_messages[0].second, 1.5);
-    QCOMPARE(h.Popup()->SnoozeButton(4)->palette().color(QPalette::Button), QColor(0, 255, 255));
-    QCOMPARE(h.Popup()->SnoozeButton(1)->palette().color(QPalette::Button), QColor(240, 240, 240));
+    QCOMPARE(Control<QPushButton>(h.Popup(), AlarmPopupNames::Snooze(4))->palette().color(QPalette::Button),
+             QColor(0, 255, 255));
+    QCOMPARE(Control<QPushButton>(h.Popup(), AlarmPopupNames::Snooze(1))->palette().color(QPalette::Button),
+             QColor(240, 240, 240));
 
     h.TickAt(QDateTime(kToday, QTime(23, 55, 0, 500)));
     QCOMPARE(h.line, QStringLiteral("次のポップアップ　00時05分 あと600秒"));
@@ -441,7 +452,8 @@ class AlarmPopupTest : public QObject {
     QCOMPARE(h.State().today_index, kTodayIndex + 1);
     QCOMPARE(h.State().today_states, StatusArray({0, 1, 0, 1, 0}));
     QCOMPARE(h.line, QStringLiteral("次のアラームは　07:00 です。"));
-    QCOMPARE(h.Popup()->Frame(1)->title(), QStringLiteral("朝時間 実績入力待ち"));
+    QCOMPARE(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(1))->title(),
+             QStringLiteral("朝時間 実績入力待ち"));
     QCOMPARE(Control<QLabel>(h.Popup(), AlarmPopupNames::kDate)->text(), QStringLiteral("2024年05月16日"));
     QVERIFY(h.PopupMinimised());  // a new day alone raises nothing
 
@@ -483,14 +495,15 @@ class AlarmPopupTest : public QObject {
       QCOMPARE(h.new_days, 1);
       QVERIFY(!h.PopupMinimised());
       QCOMPARE(h.controller->HeldDay(), kToday);
-      QCOMPARE(h.Popup()->Frame(3)->title(), QStringLiteral("05月15日 夜時間 実績入力待ち"));
+      QCOMPARE(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(3))->title(),
+               QStringLiteral("05月15日 夜時間 実績入力待ち"));
       QCOMPARE(Control<QLabel>(h.Popup(), AlarmPopupNames::kDate)->text(), QStringLiteral("2024年05月15日"));
       // The new day has its own states, and the record screen says so.
       QCOMPARE(h.State().today_index, kTodayIndex + 1);
       QCOMPARE(h.State().today_states[kEvening], SlotStatus::kWaiting);
     }
     h.clock.Set(QDateTime(next, answered));
-    QTest::mouseClick(h.Popup()->AnswerButton(3, 3), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(h.Popup(), AlarmPopupNames::Answer(3, 3)), Qt::LeftButton);
 
     QByteArray expected = before;
     const qsizetype record = qsizetype(kTodayIndex - 1) * 409;
@@ -509,7 +522,8 @@ class AlarmPopupTest : public QObject {
     QVERIFY(h.controller->IsDueCheckArmed());
     h.controller->OnDueCheck();
     QVERIFY(!h.PopupMinimised());
-    QCOMPARE(h.Popup()->Frame(3)->title(), QStringLiteral("夜時間 実績入力待ち"));
+    QCOMPARE(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(3))->title(),
+             QStringLiteral("夜時間 実績入力待ち"));
   }
 
   // Put away before it was answered, the held question is over: the
@@ -524,7 +538,8 @@ class AlarmPopupTest : public QObject {
     const QByteArray before = h.files.DayFileBytes();
     QTest::mouseClick(Control<QPushButton>(h.Popup(), AlarmPopupNames::kMinimise), Qt::LeftButton);
     QVERIFY(!h.controller->HeldDay().isValid());
-    QCOMPARE(h.Popup()->Frame(3)->title(), QStringLiteral("夜時間 実績入力待ち"));
+    QCOMPARE(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(3))->title(),
+             QStringLiteral("夜時間 実績入力待ち"));
     QCOMPARE(Control<QLabel>(h.Popup(), AlarmPopupNames::kDate)->text(), QStringLiteral("2024年05月16日"));
     h.clock.Set(QDateTime(next, QTime(0, 0, 6)));
     h.controller->OnDueCheck();
@@ -587,7 +602,7 @@ class AlarmPopupTest : public QObject {
     h.Start();
     h.controller->ShowPopupOnRequest();
     QVERIFY(QTest::qWaitForWindowActive(h.Popup()));
-    QPushButton* taken = h.Popup()->AnswerButton(1, 3);
+    QPushButton* taken = Control<QPushButton>(h.Popup(), AlarmPopupNames::Answer(1, 3));
     QCOMPARE(QApplication::focusWidget(), taken);
     const QByteArray before = h.files.DayFileBytes();
     QVERIFY(!h.Popup()->KeysAccepted());
@@ -653,11 +668,12 @@ class AlarmPopupTest : public QObject {
     h.Start();
     h.controller->OnDueCheck();
     QVERIFY(!h.PopupMinimised());
-    QVERIFY(h.Popup()->MedicinesArea(1)->isVisibleTo(h.Popup()));
-    QCOMPARE(h.Popup()->MedicinesLabel(1)->text(),
+    QVERIFY(Control<QScrollArea>(h.Popup(), AlarmPopupNames::MedicinesArea(1))->isVisibleTo(h.Popup()));
+    QCOMPARE(Control<QLabel>(h.Popup(), AlarmPopupNames::Medicines(1))->text(),
              QStringLiteral("ﾑｺｽﾀ錠100mg　1錠\nタケプロンカプセル15　1カプセル\n酸化マグネシウム細粒　２錠"));
-    QVERIFY(!h.Popup()->MedicinesArea(3)->isVisibleTo(h.Popup()));
-    QCOMPARE(h.notifier.shown.back().body.section(u'\n', 1), h.Popup()->MedicinesLabel(1)->text());
+    QVERIFY(!Control<QScrollArea>(h.Popup(), AlarmPopupNames::MedicinesArea(3))->isVisibleTo(h.Popup()));
+    QCOMPARE(h.notifier.shown.back().body.section(u'\n', 1),
+             Control<QLabel>(h.Popup(), AlarmPopupNames::Medicines(1))->text());
     Snapshot(h.Popup(), QStringLiteral("popup_due_medicines"));
 
     // Twenty medicines: the list scrolls, the window stays as wide.
@@ -667,8 +683,8 @@ class AlarmPopupTest : public QObject {
     h.controller->RefreshNextAlarm();
     h.Popup()->SetStandardWidth();
     QApplication::processEvents();
-    QCOMPARE(h.Popup()->MedicinesLabel(1)->text().count(u'\n'), 19);
-    QScrollArea* area = h.Popup()->MedicinesArea(1);
+    QCOMPARE(Control<QLabel>(h.Popup(), AlarmPopupNames::Medicines(1))->text().count(u'\n'), 19);
+    QScrollArea* area = Control<QScrollArea>(h.Popup(), AlarmPopupNames::MedicinesArea(1));
     QVERIFY(area->height() <= Twips(AlarmPopup::kMedicinesMaxTwips));
     QVERIFY(area->verticalScrollBar()->maximum() > 0);
     QCOMPARE(h.Popup()->width(), Twips(AlarmPopup::kWidthTwips));
@@ -676,7 +692,7 @@ class AlarmPopupTest : public QObject {
 
     // Answered: the list goes.
     h.controller->Answer(1, SlotStatus::kTaken);
-    QVERIFY(!h.Popup()->MedicinesArea(1)->isVisibleTo(h.Popup()));
+    QVERIFY(!Control<QScrollArea>(h.Popup(), AlarmPopupNames::MedicinesArea(1))->isVisibleTo(h.Popup()));
   }
 
   void CloseIsRefusedUntilExit() {
@@ -756,8 +772,8 @@ class AlarmPopupTest : public QObject {
 
     popup->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(popup));
-    popup->SnoozeButton(4)->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(popup->SnoozeButton(4), Qt::Key_Tab);
+    Control<QPushButton>(popup, AlarmPopupNames::Snooze(4))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Control<QPushButton>(popup, AlarmPopupNames::Snooze(4)), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), Control<QPushButton>(popup, AlarmPopupNames::kMinimise));
     const QRect seen = scroll->viewport()->rect();
     const QRect at(Control<QPushButton>(popup, AlarmPopupNames::kMinimise)->mapTo(scroll->viewport(), QPoint(0, 0)),
@@ -778,24 +794,24 @@ class AlarmPopupTest : public QObject {
     h.controller->OnClockTick();
     h.controller->OnDueCheck();
     QImage red = Snapshot(h.Popup(), QStringLiteral("popup_waiting_red"));
-    QVERIFY(HasColour(h.Popup()->Mark(1)->grab().toImage(), kOverdueRed));
-    QVERIFY(!HasColour(h.Popup()->Mark(3)->grab().toImage(), kOverdueRed));
+    QVERIFY(HasColour(Control<QFrame>(h.Popup(), AlarmPopupNames::SlotMark(1))->grab().toImage(), kOverdueRed));
+    QVERIFY(!HasColour(Control<QFrame>(h.Popup(), AlarmPopupNames::SlotMark(3))->grab().toImage(), kOverdueRed));
     QVERIFY(HasColour(red, AlarmPopup::kBackground));
 
     h.clock.Set(At(6, 30));
     h.controller->RefreshNextAlarm();
     Snapshot(h.Popup(), QStringLiteral("popup_waiting_blue"));
-    QVERIFY(HasColour(h.Popup()->Frame(1)->grab().toImage(), kAheadBlue));
-    QVERIFY(!HasColour(h.Popup()->Mark(1)->grab().toImage(), kOverdueRed));
+    QVERIFY(HasColour(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(1))->grab().toImage(), kAheadBlue));
+    QVERIFY(!HasColour(Control<QFrame>(h.Popup(), AlarmPopupNames::SlotMark(1))->grab().toImage(), kOverdueRed));
 
     h.clock.Set(At(8, 0));
     h.controller->SetChime(true);
     h.controller->Answer(1, StatusOfCode(3));
     h.controller->ShowPopupOnRequest();
     Snapshot(h.Popup(), QStringLiteral("popup_answered"));
-    QVERIFY(!HasColour(h.Popup()->Mark(1)->grab().toImage(), kOverdueRed));
-    QVERIFY(!HasColour(h.Popup()->Frame(1)->grab().toImage(), kAheadBlue));
-    QVERIFY(HasColour(h.Popup()->Frame(3)->grab().toImage(), kAheadBlue));
+    QVERIFY(!HasColour(Control<QFrame>(h.Popup(), AlarmPopupNames::SlotMark(1))->grab().toImage(), kOverdueRed));
+    QVERIFY(!HasColour(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(1))->grab().toImage(), kAheadBlue));
+    QVERIFY(HasColour(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(3))->grab().toImage(), kAheadBlue));
   }
 };
 

@@ -343,7 +343,7 @@ class DoseReminderTest : public QObject {
     if (from_notification) {
       h.notifier.Invoke(kTakenActionKey);
     } else {
-      QTest::mouseClick(h.Popup()->AnswerButton(1, 3), Qt::LeftButton);
+      QTest::mouseClick(Control<QPushButton>(h.Popup(), AlarmPopupNames::Answer(1, 3)), Qt::LeftButton);
     }
 
     QByteArray expected = before;
@@ -353,7 +353,7 @@ class DoseReminderTest : public QObject {
     QCOMPARE(h.rows.size(), size_t{1});
     QCOMPARE(h.rows[0].second, StatusArray({0, 3, 0, 1, 0}));
     QCOMPARE(Played(h.tones), (QList<int>{349, 100, 523, 300}));
-    QCOMPARE(h.Popup()->Frame(1)->title(), QStringLiteral("朝時間 飲んだ"));
+    QCOMPARE(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(1))->title(), QStringLiteral("朝時間 飲んだ"));
     QCOMPARE(h.waiter.total_seconds, 4.0);
     QVERIFY(h.PopupMinimised());
     QVERIFY(h.controller->IsDueCheckArmed());
@@ -375,7 +375,8 @@ class DoseReminderTest : public QObject {
     QVERIFY(!h.controller->IsDueCheckArmed());
     QCOMPARE(h.State().snooze_time, At(7, 35));
     QCOMPARE(h.line, QStringLiteral("次のポップアップは　07時35分です。"));
-    QVERIFY(h.Popup()->SnoozeButton(3)->palette().color(QPalette::Button) == QColor(0, 255, 255));
+    QVERIFY(Control<QPushButton>(h.Popup(), AlarmPopupNames::Snooze(3))->palette().color(QPalette::Button) ==
+            QColor(0, 255, 255));
 
     h.TickAt(QTime(7, 35, 0));
     QVERIFY(h.PopupMinimised());
@@ -406,8 +407,8 @@ class DoseReminderTest : public QObject {
     QCOMPARE(h.controller->NotifiedSlot(), 1);  // the morning is first and red
     QVERIFY(h.notifier.open);
     switch (how) {
-      case 0: QTest::mouseClick(h.Popup()->AnswerButton(1, 2), Qt::LeftButton); break;
-      case 1: QTest::mouseClick(h.Popup()->SnoozeButton(1), Qt::LeftButton); break;
+      case 0: QTest::mouseClick(Control<QPushButton>(h.Popup(), AlarmPopupNames::Answer(1, 2)), Qt::LeftButton); break;
+      case 1: QTest::mouseClick(Control<QPushButton>(h.Popup(), AlarmPopupNames::Snooze(1)), Qt::LeftButton); break;
       case 2:
         // What the record screen's status entry for today does.
         h.controller->EnterTodayStatus(1, SlotStatus::kStopped);
@@ -503,7 +504,7 @@ class DoseReminderTest : public QObject {
     QVERIFY(!h.PopupMinimised());
     QVERIFY(h.notifier.shown.empty());
 
-    QTest::mouseClick(h.Popup()->AnswerButton(1, 3), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(h.Popup(), AlarmPopupNames::Answer(1, 3)), Qt::LeftButton);
     QVERIFY(!h.tray.waiting);
     QCOMPARE(h.tray.tool_tip, QStringLiteral("次のアラームは　19:00 です。"));
     QCOMPARE(h.tray.mark_changes, 2);
@@ -516,7 +517,7 @@ class DoseReminderTest : public QObject {
     Harness h(At(7, 30));
     h.Start();
     h.controller->OnDueCheck();
-    QTest::mouseClick(h.Popup()->SnoozeButton(2), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(h.Popup(), AlarmPopupNames::Snooze(2)), Qt::LeftButton);
     h.TickAt(QTime(7, 31, 0));
     QCOMPARE(h.tray.tool_tip, QStringLiteral("次のポップアップ　07時32分 あと60秒"));
     QVERIFY(h.tray.waiting);

@@ -179,7 +179,7 @@ class TimeEntryTest : public QObject {
     const bool expect_saved = file != QByteArray("\"07:00\"\r\n\"\"\r\n\"19:00\"\r\n\"\"\r\n");
     QCOMPARE(saved, expect_saved);
     QCOMPARE(screens_rebuilt, expect_saved ? 1 : 0);
-    QCOMPARE(h.Popup()->TimeLabel(3)->text(), evening_label);
+    QCOMPARE(Control<QLabel>(h.Popup(), AlarmPopupNames::Time(3))->text(), evening_label);
   }
 };
 
