@@ -236,10 +236,6 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
   SetStandardWidth();
 }
 
-QGroupBox* AlarmPopup::Frame(int slot) const {
-  return slot >= kFirstSlot && slot <= kLastSlot ? frames_[slot] : nullptr;
-}
-
 void AlarmPopup::SetSlotColour(int slot, const QColor& colour) {
   // The described colours say what the slot is; how each is drawn keeps
   // every text readable.

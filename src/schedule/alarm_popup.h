@@ -109,8 +109,6 @@ class AlarmPopup : public QWidget {
   // The help line text for a pointer position over the window's background.
   static QString BackgroundHoverText(int y_pixels);
 
-  QGroupBox* Frame(int slot) const;
-
  Q_SIGNALS:
   void AnswerClicked(int slot, int code);
   void SnoozeClicked(int n);

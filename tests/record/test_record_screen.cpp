@@ -725,10 +725,12 @@ class RecordScreenRangeTest : public QObject {
     QCOMPARE(f.Days()->Text(t, kColNoon), QString("なし"));
     QCOMPARE(f.Days()->Text(t + 1, kColNoon), QString("なし"));
     QCOMPARE(f.alarms->State().today_states[kNoon], SlotStatus::kNone);
-    QCOMPARE(f.alarms->Popup()->Frame(kNoon)->title(), QString("昼時間 服薬はありません"));
+    QCOMPARE(Control<QGroupBox>(f.alarms->Popup(), AlarmPopupNames::SlotFrame(kNoon))->title(),
+             QString("昼時間 服薬はありません"));
     QCOMPARE(f.Days()->Text(t, kColMorning), QString("待ち"));
     QCOMPARE(f.alarms->State().today_states[kMorning], SlotStatus::kWaiting);
-    QCOMPARE(f.alarms->Popup()->Frame(kMorning)->title(), QString("朝時間 実績入力待ち"));
+    QCOMPARE(Control<QGroupBox>(f.alarms->Popup(), AlarmPopupNames::SlotFrame(kMorning))->title(),
+             QString("朝時間 実績入力待ち"));
   }
 
   // A write to a row the grid does not have is told, once, not dropped
