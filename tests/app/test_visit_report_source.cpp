@@ -44,7 +44,9 @@ class VisitReportSourceTest : public QObject {
     QDir().mkpath(paths.image_dir);
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    QVERIFY(picture.save(QDir(paths.image_dir).filePath(QStringLiteral("G0001.jpg"))));
+    // Written as PNG, which needs no image plugin: the report only needs the
+    // file to be there.
+    QVERIFY(picture.save(QDir(paths.image_dir).filePath(QStringLiteral("G0001.jpg")), "PNG"));
     f.MakeDays(QDate(2024, 1, 1), 200);
     f.SetStatuses(QDate(2024, 5, 3), 3, 0, 2, 0);
     DayFile days(f.data_dir);

@@ -488,7 +488,7 @@ class Desktop:
         for a moment; a program slower than that (a sanitizer build on a busy
         machine) would read the key after the next remapping, so such text
         goes slower."""
-        delay = "60" if text.isascii() else "150"
+        delay = "60" if text.isascii() else "250"
         self.run(["xdotool", "type", "--delay", delay, text])
 
     def click(self, node, double=False):

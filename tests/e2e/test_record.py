@@ -188,7 +188,7 @@ def type_diary(desk, app, root, days):
     desk.key("Right", "Right", "Right", "Right")
     desk.type_text(TYPED_DIARY)
     desk.key("Return")
-    wait_for(lambda: day_text(app.day(TODAY.strftime("%Y/%m/%d")), DIARY) == TYPED_DIARY, 10,
+    wait_for(lambda: day_text(app.day(TODAY.strftime("%Y/%m/%d")), DIARY) == TYPED_DIARY, 30,
              "the diary in the file")
     record = app.day(TODAY.strftime("%Y/%m/%d"))
     check(record[DIARY[0]:DIARY[0] + DIARY[1]] == fixed_text(TYPED_DIARY, DIARY),
