@@ -3,6 +3,13 @@ BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 JOBS ?= $(shell nproc)
+# Optimised with debug information; a CI run, which never debugs, leaves the
+# debug information out and builds and links in less time.
+ifeq ($(CI),true)
+BUILD_TYPE ?= Release
+else
+BUILD_TYPE ?= RelWithDebInfo
+endif
 
 .PHONY: all build run test test-sanitize fuzz bench bootstrap clean deb install format format-check
 PREFIX ?= /usr/local
@@ -13,7 +20,7 @@ bootstrap:
 	@scripts/bootstrap
 
 $(BUILD_DIR)/build.ninja: CMakeLists.txt
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 
 build: bootstrap $(BUILD_DIR)/build.ninja
 	cmake --build $(BUILD_DIR) -j $(JOBS)
