@@ -16,23 +16,6 @@ namespace {
 const QString kStopped = QStringLiteral("中止");
 const QString kNoPicture = QStringLiteral("未定義");
 
-// The records of the days from `from` to `to` that the file holds.
-FileError ReadDays(const QString& data_dir, const QDate& from, const QDate& to, std::vector<DayRecord>* days) {
-  days->clear();
-  DayFile file(data_dir);
-  if (FileError e = file.OpenExisting()) return e;
-  const QDate first = file.FirstDay();
-  const int count = file.DayCount();
-  FileError e;
-  if (first.isValid() && count > 0) {
-    const QDate start = std::max(from, first);
-    const QDate end = std::min(to, first.addDays(count - 1));
-    if (start <= end) e = file.ReadMany(DayIndexOf(start, first, count), static_cast<int>(start.daysTo(end)) + 1, days);
-  }
-  file.Close();
-  return e;
-}
-
 void Keep(FileError* failure, const FileError& e) {
   if (failure != nullptr && e && !*failure) *failure = e;
 }
@@ -94,7 +77,7 @@ VisitReport BuildVisitReport(const AppPaths& paths, const PerSlot<QString>& slot
   }
 
   std::vector<DayRecord> days;
-  Keep(failure, ReadDays(paths.data_dir, from, to, &days));
+  Keep(failure, ReadDaysBetween(paths.data_dir, from, to, &days));
   TallyPeriod(days, from, to, today, &r);
   for (const DayRecord& d : days) {
     const QDate day = QDate::fromString(d.DayDate.trimmed(), QStringLiteral("yyyy/MM/dd"));
@@ -110,7 +93,7 @@ VisitReport BuildVisitReport(const AppPaths& paths, const PerSlot<QString>& slot
 std::vector<std::pair<QDate, QString>> DiaryLines(const QString& data_dir, const QDate& from, const QDate& to) {
   std::vector<DayRecord> days;
   std::vector<std::pair<QDate, QString>> out;
-  if (ReadDays(data_dir, from, to, &days)) return out;
+  if (ReadDaysBetween(data_dir, from, to, &days)) return out;
   for (const DayRecord& d : days) {
     const QString text = d.Diary.trimmed();
     if (!text.isEmpty()) out.emplace_back(QDate::fromString(d.DayDate.trimmed(), QStringLiteral("yyyy/MM/dd")), text);

@@ -1,5 +1,7 @@
 #include "core/day_file.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QtEndian>
 
@@ -277,5 +279,26 @@ FileError ExtendDayFile(const QString& data_dir, const QDate& today, const Holid
   const FileError e = file.WriteMany(count + 1, days);
   file.Close();
   if (!e && added != nullptr) *added = static_cast<int>(days.size());
+  return e;
+}
+
+FileError ReadDaysBetween(const QString& data_dir, const QDate& from, const QDate& to, std::vector<DayRecord>* records,
+                          QDate* start) {
+  records->clear();
+  if (start != nullptr) *start = QDate();
+  DayFile file(data_dir);
+  if (FileError e = file.OpenExisting()) return e;
+  const QDate first = file.FirstDay();
+  const int count = file.DayCount();
+  FileError e;
+  if (first.isValid() && count > 0 && from.isValid() && to.isValid()) {
+    const QDate begin = std::max(from, first);
+    const QDate end = std::min(to, first.addDays(count - 1));
+    if (begin <= end) {
+      e = file.ReadMany(DayIndexOf(begin, first, count), static_cast<int>(begin.daysTo(end)) + 1, records);
+      if (!e && start != nullptr) *start = begin;
+    }
+  }
+  file.Close();
   return e;
 }

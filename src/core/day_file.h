@@ -83,6 +83,12 @@ struct DayLookup {
 };
 DayLookup FindDay(const QString& data_dir, const QDate& date);
 
+// The records of the days from `from` to `to` that the day file holds, read
+// in one go; days outside the file are left out, and `start` (when given)
+// is the first day read. No file is a failure.
+FileError ReadDaysBetween(const QString& data_dir, const QDate& from, const QDate& to, std::vector<DayRecord>* records,
+                          QDate* start = nullptr);
+
 // The daily record file: open, count, read, write, close, day index.
 class DayFile {
  public:

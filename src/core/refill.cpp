@@ -111,26 +111,10 @@ FileError ReadDayAnswers(const QString& data_dir, const QDate& from, const QDate
   answers->first = QDate();
   answers->days.clear();
   if (!from.isValid() || !to.isValid() || from > to) return {};
-  DayFile file(data_dir);
-  if (FileError e = file.OpenExisting()) return e;
-  const QDate first_day = file.FirstDay();
-  const int count = file.DayCount();
-  if (!first_day.isValid() || count <= 0) {
-    file.Close();
-    return {};
-  }
-  // The part of the run the file holds.
-  const QDate start = std::max(from, first_day);
-  const QDate end = std::min(to, first_day.addDays(count - 1));
-  if (start > end) {
-    file.Close();
-    return {};
-  }
   std::vector<DayRecord> records;
-  const int first_index = DayIndexOf(start, first_day, count);
-  const FileError e = file.ReadMany(first_index, static_cast<int>(start.daysTo(end)) + 1, &records);
-  file.Close();
-  if (e) return e;
+  QDate start;
+  if (FileError e = ReadDaysBetween(data_dir, from, to, &records, &start)) return e;
+  if (records.empty()) return {};
   answers->first = start;
   answers->days.reserve(records.size());
   for (const DayRecord& r : records) answers->days.push_back(r.Statuses());

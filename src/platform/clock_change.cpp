@@ -24,9 +24,9 @@ ClockChangeWatcher::~ClockChangeWatcher() {
 
 void ClockChangeWatcher::Arm() {
   // An absolute time far ahead: it never runs out, it is only cancelled.
-  itimerspec spec{};
-  spec.it_value.tv_sec = std::numeric_limits<std::int32_t>::max();
-  if (::timerfd_settime(fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) != 0) {
+  itimerspec far_ahead{};
+  far_ahead.it_value.tv_sec = std::numeric_limits<std::int32_t>::max();
+  if (::timerfd_settime(fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &far_ahead, nullptr) != 0) {
     ::close(fd_);
     fd_ = -1;
   }
