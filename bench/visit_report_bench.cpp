@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   const AppPaths paths = AppPaths::Under(dir.path(), dir.path());
   MakeFolder(paths);
   const QString keep = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.filePath(QStringLiteral("report.pdf"));
-  const PerSlot<QString> times{QString(), QStringLiteral("07:00"), QString(), QStringLiteral("19:00"), QString()};
+  const PerSlot<QString> times{QStringLiteral("07:00"), QString(), QStringLiteral("19:00"), QString()};
   const QDate from = kToday.addDays(-(kVisitReportWeeks * 7 - 1));
 
   VisitReport report;

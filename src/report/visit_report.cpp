@@ -27,7 +27,7 @@ constexpr double kMarginMm = 15;
 constexpr double kPictureMm = 14;
 constexpr double kChartHeightMm = 88;
 
-const PerSlot<QString> kSlotNames{QString(), QStringLiteral("朝"), QStringLiteral("昼"), QStringLiteral("夜"),
+const PerSlot<QString> kSlotNames{QStringLiteral("朝"), QStringLiteral("昼"), QStringLiteral("夜"),
                                   QStringLiteral("その他")};
 const std::array<QString, 8> kWeekdays{QString(),
                                        QStringLiteral("月"),

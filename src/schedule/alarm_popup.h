@@ -45,6 +45,8 @@ class AlarmPopup : public QWidget {
  public:
   static inline const QColor kBackground{132, 193, 193};
   static inline const QColor kSnoozeIdle{240, 240, 240};
+  // The snooze buttons, 1..4: 1, 2, 5 and 10 minutes.
+  static constexpr int kSnoozeChoices = 4;
   // The due slot reads at a glance on any screen: a light frame with a
   // thick red border, its caption and time in a deep red that stands out
   // on it (pure red on a light ground, or on the teal, is too faint to
@@ -141,8 +143,16 @@ class AlarmPopup : public QWidget {
   PerSlot<QScrollArea*> medicine_areas_{};
   PerSlot<QLabel*> medicine_labels_{};
   PerSlot<QLabel*> time_labels_{};
-  PerSlot<std::array<QPushButton*, 5>> answers_{};  // [slot][code], codes 2..4
-  std::array<QPushButton*, 5> snoozes_{};           // [1..4]
+  struct AnswerButtons {
+    QPushButton* forgot = nullptr;
+    QPushButton* taken = nullptr;
+    QPushButton* stopped = nullptr;
+    QPushButton*& For(SlotStatus answer) {
+      return answer == SlotStatus::kForgotten ? forgot : answer == SlotStatus::kTaken ? taken : stopped;
+    }
+  };
+  PerSlot<AnswerButtons> answers_{};
+  std::array<QPushButton*, kSnoozeChoices> snoozes_{};  // 1 分後 .. 10 分後
   QPushButton* minimise_ = nullptr;
   std::function<bool()> close_handler_;
   bool shown_once_ = false;

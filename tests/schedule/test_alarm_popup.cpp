@@ -192,7 +192,7 @@ class AlarmPopupTest : public QObject {
     QCOMPARE(h.files.Day(kToday), expected);
     QCOMPARE(h.rows.size(), size_t{1});
     QCOMPARE(h.rows[0].first, kTodayIndex);
-    QCOMPARE(h.rows[0].second, StatusArray({0, code, 0, 1, 0}));
+    QCOMPARE(h.rows[0].second, StatusArray({code, 0, 1, 0}));
     QCOMPARE(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(1))->title(), caption);
     QCOMPARE(ShownButtons(h.Popup(), 1), buttons);
     QCOMPARE(h.line, QStringLiteral("次のアラームは　19:00 です。"));
@@ -215,7 +215,7 @@ class AlarmPopupTest : public QObject {
     QCOMPARE(h.files.Day(kToday).StatusMorning, SlotStatus::kTaken);
     QCOMPARE(h.files.Day(kToday).StatusEvening, SlotStatus::kTaken);
     QCOMPARE(h.rows.size(), size_t{2});
-    QCOMPARE(h.rows[1].second, StatusArray({0, 3, 0, 3, 0}));
+    QCOMPARE(h.rows[1].second, StatusArray({3, 0, 3, 0}));
     QCOMPARE(h.waiter.asked, (std::vector<double>{4, 4}));
     QVERIFY(h.PopupMinimised());
     QVERIFY(h.controller->IsDueCheckArmed());
@@ -450,7 +450,7 @@ class AlarmPopupTest : public QObject {
     h.TickAt(QDateTime(kToday.addDays(1), QTime(0, 0, 0, 100)));
     QCOMPARE(h.new_days, 1);
     QCOMPARE(h.State().today_index, kTodayIndex + 1);
-    QCOMPARE(h.State().today_states, StatusArray({0, 1, 0, 1, 0}));
+    QCOMPARE(h.State().today_states, StatusArray({1, 0, 1, 0}));
     QCOMPARE(h.line, QStringLiteral("次のアラームは　07:00 です。"));
     QCOMPARE(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(1))->title(),
              QStringLiteral("朝時間 実績入力待ち"));

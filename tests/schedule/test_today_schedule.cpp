@@ -17,9 +17,9 @@ QList<int> States(const ScheduleState& s) { return Codes(s.today_states); }
 // Morning 07:00 and evening 19:00 with units, both waiting.
 ScheduleState TwoWaiting() {
   ScheduleState s;
-  s.slot_totals = {0, 1, 0, 2, 0};
-  s.standard_times = {"", "07:00", "", "19:00", ""};
-  s.today_states = StatusArray({0, 1, 0, 1, 0});
+  s.slot_totals = {1, 0, 2, 0};
+  s.standard_times = {"07:00", "", "19:00", ""};
+  s.today_states = StatusArray({1, 0, 1, 0});
   return s;
 }
 
@@ -69,7 +69,7 @@ class TodayScheduleTest : public QObject {
     f.WriteTimes(kMorningEvening.toLatin1());
     FakeDialogs dialogs;
     ScheduleState state;
-    state.today_states = StatusArray({0, 1, 1, 1, 1});
+    state.today_states = StatusArray({1, 1, 1, 1});
     QVERIFY(!DeriveTodayStates(f.data_dir, f.settings_dir, state, kToday).records);
     QCOMPARE(state.today_index, 0);
     QCOMPARE(States(state), (QList<int>{0, 0, 0, 0}));
@@ -88,7 +88,7 @@ class TodayScheduleTest : public QObject {
     f.SetStatuses(kToday, 0, 2, 0, 4);
     DayRecord expected = f.Day(kToday);
     ScheduleState state;
-    state.today_states = StatusArray({0, 3, 1, 1, 1});  // only slot 1 is written
+    state.today_states = StatusArray({3, 1, 1, 1});  // only slot 1 is written
     QVERIFY(!WriteSlotAnswer(f.data_dir, 1, state, kToday));
     expected.StatusMorning = StatusOfCode(3);
     expected.SaveFlag = 1;
@@ -148,7 +148,7 @@ class TodayScheduleTest : public QObject {
 
   void NothingPendingKeepsCaptionsOfAnsweredSlots() {
     ScheduleState s = TwoWaiting();
-    s.today_states = StatusArray({0, 2, 0, 3, 0});
+    s.today_states = StatusArray({2, 0, 3, 0});
     const NextAlarmView v = ComputeNextAlarm(s, QTime(20, 0), kToday);
     QCOMPARE(v.pending, 0);
     QCOMPARE(v.line, QStringLiteral("服薬の予定がないのでアラームはありません。"));
