@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "report/rtf_reader.h"
+#include "report/grid_sheet.h"
 #include "report/spreadsheet_export.h"
 #include "report/xls_workbook.h"
 #include "ui/grid.h"

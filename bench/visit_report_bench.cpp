@@ -22,6 +22,7 @@
 #include "core/holidays.h"
 #include "core/medicine_file.h"
 #include "remaining/consultation_dates.h"
+#include "report/visit_report_pdf.h"
 
 namespace {
 

@@ -246,7 +246,8 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
   SetStandardWidth();
 }
 
-void AlarmPopup::SetSlotColour(int slot, const QColor& colour) {
+void AlarmPopup::SetSlotTone(int slot, SlotTone tone) {
+  const QColor colour = ToneColour(tone);
   // The described colours say what the slot is; how each is drawn keeps
   // every text readable.
   QColor text = colour;
@@ -294,12 +295,12 @@ void AlarmPopup::ApplyView(const NextAlarmView& view) {
     time_labels_[s]->setText(v.time_text);
     if (v.caption) frames_[s]->setTitle(*v.caption);
     const bool waiting = v.forgot_visible && v.taken_visible && v.stopped_visible;
-    if (v.colour) {
-      SetSlotColour(s, *v.colour);
+    if (v.tone) {
+      SetSlotTone(s, *v.tone);
     } else if (!waiting) {
       // An answered slot keeps its caption, but no longer the look of a
       // due one.
-      SetSlotColour(s, kCaptionBlack);
+      SetSlotTone(s, SlotTone::kPlain);
     }
   }
 }

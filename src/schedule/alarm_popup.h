@@ -45,6 +45,13 @@ class AlarmPopup : public QWidget {
  public:
   static inline const QColor kBackground{132, 193, 193};
   static inline const QColor kSnoozeIdle{240, 240, 240};
+  // The caption and time colours of each slot tone.
+  static inline const QColor kCaptionBlack{0, 0, 0};
+  static inline const QColor kOverdueRed{255, 0, 0};
+  static inline const QColor kAheadBlue{0, 0, 255};
+  static QColor ToneColour(SlotTone tone) {
+    return tone == SlotTone::kOverdue ? kOverdueRed : tone == SlotTone::kAhead ? kAheadBlue : kCaptionBlack;
+  }
   // The snooze buttons, 1..4: 1, 2, 5 and 10 minutes.
   static constexpr int kSnoozeChoices = 4;
   // The due slot reads at a glance on any screen: a light frame with a
@@ -130,7 +137,7 @@ class AlarmPopup : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  void SetSlotColour(int slot, const QColor& colour);
+  void SetSlotTone(int slot, SlotTone tone);
 
   QScrollArea* scroll_ = nullptr;
   QWidget* body_ = nullptr;

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "report/visit_report.h"
+#include "report/visit_report_pdf.h"
 #include "report/visit_report_dialog.h"
 #include "report/weekly_table.h"
 #include "support/controls.h"
