@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "bench_figures.h"
-#include "medicine/catalogue.h"
 #include "medicine/catalogue_panel.h"
+#include "medicine_logic/catalogue.h"
 #include "platform/waiter.h"
 #include "support/quiet_messages.h"
 #include "ui/grid.h"

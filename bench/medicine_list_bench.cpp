@@ -21,8 +21,8 @@
 #include "core/app_paths.h"
 #include "core/medicine_file.h"
 #include "medicine/medicine_pictures.h"
-#include "medicine/medicine_registry.h"
 #include "medicine/medicine_screen.h"
+#include "medicine_logic/medicine_registry.h"
 #include "support/fakes.h"
 #include "support/quiet_messages.h"
 

@@ -21,10 +21,10 @@
 #include <functional>
 #include <vector>
 
-#include "report/rtf_reader.h"
 #include "report/grid_sheet.h"
-#include "report/spreadsheet_export.h"
-#include "report/xls_workbook.h"
+#include "report/rtf_reader.h"
+#include "report_logic/spreadsheet_export.h"
+#include "report_logic/xls_workbook.h"
 #include "ui/grid.h"
 
 namespace {

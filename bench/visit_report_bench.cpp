@@ -21,7 +21,7 @@
 #include "core/day_file.h"
 #include "core/holidays.h"
 #include "core/medicine_file.h"
-#include "remaining/consultation_dates.h"
+#include "remaining_logic/consultation_dates.h"
 #include "report/visit_report_pdf.h"
 
 namespace {

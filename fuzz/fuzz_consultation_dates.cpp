@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "fuzz_support.h"
-#include "remaining/consultation_dates.h"
+#include "remaining_logic/consultation_dates.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::PutFile(QString::fromUtf8(kConsultationDatesFileName), fuzz::Bytes(data, size));

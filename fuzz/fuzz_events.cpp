@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "fuzz_support.h"
-#include "record/events.h"
+#include "record_logic/events.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<EventEntry> events = ParseEventFile(fuzz::Bytes(data, size));

@@ -9,7 +9,7 @@
 
 #include "core/sjis.h"
 #include "medicine/jahis_reading.h"
-#include "medicine/jahis_usage.h"
+#include "medicine_logic/jahis_usage.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static QCoreApplication app(*argc, *argv);

@@ -11,7 +11,7 @@
 #include "core/day_file.h"
 #include "core/medicine_file.h"
 #include "fuzz_support.h"
-#include "medicine/medicine_list.h"
+#include "medicine_logic/medicine_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

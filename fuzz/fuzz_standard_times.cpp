@@ -7,8 +7,8 @@
 
 #include "core/settings_csv.h"
 #include "fuzz_support.h"
-#include "schedule/dose_schedule.h"
-#include "schedule/schedule_state.h"
+#include "schedule_logic/dose_schedule.h"
+#include "schedule_logic/schedule_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::PutFile(QString::fromUtf8(kStandardTimesFileName), fuzz::Bytes(data, size));

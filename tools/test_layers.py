@@ -15,10 +15,12 @@ def declared_layers():
     with open("CMakeLists.txt", encoding="utf-8") as f:
         text = f.read()
     layers = {}
-    for m in re.finditer(r"^yakutoki_library\((\w+)((?:\s+USES(?:\s+[a-z_]+)+)?)", text, re.M):
+    qt = {}
+    for m in re.finditer(r"^yakutoki_library\((\w+)((?:\s+USES(?:\s+[a-z_]+)+)?)((?:\s+QT(?:\s+(?!EXTRA\b)[A-Z]\w+)+)?)", text, re.M):
         uses = m.group(2).split()[1:]
         layers[m.group(1)] = set(uses)
-    return layers
+        qt[m.group(1)] = m.group(3).split()[1:]
+    return layers, qt
 
 
 def documented_layers():
@@ -33,13 +35,14 @@ def documented_layers():
     return layers
 
 
-LAYERS = declared_layers()
+LAYERS, QT_MODULES = declared_layers()
 # Widget and drawing headers, which core must not include.
 WIDGET_HEADER = re.compile(r"#include\s*<(QtWidgets/|QtGui/|Q(Widget|Label|PushButton|Painter|Color|Font|Image|Pixmap|Dialog|MessageBox|Application|Window|Screen|Icon)\b)")
 INCLUDE = re.compile(r'#include\s*"([a-z_]+)/[^"]+"')
 QT_INCLUDE = re.compile(r"#include\s*<(Q\w+|Qt\w+/\w+)>")
-# Layers that link Qt Core alone: every Qt header they include is one of Qt Core's.
-QT_CORE_ONLY = ("platform", "core")
+# Layers that link Qt Core alone (core, platform, each subsystem's logic):
+# every Qt header they include is one of Qt Core's.
+QT_CORE_ONLY = tuple(name for name, modules in QT_MODULES.items() if modules == ["Core"])
 
 
 def qt_core_headers():
@@ -77,7 +80,7 @@ def main():
                 if used != layer and used not in allowed:
                     problems.append(f"{path}: includes {m.group(0)[10:]} from layer '{used}', "
                                     f"which '{layer}' may not use")
-            # core and the seams have no widgets and no drawing: Qt Core only.
+            # core, the seams and the logic have no widgets and no drawing.
             if layer in QT_CORE_ONLY:
                 if core_headers is not None:
                     for m in QT_INCLUDE.finditer(text):
@@ -92,7 +95,7 @@ def main():
         print(p)
     if problems:
         return 1
-    print(f"layers: {len(LAYERS)} checked, no include crosses a boundary")
+    print(f"layers: {len(LAYERS)} checked ({len(QT_CORE_ONLY)} on Qt Core alone), no include crosses a boundary")
     return 0
 
 

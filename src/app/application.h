@@ -8,7 +8,7 @@
 #include "core/file_error.h"
 #include "core/holidays.h"
 #include "platform/services.h"
-#include "schedule/schedule_state.h"
+#include "schedule_logic/schedule_state.h"
 #include "ui/colours.h"
 #include "ui/desktop.h"
 #include "ui/hover_help.h"

@@ -6,10 +6,10 @@
 
 #include "core/day_file.h"
 #include "core/medicine_file.h"
-#include "remaining/consultation_dates.h"
-#include "remaining/prescription.h"
-#include "remaining/remaining_table.h"
-#include "report/weekly_table.h"
+#include "remaining_logic/consultation_dates.h"
+#include "remaining_logic/prescription.h"
+#include "remaining_logic/remaining_table.h"
+#include "report_logic/weekly_table.h"
 
 namespace {
 
@@ -40,8 +40,7 @@ VisitReport BuildVisitReport(const AppPaths& paths, const PerSlot<QString>& slot
     if (m.Status.trimmed() == kStopped) continue;
     VisitMedicine v;
     v.name = ReadableName(m.MedName);
-    v.units = {m.CountMorning.trimmed(), m.CountNoon.trimmed(), m.CountEvening.trimmed(),
-               m.CountFree.trimmed()};
+    v.units = {m.CountMorning.trimmed(), m.CountNoon.trimmed(), m.CountEvening.trimmed(), m.CountFree.trimmed()};
     v.hospital = m.Hospital.trimmed();
     const QString image = m.ImageFile.trimmed();
     if (!image.isEmpty() && image != kNoPicture) {

@@ -11,7 +11,7 @@
 #include "core/app_paths.h"
 #include "core/file_error.h"
 #include "core/slots.h"
-#include "report/visit_report.h"
+#include "report_logic/visit_report.h"
 
 // The report of the days from `from` to `to`, with the diary lines of
 // `diary_days`. A file that cannot be read leaves its part empty, and the

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "medicine/catalogue.h"
+#include "medicine_logic/catalogue.h"
 
 class Grid;
 class Waiter;

@@ -16,7 +16,7 @@
 
 #include "core/app_paths.h"
 #include "core/file_error.h"
-#include "medicine/medicine_list.h"
+#include "medicine_logic/medicine_list.h"
 #include "platform/services.h"
 
 class Grid;

@@ -10,8 +10,8 @@
 
 #include <vector>
 
-#include "medicine/jahis_document.h"
 #include "medicine/qr_symbols.h"
+#include "medicine_logic/jahis_document.h"
 
 struct NotebookReadStep {
   enum class State {

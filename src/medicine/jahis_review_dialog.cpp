@@ -265,8 +265,7 @@ std::vector<ImportChoice> JahisReviewDialog::Choices() const {
     if (!row.tick->isChecked()) continue;
     ImportChoice choice;
     choice.name = row.candidate.name;
-    for (int s = kFirstSlot; s <= kLastSlot; ++s)
-      choice.counts[s] = row.counts[s]->text().trimmed();
+    for (int s = kFirstSlot; s <= kLastSlot; ++s) choice.counts[s] = row.counts[s]->text().trimmed();
     choice.hospital = hospitals_[static_cast<size_t>(row.group)]->currentText().trimmed();
     choice.stock = row.stock->text().trimmed();
     choice.comment = row.candidate.comment;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/messages.h"
-#include "medicine/jahis_import.h"
+#include "medicine_logic/jahis_import.h"
 
 class Dialogs;
 class QCheckBox;

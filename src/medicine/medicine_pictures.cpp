@@ -14,8 +14,6 @@
 
 #include "core/settings_csv.h"
 
-QString PictureName(int record) { return QStringLiteral("G%1.jpg").arg(record, 4, 10, QLatin1Char('0')); }
-
 QSize ShownPictureTwips(QSize pixels) {
   if (pixels.width() <= 0 || pixels.height() <= 0) return QSize();
   const double width = static_cast<double>(kPictureHeightTwips) * pixels.width() / pixels.height();

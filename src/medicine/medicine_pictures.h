@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "core/file_error.h"
+#include "medicine_logic/medicine_registry.h"
 
 inline const QString kPictureLoadPlace = QStringLiteral("画像読込 :  3485");
 inline const QString kPictureSavePlace = QStringLiteral("画像保存");
@@ -17,9 +18,6 @@ inline constexpr int kPictureJpegQuality = 70;
 inline constexpr int kPictureHeightTwips = 1380;
 // A file that exists but holds no picture the program can read.
 inline constexpr int kErrorNotAPicture = 481;
-
-// "G" + the record number with at least four digits + ".jpg".
-QString PictureName(int record);
 
 // The size a picture of `pixels` is shown at, in twips: 1,380 high and the
 // width in proportion (300 × 200 → 2,070 × 1,380). An empty picture has no size.

@@ -14,7 +14,7 @@
 #include "core/file_error.h"
 #include "core/medicine_file.h"
 #include "platform/services.h"
-#include "schedule/schedule_state.h"
+#include "schedule_logic/schedule_state.h"
 
 class CataloguePanel;
 class DetailPanel;

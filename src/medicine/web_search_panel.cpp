@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "medicine/web_search.h"
+#include "medicine_logic/web_search.h"
 #include "platform/shell.h"
 #include "ui/hover_help.h"
 #include "ui/twips.h"

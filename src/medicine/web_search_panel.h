@@ -55,7 +55,7 @@ class WebSearchPanel : public QWidget {
   std::function<QString()> shown_name_;
   QWidget* site_column_;
   QPushButton* template_;
-  std::array<QPushButton*, 6> sites_{};     // 1..5
+  std::array<QPushButton*, 6> sites_{};  // 1..5
   std::array<QRadioButton*, 4> options_{};
   QButtonGroup* option_group_;
   QPushButton* clear_;

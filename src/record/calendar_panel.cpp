@@ -13,7 +13,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "record/button_look.h"
-#include "record/calendar.h"
+#include "record_logic/calendar.h"
 #include "ui/fonts.h"
 #include "ui/grid.h"
 #include "ui/hover_help.h"

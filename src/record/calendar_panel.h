@@ -9,7 +9,7 @@
 #include <array>
 #include <optional>
 
-#include "record/calendar.h"
+#include "record_logic/calendar.h"
 
 class Clock;
 class Dialogs;

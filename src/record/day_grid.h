@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/slots.h"
-#include "record/day_rows.h"
+#include "record_logic/day_rows.h"
 #include "ui/colours.h"
 #include "ui/grid.h"
 

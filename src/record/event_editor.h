@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/file_error.h"
-#include "record/events.h"
+#include "record_logic/events.h"
 
 class Dialogs;
 class Grid;

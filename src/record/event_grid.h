@@ -3,7 +3,7 @@
 #pragma once
 #include <vector>
 
-#include "record/events.h"
+#include "record_logic/events.h"
 
 class Grid;
 

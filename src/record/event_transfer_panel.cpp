@@ -17,9 +17,9 @@
 #include "platform/dialogs.h"
 #include "platform/waiter.h"
 #include "record/calendar_panel.h"
-#include "record/day_cells.h"
 #include "record/day_grid.h"
 #include "record/event_grid.h"
+#include "record_logic/day_cells.h"
 #include "ui/hover_help.h"
 #include "ui/twips.h"
 

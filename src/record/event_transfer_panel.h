@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/services.h"
-#include "record/events.h"
+#include "record_logic/events.h"
 
 class CalendarPanel;
 class DayGrid;

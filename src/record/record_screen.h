@@ -6,7 +6,7 @@
 #include "core/app_paths.h"
 #include "core/slots.h"
 #include "platform/services.h"
-#include "record/maxims.h"
+#include "record_logic/maxims.h"
 #include "ui/colours.h"
 
 class AlarmController;

@@ -15,10 +15,10 @@
 
 #include "core/app_paths.h"
 #include "platform/services.h"
-#include "remaining/consultation_dates.h"
-#include "remaining/date_list.h"
-#include "remaining/remaining_report.h"
-#include "remaining/remaining_table.h"
+#include "remaining_logic/consultation_dates.h"
+#include "remaining_logic/date_list.h"
+#include "remaining_logic/remaining_report.h"
+#include "remaining_logic/remaining_table.h"
 
 class DateListPanel;
 class Grid;

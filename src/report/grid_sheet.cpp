@@ -2,7 +2,7 @@
 
 #include <QColor>
 
-#include "report/spreadsheet_export.h"
+#include "report_logic/spreadsheet_export.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "core/file_error.h"
-#include "report/sheet.h"
+#include "report_logic/sheet.h"
 #include "ui/grid_model.h"
 
 // The sheet of what a grid shows.

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "report/visit_report.h"
+#include "report_logic/visit_report.h"
 
 class Dialogs;
 class QDateEdit;

@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "core/file_error.h"
-#include "report/visit_report.h"
+#include "report_logic/visit_report.h"
 
 class QPagedPaintDevice;
 

@@ -15,7 +15,7 @@
 
 #include <vector>
 
-#include "report/weekly_table.h"
+#include "report_logic/weekly_table.h"
 
 class QPainter;
 

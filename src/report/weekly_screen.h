@@ -10,7 +10,7 @@
 #include "core/app_paths.h"
 #include "platform/services.h"
 #include "report/weekly_chart.h"
-#include "report/weekly_table.h"
+#include "report_logic/weekly_table.h"
 #include "ui/floating_panel.h"
 
 class QLabel;

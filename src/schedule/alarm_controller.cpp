@@ -15,10 +15,10 @@
 #include "platform/tray.h"
 #include "platform/waiter.h"
 #include "schedule/alarm_popup.h"
-#include "schedule/dose_reminder.h"
-#include "schedule/dose_schedule.h"
-#include "schedule/dose_speech.h"
-#include "schedule/today_schedule.h"
+#include "schedule_logic/dose_reminder.h"
+#include "schedule_logic/dose_schedule.h"
+#include "schedule_logic/dose_speech.h"
+#include "schedule_logic/today_schedule.h"
 #include "ui/desktop.h"
 
 namespace {

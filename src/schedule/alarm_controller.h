@@ -11,8 +11,8 @@
 #include "core/file_error.h"
 #include "core/refill.h"
 #include "platform/services.h"
-#include "schedule/dose_schedule.h"
-#include "schedule/schedule_state.h"
+#include "schedule_logic/dose_schedule.h"
+#include "schedule_logic/schedule_state.h"
 
 class AlarmPopup;
 class HolidayTable;

@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "schedule/schedule_state.h"
-#include "schedule/today_schedule.h"
+#include "schedule_logic/schedule_state.h"
+#include "schedule_logic/today_schedule.h"
 
 class QFrame;
 class QGroupBox;

@@ -1,7 +1,7 @@
 #pragma once
 #include <QWidget>
 
-#include "schedule/schedule_state.h"
+#include "schedule_logic/schedule_state.h"
 
 class Grid;
 class QListWidget;

@@ -5,7 +5,7 @@
 
 #include "app/visit_report_source.h"
 #include "core/day_file.h"
-#include "remaining/consultation_dates.h"
+#include "remaining_logic/consultation_dates.h"
 #include "support/data_fixture.h"
 
 namespace {
@@ -68,8 +68,8 @@ class VisitReportSourceTest : public QObject {
     QVERIFY(!SaveConsultationDates(f.settings_dir, fields));
 
     FileError failure;
-    const VisitReport r = BuildVisitReport(paths, {"07:00", "", "19:00", ""}, kToday.addDays(-83), kToday,
-                                           kToday, {QDate(2024, 5, 3)}, &failure);
+    const VisitReport r = BuildVisitReport(paths, {"07:00", "", "19:00", ""}, kToday.addDays(-83), kToday, kToday,
+                                           {QDate(2024, 5, 3)}, &failure);
     QVERIFY(!failure);
     QCOMPARE(r.medicines.size(), size_t(2));
     QCOMPARE(r.medicines[0].name, QStringLiteral("ムコスタ錠100mg"));

@@ -8,14 +8,14 @@
 
 #include <memory>
 
-#include "medicine/catalogue.h"
 #include "medicine/catalogue_panel.h"
+#include "medicine_logic/catalogue.h"
+#include "support/catalogue_fixture.h"
 #include "support/controls.h"
 #include "support/fakes.h"
 #include "support/grid_input.h"
 #include "support/hover_probe.h"
 #include "support/quiet_messages.h"
-#include "support_catalogue_fixture.h"
 #include "ui/grid.h"
 
 class CataloguePanelTest : public QObject {

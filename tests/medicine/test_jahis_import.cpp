@@ -27,14 +27,14 @@
 
 #include "core/medicine_file.h"
 #include "core/sjis.h"
-#include "medicine/catalogue.h"
 #include "medicine/catalogue_panel.h"
-#include "medicine/jahis_import.h"
 #include "medicine/jahis_reading.h"
 #include "medicine/jahis_review_dialog.h"
 #include "medicine/medicine_screen.h"
 #include "medicine/qr_camera.h"
 #include "medicine/qr_source_dialog.h"
+#include "medicine_logic/catalogue.h"
+#include "medicine_logic/jahis_import.h"
 #include "schedule/alarm_controller.h"
 #include "support/controls.h"
 #include "support/data_fixture.h"
@@ -369,8 +369,7 @@ class JahisImportTest : public QObject {
                 QVERIFY(r.Tick(1)->isChecked());
                 QVERIFY(r.Tick(2)->isChecked());
                 QCOMPARE(r.Count(1, QStringLiteral("昼"))->text(), QStringLiteral("1"));
-                QCOMPARE(r.Hospital(1)->currentText(),
-                         QStringLiteral("医療法人社団青空会 さくら整形外科クリニック"));
+                QCOMPARE(r.Hospital(1)->currentText(), QStringLiteral("医療法人社団青空会 さくら整形外科クリニック"));
                 QTest::mouseClick(Control<QPushButton>(review, JahisReviewDialog::Names::kRegisterButton),
                                   Qt::LeftButton);
               },

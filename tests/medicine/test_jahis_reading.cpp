@@ -11,10 +11,10 @@
 #include <algorithm>
 
 #include "core/sjis.h"
-#include "medicine/jahis_document.h"
 #include "medicine/jahis_reading.h"
-#include "medicine/jahis_usage.h"
 #include "medicine/qr_symbols.h"
+#include "medicine_logic/jahis_document.h"
+#include "medicine_logic/jahis_usage.h"
 #include "support/files.h"
 
 Q_DECLARE_METATYPE(NotebookReadStep::State)

@@ -15,7 +15,7 @@
 #include <csignal>
 
 #include "medicine/medicine_pictures.h"
-#include "medicine/web_search.h"
+#include "medicine_logic/web_search.h"
 #include "support/files.h"
 
 namespace {

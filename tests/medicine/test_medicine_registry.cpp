@@ -12,9 +12,9 @@
 #include <csignal>
 
 #include "core/medicine_file.h"
-#include "medicine/medicine_list.h"
 #include "medicine/medicine_pictures.h"
-#include "medicine/medicine_registry.h"
+#include "medicine_logic/medicine_list.h"
+#include "medicine_logic/medicine_registry.h"
 #include "support/crash_child.h"
 #include "support/data_fixture.h"
 #include "support/files.h"

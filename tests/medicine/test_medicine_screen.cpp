@@ -23,16 +23,17 @@
 
 #include "core/medicine_file.h"
 #include "core/sjis.h"
-#include "medicine/catalogue.h"
 #include "medicine/catalogue_panel.h"
 #include "medicine/detail_panel.h"
-#include "medicine/medicine_list.h"
 #include "medicine/medicine_pictures.h"
 #include "medicine/medicine_screen.h"
 #include "medicine/picture_area.h"
-#include "medicine/web_search.h"
 #include "medicine/web_search_panel.h"
+#include "medicine_logic/catalogue.h"
+#include "medicine_logic/medicine_list.h"
+#include "medicine_logic/web_search.h"
 #include "schedule/time_entry_panel.h"
+#include "support/catalogue_fixture.h"
 #include "support/controls.h"
 #include "support/data_fixture.h"
 #include "support/fakes.h"
@@ -40,7 +41,6 @@
 #include "support/grid_input.h"
 #include "support/hover_probe.h"
 #include "support/quiet_messages.h"
-#include "support_catalogue_fixture.h"
 #include "ui/colours.h"
 #include "ui/grid.h"
 #include "ui/twips.h"
@@ -782,7 +782,8 @@ class MedicineScreenTest : public QObject {
 
     QTest::mouseClick(f.Find<QPushButton>(WebSearchPanel::Names::kClearButton), Qt::LeftButton);
     for (int i = 1; i <= 4; ++i)
-      QVERIFY(!Control<QRadioButton>(web, QString::fromUtf8(WebSearchPanel::Names::kOptionPattern).arg(i))->isChecked());
+      QVERIFY(
+          !Control<QRadioButton>(web, QString::fromUtf8(WebSearchPanel::Names::kOptionPattern).arg(i))->isChecked());
     QTest::mouseClick(web->SiteButton(5), Qt::LeftButton);
     QCOMPARE(f.shell.opened.last(), SiteAddress(5, QStringLiteral("ﾚｷｯﾌﾟ錠"), QString()));
     QVERIFY(f.waiter.asked.empty());  // the browser is not waited for

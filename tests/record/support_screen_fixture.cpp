@@ -8,7 +8,7 @@
 #include "record/record_screen.h"
 #include "support/hover_probe.h"
 #include "support/quiet_messages.h"
-#include "support_record_days.h"
+#include "support/record_days.h"
 
 void QuietenPlatformNotices() { QuietOffscreenNotes({QStringLiteral("does not support")}); }
 

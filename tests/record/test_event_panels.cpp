@@ -20,7 +20,7 @@
 #include "support/controls.h"
 #include "support/files.h"
 #include "support/grid_input.h"
-#include "support_record_days.h"
+#include "support/record_days.h"
 #include "support_screen_fixture.h"
 #include "ui/twips.h"
 

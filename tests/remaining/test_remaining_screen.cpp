@@ -17,11 +17,11 @@
 #include <memory>
 
 #include "core/medicine_file.h"
-#include "remaining/consultation_dates.h"
 #include "remaining/date_list_panel.h"
 #include "remaining/remaining_screen.h"
-#include "remaining/remaining_table.h"
-#include "report/spreadsheet_export.h"
+#include "remaining_logic/consultation_dates.h"
+#include "remaining_logic/remaining_table.h"
+#include "report_logic/spreadsheet_export.h"
 #include "support/controls.h"
 #include "support/data_fixture.h"
 #include "support/fakes.h"

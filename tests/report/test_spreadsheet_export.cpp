@@ -8,7 +8,7 @@
 #include <csignal>
 
 #include "report/grid_sheet.h"
-#include "report/spreadsheet_export.h"
+#include "report_logic/spreadsheet_export.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/xls_reader.h"

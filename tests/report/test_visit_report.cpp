@@ -10,10 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "report/visit_report.h"
-#include "report/visit_report_pdf.h"
 #include "report/visit_report_dialog.h"
-#include "report/weekly_table.h"
+#include "report/visit_report_pdf.h"
+#include "report_logic/visit_report.h"
+#include "report_logic/weekly_table.h"
 #include "support/controls.h"
 #include "support/fakes.h"
 #include "support_days.h"
@@ -171,8 +171,8 @@ class VisitReportTest : public QObject {
     QVERIFY2(!text.isEmpty(), "pdftotext read nothing");
     for (const VisitMedicine& m : r.medicines) QVERIFY2(Has(text, m.name), qPrintable(m.name));
     QVERIFY(Has(text, QStringLiteral("期間：2024年2月22日～2024年5月15日")));
-    const PerSlot<QString> names{QStringLiteral("朝 07:00"), QStringLiteral("昼 12:00"),
-                                 QStringLiteral("夜 19:00"), QString()};
+    const PerSlot<QString> names{QStringLiteral("朝 07:00"), QStringLiteral("昼 12:00"), QStringLiteral("夜 19:00"),
+                                 QString()};
     for (int s = kMorning; s <= kEvening; ++s) {
       const auto& c = expected[s];
       const int due = c[3] + c[2] + c[1];

@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "report/weekly_chart.h"
-#include "report/weekly_table.h"
+#include "report_logic/weekly_table.h"
 #include "support_days.h"
 
 Q_DECLARE_METATYPE(ChartScale)

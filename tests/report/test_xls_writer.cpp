@@ -9,8 +9,8 @@
 #include <csignal>
 
 #include "report/grid_sheet.h"
-#include "report/spreadsheet_export.h"
-#include "report/xls_workbook.h"
+#include "report_logic/spreadsheet_export.h"
+#include "report_logic/xls_workbook.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/xls_reader.h"

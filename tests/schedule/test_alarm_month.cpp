@@ -5,7 +5,7 @@
 #include <functional>
 #include <map>
 
-#include "schedule/dose_reminder.h"
+#include "schedule_logic/dose_reminder.h"
 #include "support/controls.h"
 #include "support_alarm_harness.h"
 

@@ -14,9 +14,9 @@
 
 #include <sys/resource.h>
 
-#include "schedule/dose_reminder.h"
+#include "schedule_logic/dose_reminder.h"
 
-#include "schedule/today_schedule.h"
+#include "schedule_logic/today_schedule.h"
 #include "support/controls.h"
 #include "support/files.h"
 #include "support/hover_probe.h"
@@ -125,7 +125,8 @@ class AlarmPopupTest : public QObject {
              QStringLiteral("朝時間 実績入力待ち"));
     QCOMPARE(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(1))->palette().color(QPalette::WindowText),
              AlarmPopup::kAheadBlue);
-    QCOMPARE(Control<QLabel>(h.Popup(), AlarmPopupNames::Time(1))->palette().color(QPalette::WindowText), AlarmPopup::kAheadBlue);
+    QCOMPARE(Control<QLabel>(h.Popup(), AlarmPopupNames::Time(1))->palette().color(QPalette::WindowText),
+             AlarmPopup::kAheadBlue);
     QCOMPARE(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(3))->palette().color(QPalette::WindowText),
              AlarmPopup::kCaptionBlack);
     QCOMPARE(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(2))->title(),
@@ -338,13 +339,15 @@ class AlarmPopupTest : public QObject {
   void PopupRaisedAtTheDoseTimeShowsItOverdue() {
     Harness h(At(6, 59, 30));
     h.Start();
-    QVERIFY(HasColour(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(1))->grab().toImage(), AlarmPopup::kAheadBlue));
+    QVERIFY(HasColour(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(1))->grab().toImage(),
+                      AlarmPopup::kAheadBlue));
     h.TickAt(At(7, 0, 0));
     QVERIFY(h.controller->IsDueCheckArmed());
     h.clock.Set(At(7, 0, 5));
     h.controller->OnDueCheck();
     QVERIFY(!h.PopupMinimised());
-    QVERIFY(HasColour(Control<QFrame>(h.Popup(), AlarmPopupNames::SlotMark(1))->grab().toImage(), AlarmPopup::kOverdueRed));
+    QVERIFY(
+        HasColour(Control<QFrame>(h.Popup(), AlarmPopupNames::SlotMark(1))->grab().toImage(), AlarmPopup::kOverdueRed));
     QCOMPARE(h.line, QStringLiteral("次のアラームは　07:00 です。"));
   }
 
@@ -794,24 +797,31 @@ class AlarmPopupTest : public QObject {
     h.controller->OnClockTick();
     h.controller->OnDueCheck();
     QImage red = Snapshot(h.Popup(), QStringLiteral("popup_waiting_red"));
-    QVERIFY(HasColour(Control<QFrame>(h.Popup(), AlarmPopupNames::SlotMark(1))->grab().toImage(), AlarmPopup::kOverdueRed));
-    QVERIFY(!HasColour(Control<QFrame>(h.Popup(), AlarmPopupNames::SlotMark(3))->grab().toImage(), AlarmPopup::kOverdueRed));
+    QVERIFY(
+        HasColour(Control<QFrame>(h.Popup(), AlarmPopupNames::SlotMark(1))->grab().toImage(), AlarmPopup::kOverdueRed));
+    QVERIFY(!HasColour(Control<QFrame>(h.Popup(), AlarmPopupNames::SlotMark(3))->grab().toImage(),
+                       AlarmPopup::kOverdueRed));
     QVERIFY(HasColour(red, AlarmPopup::kBackground));
 
     h.clock.Set(At(6, 30));
     h.controller->RefreshNextAlarm();
     Snapshot(h.Popup(), QStringLiteral("popup_waiting_blue"));
-    QVERIFY(HasColour(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(1))->grab().toImage(), AlarmPopup::kAheadBlue));
-    QVERIFY(!HasColour(Control<QFrame>(h.Popup(), AlarmPopupNames::SlotMark(1))->grab().toImage(), AlarmPopup::kOverdueRed));
+    QVERIFY(HasColour(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(1))->grab().toImage(),
+                      AlarmPopup::kAheadBlue));
+    QVERIFY(!HasColour(Control<QFrame>(h.Popup(), AlarmPopupNames::SlotMark(1))->grab().toImage(),
+                       AlarmPopup::kOverdueRed));
 
     h.clock.Set(At(8, 0));
     h.controller->SetChime(true);
     h.controller->Answer(1, StatusOfCode(3));
     h.controller->ShowPopupOnRequest();
     Snapshot(h.Popup(), QStringLiteral("popup_answered"));
-    QVERIFY(!HasColour(Control<QFrame>(h.Popup(), AlarmPopupNames::SlotMark(1))->grab().toImage(), AlarmPopup::kOverdueRed));
-    QVERIFY(!HasColour(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(1))->grab().toImage(), AlarmPopup::kAheadBlue));
-    QVERIFY(HasColour(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(3))->grab().toImage(), AlarmPopup::kAheadBlue));
+    QVERIFY(!HasColour(Control<QFrame>(h.Popup(), AlarmPopupNames::SlotMark(1))->grab().toImage(),
+                       AlarmPopup::kOverdueRed));
+    QVERIFY(!HasColour(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(1))->grab().toImage(),
+                       AlarmPopup::kAheadBlue));
+    QVERIFY(HasColour(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(3))->grab().toImage(),
+                      AlarmPopup::kAheadBlue));
   }
 };
 

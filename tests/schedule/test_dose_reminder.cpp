@@ -5,8 +5,8 @@
 #include <QTest>
 
 #include "core/settings_csv.h"
-#include "schedule/dose_reminder.h"
-#include "schedule/dose_speech.h"
+#include "schedule_logic/dose_reminder.h"
+#include "schedule_logic/dose_speech.h"
 #include "support/controls.h"
 #include "support/files.h"
 #include "support/statuses.h"

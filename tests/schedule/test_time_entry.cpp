@@ -6,7 +6,7 @@
 
 #include "core/messages.h"
 #include "core/settings_csv.h"
-#include "schedule/dose_schedule.h"
+#include "schedule_logic/dose_schedule.h"
 
 #include "schedule/time_entry_panel.h"
 #include "support/controls.h"
