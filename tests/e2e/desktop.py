@@ -58,6 +58,19 @@ def wait_for(predicate, seconds, what, step=0.1):
     raise Failure("timed out waiting for %s%s" % (what, " (%s)" % last_error if last_error else ""))
 
 
+def holds(predicate, seconds, what, step=0.1):
+    """A negative seen over a stretch of time: the predicate is looked at
+    every `step` seconds for `seconds`, and the first moment it is false
+    fails, so a window that comes up and goes again in between is caught."""
+    end = time.time() + seconds
+    while True:
+        if not predicate():
+            raise Failure("%s stopped holding" % what)
+        if time.time() >= end:
+            return
+        time.sleep(step)
+
+
 def _sessions_processes(sids):
     """Pids of every process whose session is one of sids."""
     found = []

@@ -15,7 +15,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import (Desktop, check, exit_program, find, first_run, focused, give_morning_dose,  # noqa: E402
-                     has_colour, press, reset_morning, save_flag, showing, statuses, wait_for)
+                     has_colour, holds, press, reset_morning, save_flag, showing, statuses, wait_for)
 
 TODAY = "2024/05/15"
 
@@ -26,8 +26,8 @@ def nothing_due(desk, binary, folder):
     find(root, "終了", "push button", seconds=30)
     popup = app.popup_window()
     main = app.main_window()
-    time.sleep(7)  # past the first due check
-    check(popup.state() == "Iconic", "the popup is %s with nothing due" % popup.state())
+    # Past the first due checks, the popup has rested all along.
+    holds(lambda: popup.state() == "Iconic", 7, "the popup resting with nothing due")
     check(main.state() == "Normal", "the main window is %s" % main.state())
     line = find(root, "服薬の予定がないのでアラームはありません。", "label")
     check(showing(line), "the next-alarm line is not read out")
@@ -37,15 +37,13 @@ def nothing_due(desk, binary, folder):
     hint = find(root, "アプリ終了はこの下の終了をクリック", "label", showing=True, seconds=3,
                 what="the close hint")
     check(hint is not None, "no close hint")
-    time.sleep(1)
-    check(app.running() and main.state() == "Normal", "the close box ended or hid the program")
+    holds(lambda: app.running() and main.state() == "Normal", 1, "the program shown after the close box")
 
     # 最小化: the resting popup stays resting.
     frame = find(root, "ヤクトキ", "frame")
     press(find(frame, "最小化", "push button"))
     wait_for(lambda: main.state() == "Iconic", 5, "the main window minimised")
-    time.sleep(1)
-    check(popup.state() == "Iconic", "minimising the main window brought up the empty popup")
+    holds(lambda: popup.state() == "Iconic", 1, "the empty popup resting while the main window is minimised")
     main_id = main.wid
     desk.run(["xdotool", "windowactivate", "--sync", str(main_id)], check=False)
     wait_for(lambda: main.state() == "Normal", 5, "the main window restored")
