@@ -150,6 +150,16 @@ void PaintWeeklyChart(QPainter& painter, const QRectF& area, const WeeklyTable& 
     for (int x = scale.p; x <= scale.q; x += scale.r) c.Line(x, scale.s, x, scale.top);
   }
 
+  // A week at 0 % has a bar of no height, which the base line would hide:
+  // it gets a low hollow box on the base line in the bars' outline, so the
+  // worst weeks stand apart from weeks with nothing due (no mark at all).
+  c.Pen(kChartBarOutline, 2);
+  painter.setBrush(Qt::NoBrush);
+  for (const ChartBar& bar : content.bars) {
+    if (bar.rate != 0 || bar.week < scale.p || bar.week >= scale.q) continue;
+    painter.drawRect(c.Box(bar.week + 0.1, scale.s + scale.step * 0.3, bar.week + 0.45, scale.s));
+  }
+
   // Legends.
   const QRectF legend =
       c.Box(scale.p + scale.r, scale.top + scale.step / 4, scale.p + 1.5 * scale.r, scale.top + scale.step / 2);

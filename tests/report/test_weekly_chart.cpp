@@ -228,6 +228,7 @@ class WeeklyChartTest : public QObject {
     std::vector<std::pair<int, int>> counts(24, {21, 0});
     counts[9] = {14, 7};  // week 10: 66
     counts[11] = {0, 0};  // week 12: no bar
+    counts[13] = {0, 21};  // week 14: 0 %
     const WeeklyTable t = Weeks(counts);
     const ChartScale scale{1, 25, 4, 0, 110, 10};
     const QImage image = Render(t, scale, size);
@@ -240,6 +241,9 @@ class WeeklyChartTest : public QObject {
     QCOMPARE(image.pixelColor(at(12.275, 35).toPoint()), QColor(Qt::white));   // the empty week
     QCOMPARE(image.pixelColor(at(11.275, 104).toPoint()), QColor(Qt::white));  // a full bar ends at 100
     QVERIFY(ColourNear(image, at(11.275, 100), kChartBarOutline));
+    // A 0 % week is marked on the base line; a week with nothing due is not.
+    QVERIFY(ColourNear(image, at(14.275, 3), kChartBarOutline, 2));
+    QVERIFY(!ColourNear(image, at(12.275, 3), kChartBarOutline, 2));
 
     QVERIFY(ColourNear(image, at(1, 55), kChartFrame));      // left side of the frame
     QVERIFY(ColourNear(image, at(25, 55), kChartFrame));     // right side
