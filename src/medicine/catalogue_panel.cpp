@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/waiter.h"
+#include "ui/desktop.h"
 #include "ui/grid.h"
 #include "ui/hover_help.h"
 #include "ui/twips.h"
@@ -49,6 +50,7 @@ CataloguePanel::CataloguePanel(Waiter& waiter, QWidget* parent)
   search_box_ = new QLineEdit(this);
   search_box_->setObjectName(Names::kSearchBox);
   search_box_->setAccessibleName(QStringLiteral("検索箱1"));
+  AddFindShortcut(this, search_box_);
   search_all_button_ = new QPushButton(QStringLiteral("全検索"), this);
   search_all_button_->setObjectName(Names::kSearchAllButton);
   search_within_button_ = new QPushButton(QStringLiteral("絞込検索"), this);

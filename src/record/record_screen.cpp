@@ -29,6 +29,7 @@
 #include "schedule/alarm_controller.h"
 #include "schedule_logic/dose_schedule.h"
 #include "schedule_logic/today_schedule.h"
+#include "ui/desktop.h"
 #include "ui/fonts.h"
 #include "ui/hover_help.h"
 #include "ui/timed_notice.h"
@@ -180,6 +181,7 @@ void RecordScreen::BuildTopControls() {
   search_box_->setAccessibleName(QStringLiteral("検索箱"));
   search_box_->installEventFilter(this);
   connect(search_box_, &QLineEdit::returnPressed, this, &RecordScreen::SearchAll);
+  AddFindShortcut(this, search_box_);
   narrow_button_ = MakeButton(QStringLiteral("絞込検索"), RecordScreenNames::kNarrowSearch, this);
   SetHoverHelp(narrow_button_, QStringLiteral("現在表示のデータからさらに絞り込んで検索します。"));
   connect(narrow_button_, &QPushButton::clicked, this, [this] { SearchDayGrid(true); });

@@ -24,6 +24,8 @@
 namespace {
 
 const std::array<const char*, AlarmPopup::kSnoozeChoices> kSnoozeCaptions{"１分後", "2分後", "5分後", "10分後"};
+// Alt + the minutes' first digit presses a snooze button.
+const std::array<char, AlarmPopup::kSnoozeChoices> kSnoozeKeys{'1', '2', '5', '0'};
 QString SnoozeCaption(int n) { return QString::fromUtf8(kSnoozeCaptions[static_cast<size_t>(n - 1)]); }
 const PerSlot<const char*> kFrameCaptions{"朝時間", "昼時間", "夜時間", "自由設定"};
 // The answers a slot's frame offers, in the order they stand.
@@ -218,12 +220,14 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
   auto* snooze_row = new QHBoxLayout;
   snooze_row->setSpacing(Twips(45));
   for (int n = 1; n <= AlarmPopup::kSnoozeChoices; ++n) {
-    auto* b = new QPushButton(SnoozeCaption(n), this);
+    const QString caption = SnoozeCaption(n);
+    auto* b = new QPushButton(
+        caption + QStringLiteral("(&%1)").arg(QChar::fromLatin1(kSnoozeKeys[static_cast<size_t>(n - 1)])), this);
     b->setObjectName(AlarmPopupNames::Snooze(n));
-    b->setAccessibleName(b->text() + QStringLiteral("に再表示"));
+    b->setAccessibleName(caption + QStringLiteral("に再表示"));
     b->setMinimumWidth(Twips(700));
     SetButtonColour(b, kSnoozeIdle);
-    SetHoverHelp(b, QStringLiteral("ポップアップを最少化して ") + b->text() + QStringLiteral(" に再表示します。"));
+    SetHoverHelp(b, QStringLiteral("ポップアップを最少化して ") + caption + QStringLiteral(" に再表示します。"));
     connect(b, &QPushButton::clicked, this, [this, n] { Q_EMIT SnoozeClicked(n); });
     b->installEventFilter(this);
     snoozes_[static_cast<size_t>(n - 1)] = b;
@@ -233,8 +237,10 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
   snooze_row->addWidget(again);
   outer->addLayout(snooze_row);
 
-  minimise_ = new QPushButton(QStringLiteral("最小化"), this);
+  // Alt+M
+  minimise_ = new QPushButton(QStringLiteral("最小化(&M)"), this);
   minimise_->setObjectName(AlarmPopupNames::kMinimise);
+  minimise_->setAccessibleName(QStringLiteral("最小化"));
   SetHoverHelp(minimise_, QStringLiteral("ポップアップメニューを最少化してタスクバーに収納します。"));
   connect(minimise_, &QPushButton::clicked, this, &AlarmPopup::MinimiseClicked);
   minimise_->installEventFilter(this);

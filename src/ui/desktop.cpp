@@ -4,9 +4,11 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProxyStyle>
+#include <QShortcut>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QWidget>
@@ -127,6 +129,16 @@ void AskForAttention(QWidget* window) {
   QApplication::alert(window);
   QAccessibleEvent alert(window, QAccessible::Alert);
   QAccessible::updateAccessibility(&alert);
+}
+
+void AddFindShortcut(QWidget* screen, QLineEdit* box) {
+  // A window-wide shortcut of a hidden screen does not fire, so each shown
+  // screen answers for its own box.
+  auto* find = new QShortcut(QKeySequence::Find, screen);
+  QObject::connect(find, &QShortcut::activated, box, [box] {
+    box->setFocus(Qt::ShortcutFocusReason);
+    box->selectAll();
+  });
 }
 
 void UseClearFocusStyle() {

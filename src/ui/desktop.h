@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPainter>
 
+class QLineEdit;
 class QWidget;
 
 // The program's icon, drawn rather than shipped: a two-tone capsule on a
@@ -41,6 +42,10 @@ void SetAccessibleRole(QWidget* widget, QAccessible::Role role);
 // announced to screen readers. It is not activated: the user may be typing
 // into another program, and a key meant for that must not land here.
 void AskForAttention(QWidget* window);
+
+// Ctrl+F (the desktop's Find key) takes the keyboard to `box` and selects
+// what it holds, while `screen` is shown.
+void AddFindShortcut(QWidget* screen, QLineEdit* box);
 
 // A style whose keyboard focus mark is a clear 2-pixel frame, not the
 // faint dotted line older eyes miss. Applied to the whole program.

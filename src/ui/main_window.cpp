@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QCloseEvent>
+#include <QKeySequence>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -132,6 +133,8 @@ MainWindow::MainWindow(Waiter& waiter, QWidget* parent) : QWidget(parent), waite
     b->setFocusPolicy(Qt::TabFocus);
     b->installEventFilter(this);
     SetHoverHelp(b, MenuHoverText(k));
+    // Alt+1 .. Alt+5 reach the five screens from anywhere in the window.
+    if (k <= 5) b->setShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_0 + k)));
     buttons_[static_cast<size_t>(k)] = b;
     // Keyboard users press the focused button with space: same as a mouse down.
     // (mouse presses are taken in the event filter and never become clicks).
@@ -202,6 +205,12 @@ void MainWindow::ShowVersion(const QString& text) {
 }
 
 QString MainWindow::MenuHoverText(int k) {
+  // A screen's button names its key.
+  if (k >= 1 && k <= 5) return ButtonHoverText(k) + QStringLiteral("（Alt+%1）").arg(k);
+  return ButtonHoverText(k);
+}
+
+QString MainWindow::ButtonHoverText(int k) {
   switch (k) {
     case 1: return QStringLiteral("服薬実績の一覧および記念日、ゴミ収集日および１行日記のメイン画面を表示します。");
     case 2:

@@ -54,6 +54,7 @@ class MainWindow : public QWidget {
   // Close requests are refused unless this says yes (the exit path).
   void SetCloseAllowed(std::function<bool()> allowed) { close_allowed_ = std::move(allowed); }
 
+  // The hover help of button k of the bar (1..8).
   static QString MenuHoverText(int k);
 
  Q_SIGNALS:
@@ -67,6 +68,7 @@ class MainWindow : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  static QString ButtonHoverText(int k);
   void LayOutContent();
   // Bold on the button k of the bar (1..8) within its group, off on the rest
   // of the group; 0 takes it off the menu buttons.

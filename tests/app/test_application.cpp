@@ -10,6 +10,7 @@
 #include "core/backup.h"
 #include "core/day_file.h"
 #include "core/medicine_file.h"
+#include "medicine/catalogue_panel.h"
 #include "medicine/detail_panel.h"
 #include "medicine/medicine_screen.h"
 #include "medicine/web_search_panel.h"
@@ -247,6 +248,27 @@ class ApplicationTest : public QObject {
         QCOMPARE(w->Button(j)->height(), Twips(j == k ? 900 : 660));
       }
     }
+  }
+
+  // The keyboard's way: Alt+1 .. Alt+5 reach the screens, and Ctrl+F takes
+  // the shown screen's search box.
+  void KeysReachTheScreensAndTheirSearchBoxes() {
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    MainWindow* w = f_->app.Window();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    for (int k : {2, 4, 3, 5, 1}) {
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w,
+                      static_cast<Qt::Key>(Qt::Key_0 + k), Qt::AltModifier);
+      QTRY_VERIFY2(f_->app.Screen(static_cast<ScreenId>(k))->isVisible(), qPrintable(QString::number(k)));
+      for (int j = 1; j <= 5; ++j) QCOMPARE(f_->app.Screen(static_cast<ScreenId>(j))->isVisible(), j == k);
+    }
+    QTest::keyClick(w, Qt::Key_F, Qt::ControlModifier);
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), QString::fromUtf8(RecordScreenNames::kSearchBox));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_2, Qt::AltModifier);
+    QTRY_VERIFY(f_->app.Screen(ScreenId::kMedicines)->isVisible());
+    QTest::keyClick(w, Qt::Key_F, Qt::ControlModifier);
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), QString::fromUtf8(CataloguePanel::Names::kSearchBox));
   }
 
   // Menu button 4 builds the weekly table from the file and draws it each

@@ -226,8 +226,8 @@ class WeeklyChartTest : public QObject {
   void Pixels() {
     QFETCH(QSize, size);
     std::vector<std::pair<int, int>> counts(24, {21, 0});
-    counts[9] = {14, 7};  // week 10: 66
-    counts[11] = {0, 0};  // week 12: no bar
+    counts[9] = {14, 7};   // week 10: 66
+    counts[11] = {0, 0};   // week 12: no bar
     counts[13] = {0, 21};  // week 14: 0 %
     const WeeklyTable t = Weeks(counts);
     const ChartScale scale{1, 25, 4, 0, 110, 10};
