@@ -16,6 +16,7 @@
 #include "app/visit_report_source.h"
 #include "bench_figures.h"
 #include "report/visit_report.h"
+#include "report/visit_report_pdf.h"
 #include "support/plain.h"
 
 namespace {
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
   const BenchOptions options = ParseBenchOptions(argc, argv);
   BenchFolder bench(options.size);
   const LivedIn& folder = bench.folder;
-  const PerSlot<QString> times{QString(), QStringLiteral("07:30"), QStringLiteral("12:00"), QStringLiteral("19:00"),
+  const PerSlot<QString> times{QStringLiteral("07:30"), QStringLiteral("12:00"), QStringLiteral("19:00"),
                                QStringLiteral("21:30")};
   const QDate from = folder.today.addDays(-(kVisitReportWeeks * 7 - 1));
   const QString path = bench.dir.filePath(QStringLiteral("report.pdf"));

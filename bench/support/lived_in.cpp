@@ -188,7 +188,7 @@ void WriteMedicines(const LivedIn& folder, int count, LivedIn* out) {
 void WriteSettings(const LivedIn& folder) {
   const QString& dir = folder.paths.settings_dir;
   ScheduleState state;
-  PerSlot<QString> times{QString(), QStringLiteral("07:30"), QStringLiteral("12:00"), QStringLiteral("19:00"),
+  PerSlot<QString> times{QStringLiteral("07:30"), QStringLiteral("12:00"), QStringLiteral("19:00"),
                          QStringLiteral("21:30")};
   if (SaveStandardTimes(times, dir, state, folder.today).result != SaveTimesResult::kSaved)
     qFatal("lived-in folder: the dose times were not saved");

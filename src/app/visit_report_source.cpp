@@ -40,7 +40,7 @@ VisitReport BuildVisitReport(const AppPaths& paths, const PerSlot<QString>& slot
     if (m.Status.trimmed() == kStopped) continue;
     VisitMedicine v;
     v.name = ReadableName(m.MedName);
-    v.units = {QString(), m.CountMorning.trimmed(), m.CountNoon.trimmed(), m.CountEvening.trimmed(),
+    v.units = {m.CountMorning.trimmed(), m.CountNoon.trimmed(), m.CountEvening.trimmed(),
                m.CountFree.trimmed()};
     v.hospital = m.Hospital.trimmed();
     const QString image = m.ImageFile.trimmed();

@@ -22,7 +22,7 @@ std::optional<double> Count(const QString& stored) {
 // The units of each slot, or none when a slot with a dose has no count.
 std::optional<PerSlot<double>> SlotUnits(const MedicineRecord& m) {
   PerSlot<double> units{};
-  const PerSlot<const QString*> texts{nullptr, &m.CountMorning, &m.CountNoon, &m.CountEvening, &m.CountFree};
+  const PerSlot<const QString*> texts{&m.CountMorning, &m.CountNoon, &m.CountEvening, &m.CountFree};
   for (int s = kFirstSlot; s <= kLastSlot; ++s) {
     if (texts[s]->trimmed().isEmpty()) continue;
     const std::optional<double> count = Count(*texts[s]);

@@ -200,7 +200,7 @@ QWidget* JahisReviewDialog::BuildRow(Row& row, int number, QWidget* parent) {
     box->setAlignment(Qt::AlignCenter);
     label->setBuddy(box);
     SetHoverHelp(box, QStringLiteral("この時間に飲む数です。飲まない時間は空けておきます。"));
-    row.counts[static_cast<size_t>(s)] = box;
+    row.counts[s] = box;
     grid->addWidget(label, 2, col++, Qt::AlignRight);
     grid->addWidget(box, 2, col++);
   }
@@ -266,7 +266,7 @@ std::vector<ImportChoice> JahisReviewDialog::Choices() const {
     ImportChoice choice;
     choice.name = row.candidate.name;
     for (int s = kFirstSlot; s <= kLastSlot; ++s)
-      choice.counts[s] = row.counts[static_cast<size_t>(s)]->text().trimmed();
+      choice.counts[s] = row.counts[s]->text().trimmed();
     choice.hospital = hospitals_[static_cast<size_t>(row.group)]->currentText().trimmed();
     choice.stock = row.stock->text().trimmed();
     choice.comment = row.candidate.comment;

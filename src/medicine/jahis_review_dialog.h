@@ -58,18 +58,6 @@ class JahisReviewDialog : public QDialog {
   // The ticked drugs, as the user left them.
   std::vector<ImportChoice> Choices() const;
 
-  int RowCount() const { return static_cast<int>(rows_.size()); }
-  const ImportCandidate& Candidate(int row) const { return rows_[static_cast<size_t>(row)].candidate; }
-  QCheckBox* TickBox(int row) const { return rows_[static_cast<size_t>(row)].tick; }
-  QLineEdit* CountBox(int row, int slot) const {
-    return rows_[static_cast<size_t>(row)].counts[static_cast<size_t>(slot)];
-  }
-  QSpinBox* DaysBox(int row) const { return rows_[static_cast<size_t>(row)].days; }
-  QLineEdit* StockBox(int row) const { return rows_[static_cast<size_t>(row)].stock; }
-  QComboBox* HospitalBox(int row) const {
-    return hospitals_[static_cast<size_t>(rows_[static_cast<size_t>(row)].group)];
-  }
-
   // "登録する": the choices are checked; a problem is told and the dialog
   // stays open, otherwise it closes accepted.
   void Register();
@@ -79,7 +67,7 @@ class JahisReviewDialog : public QDialog {
     ImportCandidate candidate;
     int group = 0;
     QCheckBox* tick = nullptr;
-    std::array<QLineEdit*, 5> counts{};  // by slot, 1..4
+    PerSlot<QLineEdit*> counts{};
     QSpinBox* days = nullptr;
     QLineEdit* stock = nullptr;
   };

@@ -54,7 +54,7 @@ WebSearchPanel::WebSearchPanel(Shell& shell, std::function<QString()> shown_name
     option->setObjectName(QString::fromUtf8(Names::kOptionPattern).arg(i));
     SetHoverHelp(option, QStringLiteral("サイト検索のオプションとして") + caption + QStringLiteral("を設定出来ます。"));
     option_group_->addButton(option, i);
-    options_[static_cast<size_t>(i)] = option;
+    options_[static_cast<size_t>(i - 1)] = option;
     options->addWidget(option);
   }
   clear_ = new QPushButton(QStringLiteral("オプション解除"), this);
@@ -94,7 +94,7 @@ void WebSearchPanel::BuildSiteButtons() {
     setTabOrder(previous, sites_[static_cast<size_t>(k)]);
     previous = sites_[static_cast<size_t>(k)];
   }
-  setTabOrder(previous, options_[1]);
+  setTabOrder(previous, options_.front());
 }
 
 QPushButton* WebSearchPanel::SiteButton(int k) const {
@@ -110,7 +110,7 @@ QString WebSearchPanel::Keyword() const {
 void WebSearchPanel::ClearOptions() {
   // An exclusive group keeps one button checked; let go of that for a moment.
   option_group_->setExclusive(false);
-  for (int i = 1; i <= 4; ++i) options_[static_cast<size_t>(i)]->setChecked(false);
+  for (QRadioButton* option : options_) option->setChecked(false);
   option_group_->setExclusive(true);
 }
 

@@ -46,7 +46,6 @@ class WebSearchPanel : public QWidget {
   QString Keyword() const;
 
   QPushButton* SiteButton(int k) const;  // nullptr before BuildSiteButtons
-  QRadioButton* Option(int index) const { return options_.at(static_cast<size_t>(index)); }
 
   // Opens an address in the browser and returns at once.
   void OpenAddress(const QString& address);
@@ -57,7 +56,7 @@ class WebSearchPanel : public QWidget {
   QWidget* site_column_;
   QPushButton* template_;
   std::array<QPushButton*, 6> sites_{};     // 1..5
-  std::array<QRadioButton*, 5> options_{};  // 1..4
+  std::array<QRadioButton*, 4> options_{};
   QButtonGroup* option_group_;
   QPushButton* clear_;
   QLineEdit* address_;

@@ -26,6 +26,7 @@
 #include "remaining/prescription.h"
 #include "remaining/remaining_report.h"
 #include "remaining/remaining_table.h"
+#include "report/grid_sheet.h"
 #include "report/spreadsheet_export.h"
 #include "ui/colours.h"
 #include "ui/fonts.h"

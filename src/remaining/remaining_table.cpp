@@ -38,7 +38,7 @@ double AsShown(double value) { return NumericValue(PlainNumber(value)); }
 RemainingRow RemainingRowOf(const MedicineRecord& r) {
   RemainingRow row;
   row.name = r.MedName;
-  const PerSlot<const QString*> stored{nullptr, &r.CountMorning, &r.CountNoon, &r.CountEvening, &r.CountFree};
+  const PerSlot<const QString*> stored{&r.CountMorning, &r.CountNoon, &r.CountEvening, &r.CountFree};
   double per_day = 0;
   for (int s = kFirstSlot; s <= kLastSlot; ++s) {
     const double count = NumericValue(*stored[static_cast<size_t>(s)]);

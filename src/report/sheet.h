@@ -2,15 +2,16 @@
 // One sheet of a workbook as plain values: what the spreadsheet writer needs
 // of a table, whoever made it (a screen's grid, a report built from records).
 
-#include <QColor>
 #include <QString>
 #include <Qt>
+#include <QtGlobal>
+#include <optional>
 #include <vector>
 
 // One cell as it is to be shown, every default resolved.
 struct SheetCell {
   QString text;
-  QColor back, fore;  // invalid: the sheet's default (white, black)
+  std::optional<quint32> back, fore;  // 0xRRGGBB; none: the sheet's default (white, black)
   int pointSize = 0;
   bool bold = false;
   Qt::Alignment align{};

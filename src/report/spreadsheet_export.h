@@ -1,5 +1,5 @@
 // Handing a table to the user as a spreadsheet file: the export directory,
-// numbered file names, saving a grid as an .xls workbook and opening it in
+// numbered file names, saving a sheet as an .xls workbook and opening it in
 // the user's spreadsheet program.
 #pragma once
 
@@ -10,7 +10,6 @@
 #include "core/file_error.h"
 #include "core/messages.h"
 #include "report/sheet.h"
-#include "ui/grid_model.h"
 
 class Shell;
 class Waiter;
@@ -59,10 +58,6 @@ SplitPathResult SplitPath(const QString& path);
 // end, so a failure leaves the old file (or no file) in place, never half of
 // a new one.
 FileError SaveSheet(const Sheet& sheet, const QString& path);
-// The same for what a screen's grid shows.
-FileError SaveGrid(const GridSnapshot& grid, const QString& path);
-// The sheet of what a grid shows.
-Sheet SheetOf(const GridSnapshot& grid);
 
 // Opens the workbook in the user's spreadsheet program, which keeps running
 // on its own, then lets pending events run. "**" opens nothing. When no

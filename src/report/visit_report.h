@@ -5,7 +5,8 @@
 // doses), the stock, and the diary lines the user chose — on A4 pages.
 //
 // The report is a plain value; the program fills it from its files, and
-// this part lays it out on any paged device (a PDF, a printer, a preview).
+// visit_report_pdf lays it out on any paged device (a PDF, a printer, a
+// preview).
 
 #include <QDate>
 #include <QString>
@@ -18,9 +19,6 @@
 #include "core/file_error.h"
 #include "core/slots.h"
 #include "report/weekly_table.h"
-
-class QPagedPaintDevice;
-class QPainter;
 
 // The weeks the period defaults to, ending today.
 inline constexpr int kVisitReportWeeks = 12;
@@ -87,10 +85,3 @@ std::pair<int, int> WeeksInPeriod(const WeeklyTable& table, const QDate& from, c
 // A name as a person reads it: half-width kana and letters made full-width
 // kana and plain letters ("ﾑｺｽﾀ錠100mg" → "ムコスタ錠100mg").
 QString ReadableName(const QString& stored);
-
-// Lays the report out page by page on `device` (A4 portrait is what it is
-// made for) and gives the number of pages.
-int PaintVisitReport(QPagedPaintDevice& device, const VisitReport& report);
-
-// Writes the report as a PDF (fonts embedded); the file is replaced whole.
-FileError SaveVisitReportPdf(const VisitReport& report, const QString& path, int* pages = nullptr);

@@ -1,4 +1,5 @@
 #include "report/visit_report_dialog.h"
+#include "report/visit_report_pdf.h"
 
 #include <QDateEdit>
 #include <QDir>

@@ -171,11 +171,6 @@ QString SheetText(const QString& text, bool* multiline) {
   return out;
 }
 
-quint32 Rgb(const QColor& c) {
-  return (static_cast<quint32>(c.red()) << 16) | (static_cast<quint32>(c.green()) << 8) |
-         static_cast<quint32>(c.blue());
-}
-
 // The palette: the default colours, with the colours the grid uses put in
 // place of defaults it does not use. A grid with more colours than the
 // palette holds gets the nearest ones for the rest.
@@ -307,8 +302,7 @@ class WorkbookWriter {
  private:
   int FontFor(const SheetCell& cell) {
     const int points = cell.pointSize > 0 ? cell.pointSize : kDefaultPoints;
-    const QColor fore = cell.fore.isValid() ? cell.fore : QColor(Qt::black);
-    const FontKey key{std::clamp(points * 20, 20, 0x7FFF), cell.bold, Rgb(fore)};
+    const FontKey key{std::clamp(points * 20, 20, 0x7FFF), cell.bold, cell.fore.value_or(0)};
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
     const int index = static_cast<int>(font_order_.size()) + kBuiltInFonts + 1;
@@ -336,7 +330,7 @@ class WorkbookWriter {
     return index;
   }
 
-  static bool HasFill(const SheetCell& cell) { return cell.back.isValid() && Rgb(cell.back) != 0xFFFFFF; }
+  static bool HasFill(const SheetCell& cell) { return cell.back && *cell.back != 0xFFFFFF; }
 
   // Looks at every cell once: texts into the string table, looks into
   // fonts, formats and cell formats, colours into the palette.
@@ -350,8 +344,8 @@ class WorkbookWriter {
       }
     };
     for (const SheetCell& cell : g_.cells) {
-      if (HasFill(cell)) note(Rgb(cell.back));
-      if (cell.fore.isValid() && Rgb(cell.fore) != 0) note(Rgb(cell.fore));
+      if (HasFill(cell)) note(*cell.back);
+      if (cell.fore && *cell.fore != 0) note(*cell.fore);
     }
     palette_.Plan(used);
 
@@ -369,7 +363,7 @@ class WorkbookWriter {
         if (text.isEmpty() && !fill) continue;
         XfKey key{
             FontFor(cell), is_number ? FormatFor(number.decimals) : 0, HorizontalOf(cell.align), VerticalOf(cell.align),
-            multiline,     fill ? palette_.Index(Rgb(cell.back)) : -1};
+            multiline,     fill ? palette_.Index(*cell.back) : -1};
         out.xf = XfFor(key);
         if (text.isEmpty()) {
           out.kind = PlannedCell::kBlank;

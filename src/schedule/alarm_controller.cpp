@@ -440,7 +440,7 @@ void AlarmController::RefreshNextAlarm() {
   popup_->ApplyView(shown);
   // Under the due slot's caption, what to take.
   for (int s = kFirstSlot; s <= kLastSlot; ++s) {
-    const bool due = shown.slot_views[s].colour == kOverdueRed;
+    const bool due = shown.slot_views[s].tone == SlotTone::kOverdue;
     popup_->SetMedicines(s, due ? DoseMedicineLines(DueMedicines(s)) : QStringList());
   }
   SetLine(view.line);

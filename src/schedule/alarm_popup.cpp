@@ -23,11 +23,20 @@
 
 namespace {
 
-const char* const kFrameCaptions[] = {"", "朝時間", "昼時間", "夜時間", "自由設定"};
-const char* const kAnswerCaptions[] = {"", "", "忘れた", "飲んだ", "中止"};
-const char* const kSnoozeCaptions[] = {"", "１分後", "2分後", "5分後", "10分後"};
+const std::array<const char*, AlarmPopup::kSnoozeChoices> kSnoozeCaptions{"１分後", "2分後", "5分後", "10分後"};
+QString SnoozeCaption(int n) { return QString::fromUtf8(kSnoozeCaptions[static_cast<size_t>(n - 1)]); }
+const PerSlot<const char*> kFrameCaptions{"朝時間", "昼時間", "夜時間", "自由設定"};
+// The answers a slot's frame offers, in the order they stand.
+constexpr std::array<SlotStatus, 3> kAnswers{SlotStatus::kForgotten, SlotStatus::kTaken, SlotStatus::kStopped};
+const char* AnswerCaption(SlotStatus answer) {
+  switch (answer) {
+    case SlotStatus::kForgotten: return "忘れた";
+    case SlotStatus::kTaken: return "飲んだ";
+    default: return "中止";
+  }
+}
 // How the help line names each slot's answers.
-const char* const kAnswerHelpSlot[] = {"", "朝時間", "昼時間", "夜時間", "自由時間"};
+const PerSlot<const char*> kAnswerHelpSlot{"朝時間", "昼時間", "夜時間", "自由時間"};
 
 QString AnswerHoverText(int slot, const QString& caption) {
   QString text = QString::fromUtf8(kAnswerHelpSlot[slot]) + QStringLiteral("の服薬実績を ") + caption +
@@ -177,17 +186,18 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
     time_labels_[s] = time;
     row->addWidget(time);
     row->addStretch();
-    for (int code = 2; code <= 4; ++code) {
-      auto* b = new QPushButton(QString::fromUtf8(kAnswerCaptions[code]), frame);
+    for (SlotStatus answer : kAnswers) {
+      const int code = StatusCode(answer);
+      auto* b = new QPushButton(QString::fromUtf8(AnswerCaption(answer)), frame);
       b->setObjectName(AlarmPopupNames::Answer(s, code));
       b->setAccessibleName(QString::fromUtf8(kFrameCaptions[s]) + u' ' + b->text());
       b->setFont(Sized(font(), 10));
       b->setMinimumWidth(Twips(750));
-      SetButtonColour(b, status_colours[StatusOfCode(code)]);
+      SetButtonColour(b, status_colours[answer]);
       SetHoverHelp(b, AnswerHoverText(s, b->text()));
       connect(b, &QPushButton::clicked, this, [this, s, code] { Q_EMIT AnswerClicked(s, code); });
       b->installEventFilter(this);
-      answers_[s][code] = b;
+      answers_[s].For(answer) = b;
       row->addWidget(b);
     }
     outer->addWidget(mark);
@@ -207,8 +217,8 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
 
   auto* snooze_row = new QHBoxLayout;
   snooze_row->setSpacing(Twips(45));
-  for (int n = 1; n <= 4; ++n) {
-    auto* b = new QPushButton(QString::fromUtf8(kSnoozeCaptions[n]), this);
+  for (int n = 1; n <= AlarmPopup::kSnoozeChoices; ++n) {
+    auto* b = new QPushButton(SnoozeCaption(n), this);
     b->setObjectName(AlarmPopupNames::Snooze(n));
     b->setAccessibleName(b->text() + QStringLiteral("に再表示"));
     b->setMinimumWidth(Twips(700));
@@ -216,7 +226,7 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
     SetHoverHelp(b, QStringLiteral("ポップアップを最少化して ") + b->text() + QStringLiteral(" に再表示します。"));
     connect(b, &QPushButton::clicked, this, [this, n] { Q_EMIT SnoozeClicked(n); });
     b->installEventFilter(this);
-    snoozes_[n] = b;
+    snoozes_[static_cast<size_t>(n - 1)] = b;
     snooze_row->addWidget(b);
   }
   auto* again = new QLabel(QStringLiteral("に再表示"), this);
@@ -236,7 +246,8 @@ AlarmPopup::AlarmPopup(QWidget* parent) : QWidget(parent, Qt::Window) {
   SetStandardWidth();
 }
 
-void AlarmPopup::SetSlotColour(int slot, const QColor& colour) {
+void AlarmPopup::SetSlotTone(int slot, SlotTone tone) {
+  const QColor colour = ToneColour(tone);
   // The described colours say what the slot is; how each is drawn keeps
   // every text readable.
   QColor text = colour;
@@ -278,18 +289,18 @@ void AlarmPopup::ApplyView(const NextAlarmView& view) {
   next_slot_ = view.next_slot;
   for (int s = kFirstSlot; s <= kLastSlot; ++s) {
     const SlotView& v = view.slot_views[s];
-    answers_[s][2]->setVisible(v.forgot_visible);
-    answers_[s][3]->setVisible(v.taken_visible);
-    answers_[s][4]->setVisible(v.stopped_visible);
+    answers_[s].forgot->setVisible(v.forgot_visible);
+    answers_[s].taken->setVisible(v.taken_visible);
+    answers_[s].stopped->setVisible(v.stopped_visible);
     time_labels_[s]->setText(v.time_text);
     if (v.caption) frames_[s]->setTitle(*v.caption);
     const bool waiting = v.forgot_visible && v.taken_visible && v.stopped_visible;
-    if (v.colour) {
-      SetSlotColour(s, *v.colour);
+    if (v.tone) {
+      SetSlotTone(s, *v.tone);
     } else if (!waiting) {
       // An answered slot keeps its caption, but no longer the look of a
       // due one.
-      SetSlotColour(s, kCaptionBlack);
+      SetSlotTone(s, SlotTone::kPlain);
     }
   }
 }
@@ -298,13 +309,13 @@ void AlarmPopup::SetDateText(const QString& text) { date_->setText(text); }
 void AlarmPopup::SetClockText(const QString& text) { clock_->setText(text); }
 
 void AlarmPopup::MarkSnooze(int n) {
-  for (int i = 1; i <= 4; ++i) SetButtonColour(snoozes_[i], kSnoozeIdle);
-  if (n >= 1 && n <= 4) SetButtonColour(snoozes_[n], kLightCyan);
+  for (QPushButton* b : snoozes_) SetButtonColour(b, kSnoozeIdle);
+  if (n >= 1 && n <= kSnoozeChoices) SetButtonColour(snoozes_[static_cast<size_t>(n - 1)], kLightCyan);
 }
 
 QPushButton* AlarmPopup::FirstFocus() const {
-  if (next_slot_ >= kFirstSlot && next_slot_ <= kLastSlot && !answers_[next_slot_][3]->isHidden())
-    return answers_[next_slot_][3];
+  if (next_slot_ >= kFirstSlot && next_slot_ <= kLastSlot && !answers_[next_slot_].taken->isHidden())
+    return answers_[next_slot_].taken;
   return minimise_;
 }
 

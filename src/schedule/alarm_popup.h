@@ -45,6 +45,15 @@ class AlarmPopup : public QWidget {
  public:
   static inline const QColor kBackground{132, 193, 193};
   static inline const QColor kSnoozeIdle{240, 240, 240};
+  // The caption and time colours of each slot tone.
+  static inline const QColor kCaptionBlack{0, 0, 0};
+  static inline const QColor kOverdueRed{255, 0, 0};
+  static inline const QColor kAheadBlue{0, 0, 255};
+  static QColor ToneColour(SlotTone tone) {
+    return tone == SlotTone::kOverdue ? kOverdueRed : tone == SlotTone::kAhead ? kAheadBlue : kCaptionBlack;
+  }
+  // The snooze buttons, 1..4: 1, 2, 5 and 10 minutes.
+  static constexpr int kSnoozeChoices = 4;
   // The due slot reads at a glance on any screen: a light frame with a
   // thick red border, its caption and time in a deep red that stands out
   // on it (pure red on a light ground, or on the teal, is too faint to
@@ -128,7 +137,7 @@ class AlarmPopup : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  void SetSlotColour(int slot, const QColor& colour);
+  void SetSlotTone(int slot, SlotTone tone);
 
   QScrollArea* scroll_ = nullptr;
   QWidget* body_ = nullptr;
@@ -141,8 +150,16 @@ class AlarmPopup : public QWidget {
   PerSlot<QScrollArea*> medicine_areas_{};
   PerSlot<QLabel*> medicine_labels_{};
   PerSlot<QLabel*> time_labels_{};
-  PerSlot<std::array<QPushButton*, 5>> answers_{};  // [slot][code], codes 2..4
-  std::array<QPushButton*, 5> snoozes_{};           // [1..4]
+  struct AnswerButtons {
+    QPushButton* forgot = nullptr;
+    QPushButton* taken = nullptr;
+    QPushButton* stopped = nullptr;
+    QPushButton*& For(SlotStatus answer) {
+      return answer == SlotStatus::kForgotten ? forgot : answer == SlotStatus::kTaken ? taken : stopped;
+    }
+  };
+  PerSlot<AnswerButtons> answers_{};
+  std::array<QPushButton*, kSnoozeChoices> snoozes_{};  // 1 分後 .. 10 分後
   QPushButton* minimise_ = nullptr;
   std::function<bool()> close_handler_;
   bool shown_once_ = false;

@@ -94,7 +94,7 @@ QString SpokenUnits(const QString& name, const QString& units) {
 }
 
 QString DoseAnnouncement(int slot, const QList<MedicineDue>& medicines) {
-  static const char* const kSlots[] = {"", "あさ", "ひる", "よる", "じゆうせってい"};
+  static const PerSlot<const char*> kSlots{"あさ", "ひる", "よる", "じゆうせってい"};
   if (slot < kFirstSlot || slot > kLastSlot) return {};
   QString text = QString::fromUtf8(kSlots[slot]) + QStringLiteral("の おくすりの じかんです。");
   for (const MedicineDue& m : medicines) {

@@ -67,7 +67,7 @@ NextAlarmView ComputeNextAlarm(const ScheduleState& state, const QTime& now, con
     if (v.time_text.isEmpty()) v.time_text = QStringLiteral("未設定");
     if (code == SlotStatus::kTaken) {
       v.caption = SlotCaptionName(s) + QStringLiteral("飲んだ");
-      v.colour = kCaptionBlack;
+      v.tone = SlotTone::kPlain;
     }
   }
   view.next_slot = first_pending;
@@ -82,7 +82,7 @@ NextAlarmView ComputeNextAlarm(const ScheduleState& state, const QTime& now, con
   int coloured = 0;
   for (int s = kFirstSlot; s <= kLastSlot; ++s) {
     SlotView& v = view.slot_views[s];
-    v.colour = kCaptionBlack;
+    v.tone = SlotTone::kPlain;
     const QString name = SlotCaptionName(s);
     if (!ReadSlotTime(state.standard_times[s], today)) {
       v.time_text = QStringLiteral("未設定");
@@ -96,7 +96,7 @@ NextAlarmView ComputeNextAlarm(const ScheduleState& state, const QTime& now, con
         // Only the next alarm stands out: red once its time has come, blue
         // while it is still ahead.
         if (coloured == 0) {
-          v.colour = now_text >= FormatSlotTime(state.standard_times[s], today) ? kOverdueRed : kAheadBlue;
+          v.tone = now_text >= FormatSlotTime(state.standard_times[s], today) ? SlotTone::kOverdue : SlotTone::kAhead;
           ++coloured;
         }
         break;

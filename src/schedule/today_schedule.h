@@ -1,5 +1,4 @@
 #pragma once
-#include <QColor>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -13,9 +12,9 @@
 // The slot names the popup's frame captions begin with ("朝時間 " ...).
 QString SlotCaptionName(int slot);
 
-inline const QColor kCaptionBlack{0, 0, 0};
-inline const QColor kOverdueRed{255, 0, 0};
-inline const QColor kAheadBlue{0, 0, 255};
+// How a slot's frame caption and time stand out: plainly, as the next dose
+// whose time has come, or as the next dose still ahead.
+enum class SlotTone { kPlain, kOverdue, kAhead };
 
 inline const QString kNoAlarmYetLine = QStringLiteral("次のアラームはありません。");
 inline const QString kNothingPendingLine = QStringLiteral("服薬の予定がないのでアラームはありません。");
@@ -51,7 +50,7 @@ struct SlotView {
   bool stopped_visible = false;
   QString time_text;
   std::optional<QString> caption;
-  std::optional<QColor> colour;  // of the frame caption and the time label
+  std::optional<SlotTone> tone;  // of the frame caption and the time label
 };
 struct NextAlarmView {
   PerSlot<SlotView> slot_views;

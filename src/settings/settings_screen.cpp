@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "record/event_editor.h"
+#include "report/grid_sheet.h"
 #include "report/spreadsheet_export.h"
 #include "settings/all_data.h"
 #include "settings/romaji_panel.h"

@@ -68,7 +68,7 @@ class VisitReportSourceTest : public QObject {
     QVERIFY(!SaveConsultationDates(f.settings_dir, fields));
 
     FileError failure;
-    const VisitReport r = BuildVisitReport(paths, {QString(), "07:00", "", "19:00", ""}, kToday.addDays(-83), kToday,
+    const VisitReport r = BuildVisitReport(paths, {"07:00", "", "19:00", ""}, kToday.addDays(-83), kToday,
                                            kToday, {QDate(2024, 5, 3)}, &failure);
     QVERIFY(!failure);
     QCOMPARE(r.medicines.size(), size_t(2));

@@ -453,8 +453,8 @@ class RecordFilesTest : public QObject {
     QCOMPARE(last.DayDate, QString("2040/03/02"));
     QCOMPARE(last.DayRec, 5479 + added);
     QCOMPARE(last.Weekday, quint8(WeekdayNumber(QDate(2040, 3, 2))));
-    QCOMPARE(last.Statuses(), (PerSlot<SlotStatus>{SlotStatus::kNone, SlotStatus::kWaiting, SlotStatus::kWaiting,
-                                                   SlotStatus::kWaiting, SlotStatus::kNone}));
+    QCOMPARE(last.Statuses(), (PerSlot<SlotStatus>{SlotStatus::kWaiting, SlotStatus::kWaiting, SlotStatus::kWaiting,
+                                                   SlotStatus::kNone}));
     const DayLookup new_year = ::FindDay(dir.path(), QDate(2040, 1, 1));
     QVERIFY(new_year.index > 5479);
     QCOMPARE(new_year.record.Anniversary, QString::fromUtf8("元日"));

@@ -162,8 +162,8 @@ class RefillTest : public QObject {
     QVERIFY(!ReadDayAnswers(dir.path(), D("2024/04/28"), D("2024/05/04"), &a));
     QCOMPARE(a.first, D("2024/05/01"));
     QCOMPARE(a.days.size(), size_t(4));
-    QCOMPARE(a.On(D("2024/05/03"))->at(kMorning), SlotStatus::kTaken);
-    QCOMPARE(a.On(D("2024/05/04"))->at(kMorning), SlotStatus::kForgotten);
+    QCOMPARE((*a.On(D("2024/05/03")))[kMorning], SlotStatus::kTaken);
+    QCOMPARE((*a.On(D("2024/05/04")))[kMorning], SlotStatus::kForgotten);
     QVERIFY(a.On(D("2024/05/05")) == nullptr);
     QVERIFY(!ReadDayAnswers(dir.path(), D("2024/06/01"), D("2024/06/04"), &a));
     QVERIFY(a.days.empty());

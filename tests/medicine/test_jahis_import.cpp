@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -45,6 +46,28 @@
 #include "ui/twips.h"
 
 namespace {
+
+// The review dialog's controls, found by name: drug n and dispensing g count
+// from 1.
+struct Review {
+  JahisReviewDialog* dialog;
+  template <typename T>
+  T* Numbered(const char* pattern, int n) const {
+    return Control<T>(dialog, QString::fromUtf8(pattern).arg(n));
+  }
+  int Rows() const {
+    return static_cast<int>(
+        dialog->findChildren<QCheckBox*>(QRegularExpression(QStringLiteral("^QR登録_\\d+$"))).size());
+  }
+  QCheckBox* Tick(int n) const { return Numbered<QCheckBox>(JahisReviewDialog::Names::kTickPattern, n); }
+  QSpinBox* Days(int n) const { return Numbered<QSpinBox>(JahisReviewDialog::Names::kDaysPattern, n); }
+  QLineEdit* Stock(int n) const { return Numbered<QLineEdit>(JahisReviewDialog::Names::kStockPattern, n); }
+  QComboBox* Hospital(int g) const { return Numbered<QComboBox>(JahisReviewDialog::Names::kHospitalPattern, g); }
+  // slot_name: 朝, 昼, 夜 or 自由
+  QLineEdit* Count(int n, const QString& slot_name) const {
+    return Control<QLineEdit>(dialog, QStringLiteral("QR%1数_%2").arg(slot_name).arg(n));
+  }
+};
 
 QString Fixture(const char* name) { return QFINDTESTDATA(QStringLiteral("jahis/") + QString::fromUtf8(name)); }
 
@@ -141,7 +164,7 @@ class JahisImportTest : public QObject {
     QVERIFY(c[0].already_listed);
     QVERIFY(!c[0].Suggested());
     QCOMPARE(c[0].usage, QStringLiteral("１日３回毎食後"));
-    QCOMPARE(c[0].proposal.units, (PerSlot<QString>{"", "1", "1", "1", ""}));
+    QCOMPARE(c[0].proposal.units, (PerSlot<QString>{"1", "1", "1", ""}));
     QCOMPARE(StockText(c[0].amount, c[0].quantity), QStringLiteral("21"));
     QVERIFY(c[0].stock_follows_quantity);
     QCOMPARE(c[0].comment, QString());
@@ -150,7 +173,7 @@ class JahisImportTest : public QObject {
     QVERIFY(c[1].in_catalogue);
     QVERIFY(c[1].Suggested());
     QCOMPARE(c[1].proposal.kind, UsageKind::kAsNeeded);
-    QCOMPARE(c[1].proposal.units, (PerSlot<QString>{"", "", "", "", ""}));
+    QCOMPARE(c[1].proposal.units, (PerSlot<QString>{"", "", "", ""}));
     // Ten doses of one tablet.
     QVERIFY(c[1].stock_follows_quantity);
     QCOMPARE(StockText(c[1].amount, c[1].quantity), QStringLiteral("10"));
@@ -341,11 +364,12 @@ class JahisImportTest : public QObject {
           WhenModal<JahisReviewDialog>(
               [&](JahisReviewDialog* review) {
                 reviewed = true;
-                QCOMPARE(review->RowCount(), 2);
-                QVERIFY(review->TickBox(0)->isChecked());
-                QVERIFY(review->TickBox(1)->isChecked());
-                QCOMPARE(review->CountBox(0, kNoon)->text(), QStringLiteral("1"));
-                QCOMPARE(review->HospitalBox(0)->currentText(),
+                const Review r{review};
+                QCOMPARE(r.Rows(), 2);
+                QVERIFY(r.Tick(1)->isChecked());
+                QVERIFY(r.Tick(2)->isChecked());
+                QCOMPARE(r.Count(1, QStringLiteral("昼"))->text(), QStringLiteral("1"));
+                QCOMPARE(r.Hospital(1)->currentText(),
                          QStringLiteral("医療法人社団青空会 さくら整形外科クリニック"));
                 QTest::mouseClick(Control<QPushButton>(review, JahisReviewDialog::Names::kRegisterButton),
                                   Qt::LeftButton);
@@ -482,19 +506,20 @@ class JahisImportTest : public QObject {
     JahisReviewDialog review(
         candidates, {QString(), QStringLiteral("双葉クリニック")}, dialogs,
         [](const std::vector<ImportChoice>& c) { return ImportChoicesProblem(c, {QStringLiteral("ﾑｺｽﾀ錠100MG")}); });
-    QVERIFY(!review.TickBox(0)->isChecked());
+    const Review r{&review};
+    QVERIFY(!r.Tick(1)->isChecked());
     QVERIFY(Control<QLabel>(&review, QString::fromUtf8(JahisReviewDialog::Names::kMarkPattern).arg(1))
                 ->text()
                 .contains(QStringLiteral("登録済み")));
     QVERIFY(Control<QLabel>(&review, QString::fromUtf8(JahisReviewDialog::Names::kOriginalPattern).arg(2))
                 ->text()
                 .contains(QStringLiteral("疼痛時")));
-    QCOMPARE(review.StockBox(0)->text(), QStringLiteral("21"));
-    review.DaysBox(0)->setValue(14);
-    QCOMPARE(review.StockBox(0)->text(), QStringLiteral("42"));
-    QCOMPARE(review.HospitalBox(1)->findText(QStringLiteral("双葉クリニック")), 0);
-    review.HospitalBox(1)->setCurrentText(QStringLiteral("双葉クリニック"));
-    review.CountBox(1, kFree)->setText(QStringLiteral("１"));
+    QCOMPARE(r.Stock(1)->text(), QStringLiteral("21"));
+    r.Days(1)->setValue(14);
+    QCOMPARE(r.Stock(1)->text(), QStringLiteral("42"));
+    QCOMPARE(r.Hospital(1)->findText(QStringLiteral("双葉クリニック")), 0);
+    r.Hospital(1)->setCurrentText(QStringLiteral("双葉クリニック"));
+    r.Count(2, QStringLiteral("自由"))->setText(QStringLiteral("１"));
     std::vector<ImportChoice> choices = review.Choices();
     QCOMPARE(choices.size(), size_t{1});
     QCOMPARE(choices[0].name, QStringLiteral("ﾛｷｿﾆﾝ錠60MG"));
@@ -502,15 +527,15 @@ class JahisImportTest : public QObject {
     QCOMPARE(choices[0].hospital, QStringLiteral("双葉クリニック"));
     QCOMPARE(choices[0].stock, QStringLiteral("10"));
     // Nothing ticked: nothing to press.
-    review.TickBox(1)->setChecked(false);
+    r.Tick(2)->setChecked(false);
     QVERIFY(!Control<QPushButton>(&review, JahisReviewDialog::Names::kRegisterButton)->isEnabled());
     // A drug already in the list ticked anyway is refused, the dialog stays.
-    review.TickBox(0)->setChecked(true);
+    r.Tick(1)->setChecked(true);
     review.Register();
     QCOMPARE(review.result(), int(QDialog::Rejected));
     QVERIFY(dialogs.LastText().contains(QStringLiteral("はすでに登録されています。")));
-    review.TickBox(0)->setChecked(false);
-    review.TickBox(1)->setChecked(true);
+    r.Tick(1)->setChecked(false);
+    r.Tick(2)->setChecked(true);
     review.Register();
     QCOMPARE(review.result(), int(QDialog::Accepted));
   }

@@ -212,7 +212,7 @@ class MedicineListTest : public QObject {
     d.site_url = QStringLiteral("https://example.jp/");
     d.hospital = QStringLiteral("中央病院");
     d.status = QStringLiteral("中止");
-    d.counts = {QString(), QStringLiteral("１"), QStringLiteral("0.5"), QString(), QStringLiteral("適量")};
+    d.counts = {QStringLiteral("１"), QStringLiteral("0.5"), QString(), QStringLiteral("適量")};
     d.price = QStringLiteral("1,500");
     d.remarks = QStringLiteral("食後\r\n眠気");
     QString old_hospital;

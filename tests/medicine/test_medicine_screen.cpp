@@ -781,7 +781,8 @@ class MedicineScreenTest : public QObject {
     QCOMPARE(Control<QLineEdit>(web, WebSearchPanel::Names::kAddressLine)->text(), with_keyword);
 
     QTest::mouseClick(f.Find<QPushButton>(WebSearchPanel::Names::kClearButton), Qt::LeftButton);
-    for (int i = 1; i <= 4; ++i) QVERIFY(!web->Option(i)->isChecked());
+    for (int i = 1; i <= 4; ++i)
+      QVERIFY(!Control<QRadioButton>(web, QString::fromUtf8(WebSearchPanel::Names::kOptionPattern).arg(i))->isChecked());
     QTest::mouseClick(web->SiteButton(5), Qt::LeftButton);
     QCOMPARE(f.shell.opened.last(), SiteAddress(5, QStringLiteral("ﾚｷｯﾌﾟ錠"), QString()));
     QVERIFY(f.waiter.asked.empty());  // the browser is not waited for

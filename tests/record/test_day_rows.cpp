@@ -72,7 +72,7 @@ class DayRowsTest : public QObject {
     DayRecord r;
     r.SaveFlag = save_flag;
     for (int s = 1; s <= 4; ++s) r.SetStatus(s, StatusOfCode(stored[s - 1]));
-    const PerSlot<bool> due = {false, true, false, true, false};
+    const PerSlot<bool> due = {true, false, true, false};
     QCOMPARE(Codes(ShownStatuses(r, due)), shown);
   }
 

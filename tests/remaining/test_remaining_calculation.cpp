@@ -426,7 +426,7 @@ class RemainingCalculationTest : public QObject {
     file.Close();
     QByteArray before = ReadAll(MedicinePath(dir.path()));
 
-    RemainingRowValues row{QStringLiteral("薬A"), {0, 1, 0, 1, 0}, QStringLiteral("双葉クリニック"), 30};
+    RemainingRowValues row{QStringLiteral("薬A"), {1, 0, 1, 0}, QStringLiteral("双葉クリニック"), 30};
     bool moved = true;
     QVERIFY(!WriteRemainingRow(dir.path(), 1, row, &moved));
     QVERIFY(!moved);
@@ -456,7 +456,7 @@ class RemainingCalculationTest : public QObject {
     file.Close();
     const QByteArray before = ReadAll(MedicinePath(dir.path()));
     bool moved = false;
-    QVERIFY(!WriteRemainingRow(dir.path(), 1, {QStringLiteral("薬A"), {0, 1, 0, 0, 0}, QString(), 30}, &moved));
+    QVERIFY(!WriteRemainingRow(dir.path(), 1, {QStringLiteral("薬A"), {1, 0, 0, 0}, QString(), 30}, &moved));
     QVERIFY(moved);
     QCOMPARE(ReadAll(MedicinePath(dir.path())), before);
     // A record that is gone is an error for the report.

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <csignal>
 
+#include "report/grid_sheet.h"
 #include "report/spreadsheet_export.h"
 #include "support/fakes.h"
 #include "support/files.h"

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "report/visit_report.h"
+#include "report/visit_report_pdf.h"
 #include "report/visit_report_dialog.h"
 #include "report/weekly_table.h"
 #include "support/controls.h"
@@ -66,11 +67,11 @@ VisitReport ReportOf(const std::vector<DayRecord>& days, int medicines) {
   r.to = kToday;
   r.from = kToday.addDays(-(kVisitReportWeeks * 7 - 1));
   r.made = kToday;
-  r.slot_times = {QString(), QStringLiteral("07:00"), QStringLiteral("12:00"), QStringLiteral("19:00"), QString()};
+  r.slot_times = {QStringLiteral("07:00"), QStringLiteral("12:00"), QStringLiteral("19:00"), QString()};
   for (int i = 1; i <= medicines; ++i) {
     VisitMedicine m;
     m.name = ReadableName(QStringLiteral("ﾑｺｽﾀ錠%1mg").arg(i));
-    m.units = {QString(), QStringLiteral("1"), QString(), QStringLiteral("1"), QString()};
+    m.units = {QStringLiteral("1"), QString(), QStringLiteral("1"), QString()};
     m.hospital = QStringLiteral("さくら整形外科クリニック");
     r.medicines.push_back(m);
     r.stock.push_back({m.name, QStringLiteral("%1").arg(20 + i),
@@ -170,7 +171,7 @@ class VisitReportTest : public QObject {
     QVERIFY2(!text.isEmpty(), "pdftotext read nothing");
     for (const VisitMedicine& m : r.medicines) QVERIFY2(Has(text, m.name), qPrintable(m.name));
     QVERIFY(Has(text, QStringLiteral("期間：2024年2月22日～2024年5月15日")));
-    const PerSlot<QString> names{QString(), QStringLiteral("朝 07:00"), QStringLiteral("昼 12:00"),
+    const PerSlot<QString> names{QStringLiteral("朝 07:00"), QStringLiteral("昼 12:00"),
                                  QStringLiteral("夜 19:00"), QString()};
     for (int s = kMorning; s <= kEvening; ++s) {
       const auto& c = expected[s];

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <csignal>
 
+#include "report/grid_sheet.h"
 #include "report/spreadsheet_export.h"
 #include "report/xls_workbook.h"
 #include "support/fakes.h"

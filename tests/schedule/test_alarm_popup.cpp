@@ -124,10 +124,10 @@ class AlarmPopupTest : public QObject {
     QCOMPARE(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(1))->title(),
              QStringLiteral("朝時間 実績入力待ち"));
     QCOMPARE(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(1))->palette().color(QPalette::WindowText),
-             kAheadBlue);
-    QCOMPARE(Control<QLabel>(h.Popup(), AlarmPopupNames::Time(1))->palette().color(QPalette::WindowText), kAheadBlue);
+             AlarmPopup::kAheadBlue);
+    QCOMPARE(Control<QLabel>(h.Popup(), AlarmPopupNames::Time(1))->palette().color(QPalette::WindowText), AlarmPopup::kAheadBlue);
     QCOMPARE(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(3))->palette().color(QPalette::WindowText),
-             kCaptionBlack);
+             AlarmPopup::kCaptionBlack);
     QCOMPARE(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(2))->title(),
              QStringLiteral("昼時間 服薬はありません"));
     QCOMPARE(ShownButtons(h.Popup(), 2), QStringLiteral("---"));
@@ -192,7 +192,7 @@ class AlarmPopupTest : public QObject {
     QCOMPARE(h.files.Day(kToday), expected);
     QCOMPARE(h.rows.size(), size_t{1});
     QCOMPARE(h.rows[0].first, kTodayIndex);
-    QCOMPARE(h.rows[0].second, StatusArray({0, code, 0, 1, 0}));
+    QCOMPARE(h.rows[0].second, StatusArray({code, 0, 1, 0}));
     QCOMPARE(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(1))->title(), caption);
     QCOMPARE(ShownButtons(h.Popup(), 1), buttons);
     QCOMPARE(h.line, QStringLiteral("次のアラームは　19:00 です。"));
@@ -215,7 +215,7 @@ class AlarmPopupTest : public QObject {
     QCOMPARE(h.files.Day(kToday).StatusMorning, SlotStatus::kTaken);
     QCOMPARE(h.files.Day(kToday).StatusEvening, SlotStatus::kTaken);
     QCOMPARE(h.rows.size(), size_t{2});
-    QCOMPARE(h.rows[1].second, StatusArray({0, 3, 0, 3, 0}));
+    QCOMPARE(h.rows[1].second, StatusArray({3, 0, 3, 0}));
     QCOMPARE(h.waiter.asked, (std::vector<double>{4, 4}));
     QVERIFY(h.PopupMinimised());
     QVERIFY(h.controller->IsDueCheckArmed());
@@ -338,13 +338,13 @@ class AlarmPopupTest : public QObject {
   void PopupRaisedAtTheDoseTimeShowsItOverdue() {
     Harness h(At(6, 59, 30));
     h.Start();
-    QVERIFY(HasColour(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(1))->grab().toImage(), kAheadBlue));
+    QVERIFY(HasColour(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(1))->grab().toImage(), AlarmPopup::kAheadBlue));
     h.TickAt(At(7, 0, 0));
     QVERIFY(h.controller->IsDueCheckArmed());
     h.clock.Set(At(7, 0, 5));
     h.controller->OnDueCheck();
     QVERIFY(!h.PopupMinimised());
-    QVERIFY(HasColour(Control<QFrame>(h.Popup(), AlarmPopupNames::SlotMark(1))->grab().toImage(), kOverdueRed));
+    QVERIFY(HasColour(Control<QFrame>(h.Popup(), AlarmPopupNames::SlotMark(1))->grab().toImage(), AlarmPopup::kOverdueRed));
     QCOMPARE(h.line, QStringLiteral("次のアラームは　07:00 です。"));
   }
 
@@ -450,7 +450,7 @@ class AlarmPopupTest : public QObject {
     h.TickAt(QDateTime(kToday.addDays(1), QTime(0, 0, 0, 100)));
     QCOMPARE(h.new_days, 1);
     QCOMPARE(h.State().today_index, kTodayIndex + 1);
-    QCOMPARE(h.State().today_states, StatusArray({0, 1, 0, 1, 0}));
+    QCOMPARE(h.State().today_states, StatusArray({1, 0, 1, 0}));
     QCOMPARE(h.line, QStringLiteral("次のアラームは　07:00 です。"));
     QCOMPARE(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(1))->title(),
              QStringLiteral("朝時間 実績入力待ち"));
@@ -642,7 +642,7 @@ class AlarmPopupTest : public QObject {
     qInfo("lowest contrast %.2f:1", lowest);
     // The described colours themselves, on what they are drawn on.
     QVERIFY(Contrast(AlarmPopup::kDueText, AlarmPopup::kDueBackground) >= 4.5);
-    QVERIFY(Contrast(kAheadBlue, AlarmPopup::kAheadBackground) >= 4.5);
+    QVERIFY(Contrast(AlarmPopup::kAheadBlue, AlarmPopup::kAheadBackground) >= 4.5);
     QVERIFY(Contrast(Qt::black, AlarmPopup::kBackground) >= 4.5);
   }
 
@@ -794,24 +794,24 @@ class AlarmPopupTest : public QObject {
     h.controller->OnClockTick();
     h.controller->OnDueCheck();
     QImage red = Snapshot(h.Popup(), QStringLiteral("popup_waiting_red"));
-    QVERIFY(HasColour(Control<QFrame>(h.Popup(), AlarmPopupNames::SlotMark(1))->grab().toImage(), kOverdueRed));
-    QVERIFY(!HasColour(Control<QFrame>(h.Popup(), AlarmPopupNames::SlotMark(3))->grab().toImage(), kOverdueRed));
+    QVERIFY(HasColour(Control<QFrame>(h.Popup(), AlarmPopupNames::SlotMark(1))->grab().toImage(), AlarmPopup::kOverdueRed));
+    QVERIFY(!HasColour(Control<QFrame>(h.Popup(), AlarmPopupNames::SlotMark(3))->grab().toImage(), AlarmPopup::kOverdueRed));
     QVERIFY(HasColour(red, AlarmPopup::kBackground));
 
     h.clock.Set(At(6, 30));
     h.controller->RefreshNextAlarm();
     Snapshot(h.Popup(), QStringLiteral("popup_waiting_blue"));
-    QVERIFY(HasColour(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(1))->grab().toImage(), kAheadBlue));
-    QVERIFY(!HasColour(Control<QFrame>(h.Popup(), AlarmPopupNames::SlotMark(1))->grab().toImage(), kOverdueRed));
+    QVERIFY(HasColour(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(1))->grab().toImage(), AlarmPopup::kAheadBlue));
+    QVERIFY(!HasColour(Control<QFrame>(h.Popup(), AlarmPopupNames::SlotMark(1))->grab().toImage(), AlarmPopup::kOverdueRed));
 
     h.clock.Set(At(8, 0));
     h.controller->SetChime(true);
     h.controller->Answer(1, StatusOfCode(3));
     h.controller->ShowPopupOnRequest();
     Snapshot(h.Popup(), QStringLiteral("popup_answered"));
-    QVERIFY(!HasColour(Control<QFrame>(h.Popup(), AlarmPopupNames::SlotMark(1))->grab().toImage(), kOverdueRed));
-    QVERIFY(!HasColour(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(1))->grab().toImage(), kAheadBlue));
-    QVERIFY(HasColour(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(3))->grab().toImage(), kAheadBlue));
+    QVERIFY(!HasColour(Control<QFrame>(h.Popup(), AlarmPopupNames::SlotMark(1))->grab().toImage(), AlarmPopup::kOverdueRed));
+    QVERIFY(!HasColour(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(1))->grab().toImage(), AlarmPopup::kAheadBlue));
+    QVERIFY(HasColour(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(3))->grab().toImage(), AlarmPopup::kAheadBlue));
   }
 };
 

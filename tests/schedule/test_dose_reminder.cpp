@@ -351,7 +351,7 @@ class DoseReminderTest : public QObject {
     expected.replace((kTodayIndex - 1) * 409 + 405, 4, QByteArray("\x01\x00\x00\x00", 4));
     QCOMPARE(h.files.DayFileBytes(), expected);
     QCOMPARE(h.rows.size(), size_t{1});
-    QCOMPARE(h.rows[0].second, StatusArray({0, 3, 0, 1, 0}));
+    QCOMPARE(h.rows[0].second, StatusArray({3, 0, 1, 0}));
     QCOMPARE(Played(h.tones), (QList<int>{349, 100, 523, 300}));
     QCOMPARE(Control<QGroupBox>(h.Popup(), AlarmPopupNames::SlotFrame(1))->title(), QStringLiteral("朝時間 飲んだ"));
     QCOMPARE(h.waiter.total_seconds, 4.0);

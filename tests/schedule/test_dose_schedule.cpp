@@ -80,7 +80,7 @@ class DoseScheduleTest : public QObject {
     DataFixture f;
     AddMedicines(f, medicines);
     ScheduleState state;
-    state.slot_totals = {0, 9, 9, 9, 9};  // stale totals must not survive
+    state.slot_totals = {9, 9, 9, 9};  // stale totals must not survive
     QVERIFY(!ComputeSlotTotals(f.data_dir, state));
     QCOMPARE(Totals(state), totals);
   }
@@ -126,7 +126,7 @@ class DoseScheduleTest : public QObject {
     f.WriteTimes("\"8:00\"\r\n\"12:00\"\r\n");
     FakeDialogs dialogs;
     ScheduleState state;
-    state.standard_times = {"", "x", "x", "x", "22:00"};
+    state.standard_times = {"x", "x", "x", "22:00"};
     QVERIFY(!LoadTimes(f.settings_dir, state, dialogs));
     QCOMPARE(Times(state), (QStringList{"08:00", "12:00", "x", "22:00"}));
     QCOMPARE(dialogs.shown.size(), size_t{1});
@@ -175,7 +175,7 @@ class DoseScheduleTest : public QObject {
     DataFixture f;
     FakeDialogs dialogs;
     ScheduleState state;
-    const PerSlot<QString> cells = {"", "06:30", "", "19:00", "22:30"};
+    const PerSlot<QString> cells = {"06:30", "", "19:00", "22:30"};
     QCOMPARE(SaveTimes(cells, f.settings_dir, state, dialogs), SaveTimesResult::kSaved);
     QCOMPARE(f.TimesBytes(), QByteArray("\"06:30\"\r\n\"\"\r\n\"19:00\"\r\n\"22:30\"\r\n"));
     QCOMPARE(Times(state), (QStringList{"06:30", "", "19:00", "22:30"}));
@@ -195,8 +195,8 @@ class DoseScheduleTest : public QObject {
     f.WriteTimes(before);
     FakeDialogs dialogs;
     ScheduleState state;
-    state.standard_times = {"", "07:00", "", "19:00", ""};
-    const PerSlot<QString> cells = {"", "08:00", cell, "19:00", ""};
+    state.standard_times = {"07:00", "", "19:00", ""};
+    const PerSlot<QString> cells = {"08:00", cell, "19:00", ""};
     QCOMPARE(SaveTimes(cells, f.settings_dir, state, dialogs), SaveTimesResult::kRejected);
     QCOMPARE(f.TimesBytes(), before);
     QCOMPARE(Times(state), (QStringList{"07:00", "", "19:00", ""}));
@@ -209,8 +209,8 @@ class DoseScheduleTest : public QObject {
     DataFixture f;
     FakeDialogs dialogs;
     ScheduleState state;
-    state.standard_times = {"", "07:00", "", "19:00", ""};
-    const PerSlot<QString> cells = {"", "08:00", "", "", ""};
+    state.standard_times = {"07:00", "", "19:00", ""};
+    const PerSlot<QString> cells = {"08:00", "", "", ""};
     const QString missing_dir = f.dir.filePath(QStringLiteral("nowhere"));
     QCOMPARE(SaveTimes(cells, missing_dir, state, dialogs), SaveTimesResult::kRejected);
     QCOMPARE(Times(state), (QStringList{"07:00", "", "19:00", ""}));
@@ -292,7 +292,7 @@ class DoseScheduleTest : public QObject {
     DataFixture f;
     FakeDialogs dialogs;
     ScheduleState state;
-    const PerSlot<QString> cells = {"", "7時30分", "", "", ""};
+    const PerSlot<QString> cells = {"7時30分", "", "", ""};
     QCOMPARE(SaveTimes(cells, f.settings_dir, state, dialogs), SaveTimesResult::kSaved);
     QCOMPARE(f.TimesBytes(), "\"" + Sjis("7時30分") + "\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n");
     QVERIFY(LoadTimes(f.settings_dir, state, dialogs));

@@ -67,10 +67,10 @@ class TimeEntryTest : public QObject {
 
   void PickGoesIntoTheSelectedSlot() {
     TimeEntryPanel panel;
-    panel.ShowStandardTimes({"", "07:00", "", "19:00", ""});
+    panel.ShowStandardTimes({"07:00", "", "19:00", ""});
     panel.show();
     ClickEntry(Control<QListWidget>(&panel, TimeEntryNames::kTimeList), 25);  // before any slot is chosen
-    QCOMPARE(panel.TimeCells(), (PerSlot<QString>{"", "07:00", "", "19:00", ""}));
+    QCOMPARE(panel.TimeCells(), (PerSlot<QString>{"07:00", "", "19:00", ""}));
 
     Control<Grid>(&panel, TimeEntryNames::kTimeGrid)->SetCurrentCell(2, 1);
     QCOMPARE(panel.SelectedSlot(), 2);
@@ -82,14 +82,14 @@ class TimeEntryTest : public QObject {
 
     Control<Grid>(&panel, TimeEntryNames::kTimeGrid)->SetCurrentCell(3, 0);
     ClickEntry(Control<QListWidget>(&panel, TimeEntryNames::kTimeList), 0);
-    QCOMPARE(panel.TimeCells(), (PerSlot<QString>{"", "07:00", "12:00", "", ""}));
+    QCOMPARE(panel.TimeCells(), (PerSlot<QString>{"07:00", "12:00", "", ""}));
   }
 
   // The list works from the keyboard alone: the arrows set the time as they
   // go, Return sets the highlighted entry.
   void PickByKeyboard() {
     TimeEntryPanel panel;
-    panel.ShowStandardTimes({"", "07:00", "", "19:00", ""});
+    panel.ShowStandardTimes({"07:00", "", "19:00", ""});
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     Control<Grid>(&panel, TimeEntryNames::kTimeGrid)->SetCurrentCell(1, 1);
@@ -152,7 +152,7 @@ class TimeEntryTest : public QObject {
     Harness h(At(18, 0));
     TimeEntryPanel panel;
     h.Start(&panel);
-    QCOMPARE(panel.TimeCells(), (PerSlot<QString>{"", "07:00", "", "19:00", ""}));
+    QCOMPARE(panel.TimeCells(), (PerSlot<QString>{"07:00", "", "19:00", ""}));
     Control<Grid>(&panel, TimeEntryNames::kTimeGrid)->SetText(2, 1, noon);
     Control<Grid>(&panel, TimeEntryNames::kTimeGrid)->SetText(3, 1, evening);
     h.dialogs.shown.clear();

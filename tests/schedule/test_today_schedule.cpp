@@ -17,9 +17,9 @@ QList<int> States(const ScheduleState& s) { return Codes(s.today_states); }
 // Morning 07:00 and evening 19:00 with units, both waiting.
 ScheduleState TwoWaiting() {
   ScheduleState s;
-  s.slot_totals = {0, 1, 0, 2, 0};
-  s.standard_times = {"", "07:00", "", "19:00", ""};
-  s.today_states = StatusArray({0, 1, 0, 1, 0});
+  s.slot_totals = {1, 0, 2, 0};
+  s.standard_times = {"07:00", "", "19:00", ""};
+  s.today_states = StatusArray({1, 0, 1, 0});
   return s;
 }
 
@@ -69,7 +69,7 @@ class TodayScheduleTest : public QObject {
     f.WriteTimes(kMorningEvening.toLatin1());
     FakeDialogs dialogs;
     ScheduleState state;
-    state.today_states = StatusArray({0, 1, 1, 1, 1});
+    state.today_states = StatusArray({1, 1, 1, 1});
     QVERIFY(!DeriveTodayStates(f.data_dir, f.settings_dir, state, kToday).records);
     QCOMPARE(state.today_index, 0);
     QCOMPARE(States(state), (QList<int>{0, 0, 0, 0}));
@@ -88,7 +88,7 @@ class TodayScheduleTest : public QObject {
     f.SetStatuses(kToday, 0, 2, 0, 4);
     DayRecord expected = f.Day(kToday);
     ScheduleState state;
-    state.today_states = StatusArray({0, 3, 1, 1, 1});  // only slot 1 is written
+    state.today_states = StatusArray({3, 1, 1, 1});  // only slot 1 is written
     QVERIFY(!WriteSlotAnswer(f.data_dir, 1, state, kToday));
     expected.StatusMorning = StatusOfCode(3);
     expected.SaveFlag = 1;
@@ -96,23 +96,23 @@ class TodayScheduleTest : public QObject {
     QCOMPARE(f.Day(kToday.addDays(-1)).SaveFlag, 0);
   }
 
-  void NextAlarmColoursTheFirstWaitingSlot_data() {
+  void NextAlarmMarksTheFirstWaitingSlot_data() {
     QTest::addColumn<QTime>("now");
-    QTest::addColumn<QColor>("morning");
-    QTest::addRow("overdue is red") << QTime(8, 0) << kOverdueRed;
-    QTest::addRow("exactly at the time is red") << QTime(7, 0) << kOverdueRed;
-    QTest::addRow("ahead is blue") << QTime(6, 30) << kAheadBlue;
+    QTest::addColumn<SlotTone>("morning");
+    QTest::addRow("overdue is red") << QTime(8, 0) << SlotTone::kOverdue;
+    QTest::addRow("exactly at the time is red") << QTime(7, 0) << SlotTone::kOverdue;
+    QTest::addRow("ahead is blue") << QTime(6, 30) << SlotTone::kAhead;
   }
-  void NextAlarmColoursTheFirstWaitingSlot() {
+  void NextAlarmMarksTheFirstWaitingSlot() {
     QFETCH(QTime, now);
-    QFETCH(QColor, morning);
+    QFETCH(SlotTone, morning);
     const NextAlarmView v = ComputeNextAlarm(TwoWaiting(), now, kToday);
     QCOMPARE(v.line, QStringLiteral("次のアラームは　07:00 です。"));
     QCOMPARE(v.pending, 2);
     QCOMPARE(*v.slot_views[1].caption, QStringLiteral("朝時間 実績入力待ち"));
-    QCOMPARE(*v.slot_views[1].colour, morning);
+    QCOMPARE(*v.slot_views[1].tone, morning);
     QCOMPARE(*v.slot_views[3].caption, QStringLiteral("夜時間 実績入力待ち"));
-    QCOMPARE(*v.slot_views[3].colour, kCaptionBlack);
+    QCOMPARE(*v.slot_views[3].tone, SlotTone::kPlain);
     QCOMPARE(v.slot_views[1].time_text, QStringLiteral("07時00分"));
     QCOMPARE(*v.slot_views[2].caption, QStringLiteral("昼時間 服薬はありません"));
     QCOMPARE(v.slot_views[2].time_text, QStringLiteral("未設定"));
@@ -148,14 +148,14 @@ class TodayScheduleTest : public QObject {
 
   void NothingPendingKeepsCaptionsOfAnsweredSlots() {
     ScheduleState s = TwoWaiting();
-    s.today_states = StatusArray({0, 2, 0, 3, 0});
+    s.today_states = StatusArray({2, 0, 3, 0});
     const NextAlarmView v = ComputeNextAlarm(s, QTime(20, 0), kToday);
     QCOMPARE(v.pending, 0);
     QCOMPARE(v.line, QStringLiteral("服薬の予定がないのでアラームはありません。"));
     QVERIFY(!v.slot_views[1].caption);  // 忘れ keeps what the frame showed
-    QVERIFY(!v.slot_views[1].colour);
+    QVERIFY(!v.slot_views[1].tone);
     QCOMPARE(*v.slot_views[3].caption, QStringLiteral("夜時間 飲んだ"));
-    QCOMPARE(*v.slot_views[3].colour, kCaptionBlack);
+    QCOMPARE(*v.slot_views[3].tone, SlotTone::kPlain);
     QVERIFY(v.slot_views[1].forgot_visible && !v.slot_views[1].taken_visible);
   }
 
@@ -166,7 +166,7 @@ class TodayScheduleTest : public QObject {
     const NextAlarmView v = ComputeNextAlarm(s, QTime(8, 0), kToday);
     QCOMPARE(v.line, QStringLiteral("次のアラームは　19:00 です。"));
     QCOMPARE(*v.slot_views[1].caption, QStringLiteral("朝時間 服薬はありません"));
-    QCOMPARE(*v.slot_views[3].colour, kAheadBlue);
+    QCOMPARE(*v.slot_views[3].tone, SlotTone::kAhead);
     QVERIFY(!v.slot_views[1].forgot_visible && !v.slot_views[1].taken_visible && !v.slot_views[1].stopped_visible);
   }
 

@@ -6,16 +6,16 @@
 
 #include "core/slots.h"
 
-// Index 0 unused, as in PerSlot.
-inline PerSlot<SlotStatus> StatusArray(const std::array<int, kLastSlot + 1>& codes) {
+// The codes of slots 1..4, in order.
+inline PerSlot<SlotStatus> StatusArray(const std::array<int, kSlotCount>& codes) {
   PerSlot<SlotStatus> out{};
-  for (int s = 0; s <= kLastSlot; ++s) out[static_cast<size_t>(s)] = StatusOfCode(codes[static_cast<size_t>(s)]);
+  for (int s = kFirstSlot; s <= kLastSlot; ++s) out[s] = StatusOfCode(codes[static_cast<size_t>(s - kFirstSlot)]);
   return out;
 }
 
 // The codes of slots 1..4.
 inline QList<int> Codes(const PerSlot<SlotStatus>& states) {
   QList<int> out;
-  for (int s = kFirstSlot; s <= kLastSlot; ++s) out << StatusCode(states[static_cast<size_t>(s)]);
+  for (int s = kFirstSlot; s <= kLastSlot; ++s) out << StatusCode(states[s]);
   return out;
 }
