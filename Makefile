@@ -46,8 +46,14 @@ fuzz: bootstrap
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYAKUTOKI_FUZZ=ON
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz
 
+# Every benchmark's jobs against their floors, one line each (medians in ms,
+# ratio job/floor; "!" marks a ratio above the job's limit). BENCH_YEARS=50
+# measures on half a century of days and a thousand medicines.
+BENCH_YEARS ?= 15
+BENCH_ROUNDS ?= 15
 bench: build
-	@for b in $(BUILD_DIR)/*_bench; do echo "== $$b"; $$b; done
+	@printf "%-42s %10s %10s %7s\n" "job" "time" "floor" "ratio"
+	@for b in $(BUILD_DIR)/*_bench; do $$b --years $(BENCH_YEARS) --rounds $(BENCH_ROUNDS) || exit 1; done
 
 # The Debian package, yakutoki_<version>_amd64.deb in the build folder.
 deb: build

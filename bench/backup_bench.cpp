@@ -1,86 +1,76 @@
-// Times the backups over a lived-in data folder: fifteen years of days (5,479,
-// two of them answered, with diary lines), 50 medicines each with a picture
-// of 57 KB (pictures are JPEG and do not compress; random bytes stand for
-// them), and the settings files. Figures: writing the day's backup (what
-// start-up and midnight add), listing the backups, checking one, and a
-// restore (which backs up the present records first). Prints one JSON object
-// in milliseconds, with the archive's size in bytes.
+// The backups of a lived-in folder (the day file, the medicine list, the
+// settings and a picture per medicine), each job against its floor:
+//   write_daily_backup — the day's archive written (what start-up and
+//                        midnight add) and the old ones thinned out; floor:
+//                        the same files put into a zip with libarchive,
+//                        synced and renamed into place
+//   list_backups       — the backups listed with what each holds; floor:
+//                        every archive's entry headers read with libarchive
 //
-//   backup_bench [runs]      (default 9 runs per figure)
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
+//   backup_bench [--years N] [--rounds N] [--json]
+#include <archive.h>
+#include <archive_entry.h>
 
-#include <algorithm>
-#include <vector>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 
 #include "bench_figures.h"
 #include "core/backup.h"
-#include "core/day_file.h"
-#include "core/holidays.h"
-#include "core/medicine_file.h"
-#include "support/data_fixture.h"
+#include "support/plain.h"
 
 namespace {
 
-constexpr int kDays = 5479;
-constexpr int kMedicines = 50;
-constexpr int kPictureBytes = 57654;
-
-void FillFolder(DataFixture& f) {
-  HolidayTable holidays;
-  holidays.Load();
-  std::vector<DayRecord> days;
-  const QDate first(2024, 3, 1);
-  for (int i = 0; i < kDays; ++i) {
-    DayRecord r = NewDayRecord(first.addDays(i), i + 1, holidays);
-    if (i < 730) {
-      for (int s = kFirstSlot; s <= kLastSlot; ++s) r.SetStatus(s, StatusOfCode((i + s) % 5));
-      r.Diary = QStringLiteral("散歩に出かけた。よく眠れた日%1").arg(i);
-      r.SaveFlag = 1;
+// Medicines and days of every archive, from the sizes in its headers.
+int PlainListBackups(const QString& folder) {
+  int listed = 0;
+  for (const QFileInfo& zip : QDir(folder).entryInfoList({QStringLiteral("*.zip")}, QDir::Files, QDir::Name)) {
+    archive* a = archive_read_new();
+    archive_read_support_format_zip(a);
+    if (archive_read_open_filename(a, QFile::encodeName(zip.filePath()).constData(), 1 << 16) == ARCHIVE_OK) {
+      archive_entry* entry = nullptr;
+      qint64 medicines = 0, days = 0;
+      while (archive_read_next_header(a, &entry) == ARCHIVE_OK) {
+        const QString name = QString::fromUtf8(archive_entry_pathname_utf8(entry));
+        if (name == QStringLiteral("おくすりリスト.dat")) medicines = archive_entry_size(entry) / kPlainMedicineSize;
+        if (name == QStringLiteral("Myイベント.dat")) days = archive_entry_size(entry) / kPlainDaySize;
+      }
+      listed += medicines >= 0 && days >= 0 ? 1 : 0;
     }
-    days.push_back(r);
+    archive_read_free(a);
   }
-  DayFile file(f.data_dir);
-  file.OpenDayFile();
-  file.WriteMany(1, days);
-  file.Close();
-  for (int m = 0; m < kMedicines; ++m) f.AddMedicine("1", "0", "1", "0");
-  QDir().mkpath(f.data_dir + QStringLiteral("/画像Data"));
-  QRandomGenerator random(7);
-  for (int m = 1; m <= kMedicines; ++m) {
-    QByteArray picture(kPictureBytes, Qt::Uninitialized);
-    random.fillRange(reinterpret_cast<quint32*>(picture.data()), kPictureBytes / 4);
-    QFile out(f.data_dir + QStringLiteral("/画像Data/G%1.jpg").arg(m, 4, 10, QLatin1Char('0')));
-    out.open(QIODevice::WriteOnly);
-    out.write(picture);
-  }
-  QFile times(f.settings_dir + QStringLiteral("/標準服薬時間.csv"));
-  times.open(QIODevice::WriteOnly);
-  times.write("07:00,12:00,19:00,21:30\r\n");
+  return listed;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
-  DataFixture f;
-  FillFolder(f);
-  QDateTime now(QDate(2026, 12, 13), QTime(7, 0));
-  QString last;
+  UseOffscreenWithoutDisplay();
+  QGuiApplication app(argc, argv);  // the fixture draws its pictures
+  const BenchOptions options = ParseBenchOptions(argc, argv);
+  BenchFolder bench(options.size);
+  const LivedIn& folder = bench.folder;
+  const QString data = folder.paths.data_dir;
+  const QString backups = BackupFolder(data);
+  const QString floor_archive = QDir(backups).filePath(QStringLiteral("floor.zip"));
 
-  std::vector<Figure> figures;
-  figures.push_back(Measure(
-      "write_daily_backup", runs, [&] { now = now.addDays(1); },
-      [&] { last = WriteBackup(f.data_dir, BackupKind::kDaily, now).path; }));
-  figures.push_back(Measure("list_backups", runs, nullptr, [&] { ListBackups(f.data_dir); }));
-  figures.push_back(Measure("check_backup", runs, nullptr, [&] { CheckBackup(last); }));
-  figures.push_back(Measure(
-      "restore_backup", runs, [&] { now = now.addSecs(1); }, [&] { RestoreBackup(f.data_dir, last, now); }));
-  PrintFigures(figures, "archive_bytes", static_cast<int>(QFileInfo(last).size()));
+  // Each round is a day later; the archive replaces none of the others.
+  QDateTime now(folder.today, QTime(7, 0));
+  QString last;
+  std::vector<Pair> pairs;
+  pairs.push_back(MeasurePair(
+      "backup.write_daily_backup", options.rounds, [&] { now = now.addDays(1); },
+      [&] { last = WriteBackup(data, BackupKind::kDaily, now).path; }, [&] { PlainBackup(data, floor_archive); }));
+  pairs.back().note = QStringLiteral("%1 KB; floor %2 KB; %3")
+                          .arg(QFileInfo(last).size() / 1024)
+                          .arg(QFileInfo(floor_archive).size() / 1024)
+                          .arg(bench.Note());
+  QFile::remove(floor_archive);
+  int listed = 0, floor_listed = 0;
+  pairs.push_back(MeasurePair(
+      "backup.list_backups", options.rounds, nullptr, [&] { listed = static_cast<int>(ListBackups(data).size()); },
+      [&] { floor_listed = PlainListBackups(backups); }));
+  pairs.back().note = QStringLiteral("%1 archives (floor %2)").arg(listed).arg(floor_listed);
+  PrintPairs(pairs, options.json);
   return 0;
 }

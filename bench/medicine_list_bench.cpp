@@ -1,103 +1,87 @@
-// Times the medicine list screen over a list of 200 medicines: rebuilding
-// the list grid from the file, showing one medicine's details, saving them,
-// and removing the first medicine (every later record and picture moves).
-// Prints one JSON object with the median and spread of each figure in
-// milliseconds.
+// The medicine list screen on a lived-in folder's list, each job against its
+// floor:
+//   refresh_list   — the list grid rebuilt from the file and painted; floor:
+//                    the file read whole, decoded, the records put into a
+//                    QTableView of the grid's size, painted
+//   show_medicine  — one medicine's details with its picture; floor: its
+//                    record read and decoded, the picture loaded and scaled
+//                    into a QLabel, the texts put into line edits, painted
 //
-//   medicine_list_bench [runs]      (default 21 runs per figure)
-//
-// Each figure includes the grids catching up with their models (the events
-// the operation leaves pending), since that is part of what the user waits for.
+//   medicine_list_bench [--years N] [--rounds N] [--json]
 #include <QApplication>
 #include <QDir>
-#include <QImage>
-#include <QTemporaryDir>
-
-#include <algorithm>
-#include <memory>
-#include <vector>
+#include <QLabel>
+#include <QLineEdit>
 
 #include "bench_figures.h"
-#include "core/app_paths.h"
-#include "core/medicine_file.h"
-#include "medicine/medicine_pictures.h"
 #include "medicine/medicine_screen.h"
-#include "medicine_logic/medicine_registry.h"
+#include "schedule_logic/schedule_state.h"
 #include "support/fakes.h"
-#include "support/quiet_messages.h"
-
-namespace {
-
-constexpr int kMedicines = 200;
-
-// 200 medicines with every field filled, a picture for every tenth.
-void WriteList(const AppPaths& paths) {
-  MedicineFile file(paths.data_dir);
-  QFile::remove(file.Path());
-  file.OpenMedicineFile(/*create=*/true);
-  for (int n = 1; n <= kMedicines; ++n) {
-    MedicineRecord r;
-    r.MedName = QStringLiteral("ｻﾝﾌﾟﾙ錠%1MG").arg(n);
-    r.Comment = QStringLiteral("血圧を下げる薬です。食後に飲みます。眠気が出ることがあります。");
-    r.CountMorning = QStringLiteral("1");
-    r.CountEvening = QStringLiteral("1");
-    r.Price = QString::number(10 + n);
-    r.Remarks = QStringLiteral("医師の指示で処方。");
-    r.RegDate = QStringLiteral("2024/05/15");
-    r.ImageFile = PictureName(n);
-    r.SiteUrl = QStringLiteral("https://example.jp/drug/%1").arg(n);
-    r.Hospital = QStringLiteral("病院%1").arg(n % 7);
-    r.Status = n % 9 == 0 ? QStringLiteral("中止") : QStringLiteral("継続");
-    r.RemainCount = QStringLiteral("30");
-    r.OwnRec = n;
-    file.Write(n, r);
-  }
-  file.Close();
-  QImage picture(320, 240, QImage::Format_RGB32);
-  picture.fill(QColor(80, 140, 200));
-  for (int n = 10; n <= kMedicines; n += 10) picture.save(paths.image_dir + PictureName(n), "JPEG");
-}
-
-}  // namespace
+#include "support/plain.h"
+#include "ui/grid.h"
 
 int main(int argc, char** argv) {
   UseOffscreenWithoutDisplay();
-  QuietOffscreenNotes();
   QApplication app(argc, argv);
-  const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
+  const BenchOptions options = ParseBenchOptions(argc, argv);
+  BenchFolder bench(options.size);
+  const LivedIn& folder = bench.folder;
 
-  QTemporaryDir dir;
-  const AppPaths paths = AppPaths::Under(dir.path(), dir.path());
-  QDir().mkpath(paths.settings_dir);
-  QDir().mkpath(paths.image_dir);
-  WriteList(paths);
-
-  FakeClock clock;
+  FakeClock clock(QDateTime(folder.today, QTime(10, 0)));
   FakeWaiter waiter(&clock);
   FakeDialogs dialogs;
   FakeShell shell;
   FakeTonePlayer tones;
   ScheduleState schedule;
-  schedule.standard_times[kMorning] = QStringLiteral("07:00");
+  schedule.standard_times[kMorning] = QStringLiteral("07:30");
   schedule.standard_times[kEvening] = QStringLiteral("19:00");
-  MedicineListScreen screen(Services{clock, waiter, dialogs, shell, tones}, paths, schedule);
+  MedicineListScreen screen(Services{clock, waiter, dialogs, shell, tones}, folder.paths, schedule);
   screen.resize(1200, 625);
   screen.show();
-  QCoreApplication::processEvents();
-  screen.LoadMedicineList(11);  // record 10, which has a picture
-
-  std::vector<Figure> figures;
-  screen.ShowView(MedicineView::kRegister);
-  figures.push_back(Measure("refresh_list_view1", runs, nullptr, [&] { screen.RefreshMedicineList(); }));
+  const int shown = folder.medicines;  // the last one, still taken
+  screen.LoadMedicineList(static_cast<qint16>(shown));
   screen.ShowView(MedicineView::kAll);
-  figures.push_back(Measure("refresh_list_view3", runs, nullptr, [&] { screen.RefreshMedicineList(); }));
-  screen.ShowView(MedicineView::kDetails);
-  figures.push_back(Measure("show_medicine_with_picture", runs, nullptr, [&] { screen.ShowCurrentMedicine(); }));
-  figures.push_back(Measure("save_medicine", runs, nullptr, [&] { screen.SaveMedicineDetails(); }));
-  figures.push_back(Measure(
-      "remove_first_of_200", std::min(runs, 9), [&] { WriteList(paths); },
-      [&] { RemoveMedicine(paths.data_dir, paths.image_dir, 1); }));
+  Settle();
+  Grid* grid = screen.findChild<Grid*>(QString::fromUtf8(MedicineListScreen::Names::kListGrid));
+  PlainTable table(grid->width(), grid->height());
+  const QString list_file = QDir(folder.paths.data_dir).filePath(QStringLiteral("おくすりリスト.dat"));
 
-  PrintFigures(figures, "medicines", kMedicines);
+  std::vector<Pair> pairs;
+  pairs.push_back(MeasurePair(
+      "medicines.refresh_list", options.rounds, nullptr, [&] { screen.RefreshMedicineList(); },
+      [&] {
+        const std::vector<PlainMedicine> list = PlainMedicines(ReadWhole(list_file));
+        table.Fill(static_cast<int>(list.size()), grid->Cols(), [&](int r, int c) {
+          return c < 14 ? list[static_cast<size_t>(r)].fields[static_cast<size_t>(c)] : QString();
+        });
+      }));
+  pairs.back().note = QStringLiteral("%1 medicines").arg(folder.medicines);
+
+  QWidget details;
+  details.resize(screen.size());
+  QLabel picture(&details);
+  picture.setGeometry(20, 20, 300, 200);
+  std::vector<QLineEdit*> fields;
+  for (int i = 0; i < 14; ++i) {
+    fields.push_back(new QLineEdit(&details));
+    fields.back()->setGeometry(340, 20 + i * 34, 600, 30);
+  }
+  details.show();
+  screen.ShowView(MedicineView::kDetails);
+  Settle();
+  pairs.push_back(MeasurePair(
+      "medicines.show_medicine", options.rounds, nullptr, [&] { screen.ShowCurrentMedicine(); },
+      [&] {
+        QFile file(list_file);
+        file.open(QIODevice::ReadOnly);
+        file.seek(static_cast<qint64>(shown - 1) * kPlainMedicineSize);
+        const PlainMedicine m = PlainMedicines(file.read(kPlainMedicineSize)).front();
+        const QImage image(QDir(folder.paths.image_dir).filePath(m.Picture()));
+        picture.setPixmap(
+            QPixmap::fromImage(image.scaled(picture.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        for (int i = 0; i < 14; ++i) fields[static_cast<size_t>(i)]->setText(m.fields[static_cast<size_t>(i)]);
+      }));
+  pairs.back().note = QStringLiteral("record %1 with its picture").arg(shown);
+  PrintPairs(pairs, options.json);
   return 0;
 }

@@ -1,152 +1,159 @@
-// Times the record screen's two big jobs on a full daily record file of
-// 5,479 days (fifteen years), each beside its floor measured in the same run:
-//   fill   — FillDayGrid: read the medicine list and every day, lay out and
-//            fill the day grid, let the view catch up and paint;
-//            floor: read every record and decode its texts, no widgets.
-//   search — "全検索" for a word in about a tenth of the diaries;
-//            floor: a plain scan of the same texts (normalise and look for
-//            the key), no widgets.
-// Each figure is given twice: median_ms until the view has caught up and
-// painted (what the user waits for), call_ms for the operation alone (the
-// grid holds its data, the view has not drawn it yet). Also counts the grid's
-// paints during the search, which must not grow with the rows it walks.
-// Prints JSON: medians in ms and the ratios to the floors.
+// The record screen's jobs on a lived-in folder, each against its floor:
+//   day_grid_fill   — the day grid filled from the files (every day from the
+//                     file's first to a month ahead) and painted; floor: the
+//                     two files read whole, decoded, the same rows and
+//                     columns with their status colours put into a
+//                     QTableView of the grid's size, scrolled to today,
+//                     painted, and a month of the calendar filled
+//   search_all      — "全検索" for a word in the diaries; floor: the same
+//                     texts scanned and the rows hidden in a QTableView
+//   yearly_transfer — an event transferred to the same day of every year
+//                     ("毎年"): the backup made first, every year's record
+//                     written, the grid filled again; floor: a plain zip of
+//                     the records, the records' fields patched in place, and
+//                     the fill floor
 //
-// Run with QT_QPA_PLATFORM=offscreen where there is no display.
-
+//   record_bench [--years N] [--rounds N] [--json]
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
-#include <QTemporaryDir>
-#include <QTextStream>
+#include <QTableWidget>
 
-#include <algorithm>
-#include <functional>
-#include <vector>
-
-#include "core/app_paths.h"
-#include "core/day_file.h"
+#include "bench_figures.h"
+#include "core/backup.h"
 #include "core/holidays.h"
-#include "core/medicine_file.h"
 #include "core/text_rules.h"
 #include "record/day_grid.h"
 #include "record/record_screen.h"
-#include "record_logic/day_search.h"
+#include "record_logic/events.h"
 #include "schedule/alarm_controller.h"
 #include "support/fakes.h"
+#include "support/plain.h"
 #include "ui/colours.h"
 
 namespace {
 
-constexpr int kRuns = 21;
-constexpr int kDays = 5479;
-const QDate kFirst(2022, 1, 1);
-const QDate kToday(2036, 12, 31);  // the file's last day: every day is shown
 const QString kKey = QStringLiteral("散歩");
 
-// Waits only let pending events run: the search's closing pause is the
-// user's to read the notice, not work.
+// The search's closing pause is the user's time to read the notice, not work.
 class NoPauseWaiter : public FakeWaiter {
  public:
   void Wait(double) override { ProcessEvents(); }
 };
 
-class PaintCounter : public QObject {
+// What the day grid shows, the plainest way.
+class FillFloor {
  public:
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
+  FillFloor(const LivedIn& folder, QSize size, int rows)
+      : folder_(folder), rows_(rows), table_(size.width(), size.height()), calendar_(6, 7) {
+    calendar_.resize(300, 220);
+    calendar_.show();
   }
+
+  void Fill() {
+    const QDir data(folder_.paths.data_dir);
+    const std::vector<PlainMedicine> medicines =
+        PlainMedicines(ReadWhole(data.filePath(QStringLiteral("おくすりリスト.dat"))));
+    bool due[5] = {};
+    for (const PlainMedicine& m : medicines) {
+      if (m.Status() != QStringLiteral("継続")) continue;
+      for (int s = 1; s <= 4; ++s) due[s] = due[s] || m.Count(s).toDouble() > 0;
+    }
+    days_ = PlainDays(ReadWhole(data.filePath(QStringLiteral("Myイベント.dat"))), 1, rows_);
+    auto shown = [&](const PlainDay& d, int slot) -> quint8 {
+      if (d.flag != 0) return d.status[static_cast<size_t>(slot)];
+      return due[slot] ? 1 : 0;
+    };
+    table_.Fill(
+        static_cast<int>(days_.size()), kDayColumns,
+        [&](int r, int c) -> QString {
+          const PlainDay& d = days_[static_cast<size_t>(r)];
+          switch (c) {
+            case kColNo: return QString::number(r + 1);
+            case kColDate:
+              return QDate::fromString(d.date, QStringLiteral("yyyy/MM/dd")).toString(QStringLiteral("yyyy年MM月dd日"));
+            case kColWeekday: return PlainWeekday(d.weekday);
+            case kColDiary: return d.diary;
+            case kColAnniversary: return d.anniversary;
+            case kColGarbage: return d.garbage;
+            case kColRec: return QString::number(d.rec);
+            case kColSaveFlag: return QString::number(d.flag);
+            default: return PlainStatusLabel(shown(d, c - kColMorning + 1));
+          }
+        },
+        [&](int r, int c) {
+          if (c < kColMorning || c > kColFree) return QColor();
+          return PlainStatusColour(shown(days_[static_cast<size_t>(r)], c - kColMorning + 1));
+        });
+    table_.View().setColumnHidden(kColRec, true);
+    table_.View().setColumnHidden(kColSaveFlag, true);
+    const int today = static_cast<int>(folder_.first_day.daysTo(folder_.today));
+    table_.View().scrollTo(table_.Model().index(std::max(0, today - 3), 0), QAbstractItemView::PositionAtTop);
+    const QDate month(folder_.today.year(), folder_.today.month(), 1);
+    const int lead = month.dayOfWeek() % 7;
+    for (int i = 0; i < 42; ++i) {
+      const int day = i - lead + 1;
+      calendar_.setItem(
+          i / 7, i % 7,
+          new QTableWidgetItem(day >= 1 && day <= month.daysInMonth() ? QString::number(day) : QString()));
+    }
+  }
+
+  // "全検索": rows whose date, diary, anniversary or garbage text holds the key.
+  int Search(const QString& key) {
+    const QString k = NormaliseText(key);
+    const QStandardItemModel& m = table_.Model();
+    int hits = 0;
+    std::vector<bool> hide(static_cast<size_t>(m.rowCount()));
+    for (int r = 0; r < m.rowCount(); ++r) {
+      bool hit = false;
+      for (int c : {kColDate, kColDiary, kColAnniversary, kColGarbage}) {
+        if (NormaliseText(m.item(r, c)->text()).contains(k)) {
+          hit = true;
+          break;
+        }
+      }
+      hide[static_cast<size_t>(r)] = !hit;
+      hits += hit ? 1 : 0;
+    }
+    QTableView& v = table_.View();
+    v.setUpdatesEnabled(false);
+    for (int r = 0; r < m.rowCount(); ++r) v.setRowHidden(r, hide[static_cast<size_t>(r)]);
+    v.setUpdatesEnabled(true);
+    return hits;
+  }
+
+  void ShowAll() {
+    QTableView& v = table_.View();
+    for (int r = 0; r < table_.Model().rowCount(); ++r) v.setRowHidden(r, false);
+  }
+
+ private:
+  const LivedIn& folder_;
+  int rows_;
+  PlainTable table_;
+  QTableWidget calendar_;
+  std::vector<PlainDay> days_;
 };
-
-void Settle() {
-  QCoreApplication::sendPostedEvents();
-  QCoreApplication::processEvents();
-  QCoreApplication::processEvents();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-double TimeOnce(const std::function<void()>& job) {
-  QElapsedTimer timer;
-  timer.start();
-  job();
-  return timer.nsecsElapsed() / 1e6;
-}
-
-// Medians of a job and its floor, run turn about so that both meet the same
-// load on a machine shared with others.
-struct Pair {
-  double job = 0;
-  double floor = 0;
-};
-Pair MeasureBeside(const std::function<void()>& floor, const std::function<void()>& prepare,
-                   const std::function<void()>& job) {
-  std::vector<double> jobs, floors;
-  for (int run = 0; run < kRuns; ++run) {
-    floors.push_back(TimeOnce(floor));
-    prepare();
-    jobs.push_back(TimeOnce(job));
-  }
-  return {Median(jobs), Median(floors)};
-}
-
-// A lived-in file: every day has a diary, about one in ten mentions a walk,
-// holidays carry their names, past days are answered.
-void WriteFiles(const AppPaths& paths) {
-  MakeDirectoryPath(paths.settings_dir);
-  HolidayTable holidays;
-  holidays.Load();
-  const QStringList diaries = {QStringLiteral("今日は晴れ。血圧125/80"), QStringLiteral("病院の日。薬をもらった"),
-                               QStringLiteral("孫が来た。ﾋﾟｱﾉの発表会"), QStringLiteral("少し頭痛。早めに寝る")};
-  std::vector<DayRecord> days;
-  for (int i = 0; i < kDays; ++i) {
-    const QDate d = kFirst.addDays(i);
-    DayRecord r = NewDayRecord(d, i + 1, holidays);
-    r.Diary = i % 10 == 3 ? QStringLiteral("朝の散歩30分。膝の調子よし") : diaries[i % diaries.size()];
-    r.StatusMorning = r.StatusEvening = SlotStatus::kTaken;
-    r.StatusNoon = i % 7 == 0 ? SlotStatus::kForgotten : SlotStatus::kTaken;
-    r.Garbage = d.dayOfWeek() == 2 ? QStringLiteral("可燃ゴミ") : QString();
-    r.SaveFlag = 1;
-    days.push_back(r);
-  }
-  DayFile file(paths.data_dir);
-  file.OpenDayFile();
-  file.WriteMany(1, days);
-  file.Close();
-  MedicineFile meds(paths.data_dir);
-  meds.OpenMedicineFile(/*create=*/true);
-  MedicineRecord m;
-  m.MedName = QStringLiteral("ﾉﾙﾊﾞｽｸ錠");
-  m.CountMorning = m.CountEvening = QStringLiteral("1");
-  m.Status = QStringLiteral("継続");
-  m.OwnRec = 1;
-  meds.Write(1, m);
-  meds.Close();
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  UseOffscreenWithoutDisplay();
   QApplication app(argc, argv);
-  QTemporaryDir dir;
-  const AppPaths paths = AppPaths::Under(dir.path(), dir.path());
-  WriteFiles(paths);
+  const BenchOptions options = ParseBenchOptions(argc, argv);
+  BenchFolder bench(options.size);
+  const LivedIn& folder = bench.folder;
+  const AppPaths& paths = folder.paths;
 
-  FakeClock clock(QDateTime(kToday, QTime(10, 0)));
+  FakeClock clock(QDateTime(folder.today, QTime(10, 0)));
   NoPauseWaiter waiter;
   FakeDialogs dialogs;
   FakeShell shell;
   FakeTonePlayer tones;
   const Services services{clock, waiter, dialogs, shell, tones};
-  // Today's schedule, which the screen's fill brings up to date, as in the program.
+  // Today's schedule, which the fill brings up to date, as in the program.
   AlarmController alarms(services, paths);
   StatusColourTable colours;
   colours.Fill();
@@ -158,89 +165,60 @@ int main(int argc, char** argv) {
   screen.show();
   screen.ApplyDisplayYear();
   screen.ShowRecordEntryView();
+  screen.FillDayGrid();
   Settle();
-
-  // Fill, and its floor.
-  std::vector<double> fill_calls;
-  const Pair fill = MeasureBeside(
-      [&] {
-        DayFile file(paths.data_dir);
-        file.OpenDayFile();
-        std::vector<DayRecord> records;
-        file.ReadMany(1, file.DayCount(), &records);
-        file.Close();
-      },
-      Settle,
-      [&] {
-        fill_calls.push_back(TimeOnce([&] { screen.FillDayGrid(); }));
-        Settle();
-      });
   const int rows = screen.Days()->DataRows();
+  FillFloor floor(folder, screen.Days()->size(), rows);
 
-  // Search, and its floor over the same texts.
-  std::vector<DaySearchRow> texts;
-  for (int r = 1; r <= rows; ++r) {
-    DayGrid* g = screen.Days();
-    texts.push_back(
-        {g->Text(r, kColDate), g->Text(r, kColDiary), g->Text(r, kColAnniversary), g->Text(r, kColGarbage)});
-  }
-  PaintCounter counter;
-  screen.Days()->focusProxy()->installEventFilter(&counter);
-  for (QWidget* w : screen.Days()->findChildren<QWidget*>()) w->installEventFilter(&counter);
-  int floor_hits = 0;
-  int paints = 0;
-  std::vector<double> search_calls;
-  const Pair search = MeasureBeside(
-      [&] {
-        const QString key = NormaliseText(kKey);
-        floor_hits = 0;
-        for (const DaySearchRow& row : texts) {
-          for (const QString* t : {&row.date, &row.diary, &row.anniversary, &row.garbage}) {
-            if (NormaliseText(*t).contains(key)) {
-              ++floor_hits;
-              break;
-            }
-          }
-        }
-      },
+  std::vector<Pair> pairs;
+  pairs.push_back(MeasurePair(
+      "record.day_grid_fill", options.rounds, nullptr, [&] { screen.FillDayGrid(); }, [&] { floor.Fill(); }));
+  pairs.back().note = QStringLiteral("%1 rows; %2").arg(rows).arg(bench.Note());
+
+  int hits = 0, floor_hits = 0;
+  pairs.push_back(MeasurePair(
+      "record.search_all", options.rounds,
       [&] {
         screen.ShowAllRows();
-        Settle();
-        counter.paints = 0;
+        floor.ShowAll();
+        screen.SearchBox()->setText(kKey);
+      },
+      [&] { screen.SearchAll(); }, [&] { floor_hits = floor.Search(kKey); }));
+  screen.ShowAllRows();
+  screen.SearchAll();
+  for (int r = 1; r <= screen.Days()->DataRows(); ++r) hits += screen.Days()->RowHidden(r) ? 0 : 1;
+  pairs.back().note = QStringLiteral("%1 rows shown (floor %2)").arg(hits).arg(floor_hits);
+
+  // The same event to the same day each time: the records end as after the
+  // first, and every round writes them all again, as the program does.
+  const QDate day(folder.today.year(), 5, 5);
+  const QString event = QStringLiteral("母の誕生日");
+  QDateTime now(folder.today, QTime(10, 0));
+  const QString day_file = QDir(paths.data_dir).filePath(QStringLiteral("Myイベント.dat"));
+  const QString floor_archive = QDir(BackupFolder(paths.data_dir)).filePath(QStringLiteral("floor.zip"));
+  int written = 0;
+  pairs.push_back(MeasurePair(
+      "record.yearly_transfer", std::max(kMinRounds, options.rounds / 2), [&] { clock.Set(now = now.addSecs(1)); },
+      [&] {
+        if (!BackupBeforeChange(paths.data_dir, clock.Now(), dialogs, QStringLiteral("毎年の転送"))) return;
+        YearlyTransfer done;
+        TransferYearly(paths.data_dir, day, event, holidays, &done);
+        written = done.written;
+        screen.FillDayGrid();
       },
       [&] {
-        screen.SearchBox()->setText(kKey);
-        search_calls.push_back(TimeOnce([&] { screen.SearchAll(); }));
-        Settle();
-        paints = std::max(paints, counter.paints);
-      });
-  int shown = 0;
-  for (int r = 1; r <= rows; ++r) shown += screen.Days()->RowHidden(r) ? 0 : 1;
-
-  QTextStream out(stdout);
-  out << "{\n";
-  out << QStringLiteral("  \"rows\": %1,\n").arg(rows);
-  const double fill_call = Median(fill_calls);
-  const double search_call = Median(search_calls);
-  out << QStringLiteral(
-             "  \"fill\": {\"median_ms\": %1, \"floor_ms\": %2, \"ratio\": %3, \"call_ms\": %4, "
-             "\"call_ratio\": %5},\n")
-             .arg(fill.job, 0, 'f', 1)
-             .arg(fill.floor, 0, 'f', 1)
-             .arg(fill.job / fill.floor, 0, 'f', 2)
-             .arg(fill_call, 0, 'f', 1)
-             .arg(fill_call / fill.floor, 0, 'f', 2);
-  out << QStringLiteral(
-             "  \"search\": {\"median_ms\": %1, \"floor_ms\": %2, \"ratio\": %3, \"call_ms\": %4, "
-             "\"call_ratio\": %5, \"hits\": %6, \"floor_hits\": %7, \"grid_paints\": %8}\n")
-             .arg(search.job, 0, 'f', 1)
-             .arg(search.floor, 0, 'f', 2)
-             .arg(search.job / search.floor, 0, 'f', 2)
-             .arg(search_call, 0, 'f', 1)
-             .arg(search_call / search.floor, 0, 'f', 2)
-             .arg(shown)
-             .arg(floor_hits)
-             .arg(paints);
-  out << "}\n";
+        PlainBackup(paths.data_dir, floor_archive);
+        std::vector<std::pair<qint64, QByteArray>> patches;
+        for (int y = folder.first_day.year(); y <= folder.first_day.addDays(folder.days - 1).year(); ++y) {
+          const qint64 n = folder.first_day.daysTo(QDate(y, day.month(), day.day()));
+          if (n < 0 || n >= folder.days) continue;
+          const QString holiday = holidays.HolidayName(y, day.month(), day.day());
+          patches.emplace_back(n * kPlainDaySize + 317, PlainField(event + u' ' + holiday, 42));
+        }
+        PlainPatch(day_file, patches);
+        floor.Fill();
+      }));
+  pairs.back().note = QStringLiteral("%1 years written").arg(written);
+  PrintPairs(pairs, options.json);
   return 0;
 }

@@ -1,96 +1,90 @@
-// Times the remaining-medicine screen over a list of 200 medicines: opening
-// it (the table from the file and the dates), building the date list for a
-// usual span of dates and for the widest one it takes, the calculation, a
-// stock written back, and the report written as a workbook. Prints one JSON
-// object with the median and spread of each figure in milliseconds.
+// The remaining-medicine calculation on a lived-in folder's medicine list,
+// against its floor: for every medicine the units per day and the stock
+// already on the screen, the day the stock runs out, the units needed up to
+// the consultation after next, the request and the days, written into the
+// table's cells (the plainest way: items of a QTableView's model, red where
+// the stock runs out before the next consultation) and painted.
 //
-//   remaining_bench [runs]      (default 21 runs per figure)
-//
-// Each figure includes the grids catching up with their models (the events
-// the operation leaves pending), since that is part of what the user waits for.
+//   remaining_bench [--years N] [--rounds N] [--json]
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
-#include <algorithm>
-#include <vector>
+#include <cmath>
 
 #include "bench_figures.h"
-#include "core/app_paths.h"
-#include "core/medicine_file.h"
 #include "remaining/remaining_screen.h"
+#include "remaining_logic/consultation_dates.h"
 #include "support/fakes.h"
+#include "support/plain.h"
 #include "ui/grid.h"
-
-namespace {
-
-constexpr int kMedicines = 200;
-
-void WriteList(const AppPaths& paths) {
-  MedicineFile file(paths.data_dir);
-  QFile::remove(file.Path());
-  file.OpenMedicineFile(/*create=*/true);
-  for (int n = 1; n <= kMedicines; ++n) {
-    MedicineRecord r;
-    r.MedName = QStringLiteral("ｻﾝﾌﾟﾙ錠%1MG").arg(n);
-    r.CountMorning = QStringLiteral("1");
-    r.CountEvening = n % 3 == 0 ? QStringLiteral("0.5") : QStringLiteral("1");
-    r.Hospital = QStringLiteral("病院%1").arg(n % 7);
-    r.Status = n % 9 == 0 ? QStringLiteral("中止") : QStringLiteral("継続");
-    r.RemainCount = QString::number(n % 60);
-    r.OwnRec = n;
-    file.Write(n, r);
-  }
-  file.Close();
-}
-
-void SetDates(RemainingScreen& screen, const QString& check, const QString& next, const QString& after) {
-  screen.DateFieldBox(1)->setText(check);
-  screen.DateFieldBox(2)->setText(next);
-  screen.DateFieldBox(3)->setText(after);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   UseOffscreenWithoutDisplay();
   QApplication app(argc, argv);
-  const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
+  const BenchOptions options = ParseBenchOptions(argc, argv);
+  BenchFolder bench(options.size);
+  const LivedIn& folder = bench.folder;
 
-  QTemporaryDir dir;
-  const AppPaths paths = AppPaths::Under(dir.path(), dir.path());
-  QDir().mkpath(paths.settings_dir);
-  WriteList(paths);
-
-  FakeClock clock(QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
+  FakeClock clock(QDateTime(folder.today, QTime(10, 0)));
   FakeWaiter waiter(&clock);
   FakeDialogs dialogs;
   FakeShell shell;
   FakeTonePlayer tones;
-  RemainingScreen screen(Services{clock, waiter, dialogs, shell, tones}, paths);
+  RemainingScreen screen(Services{clock, waiter, dialogs, shell, tones}, folder.paths);
   screen.resize(1200, 625);
   screen.show();
-  QCoreApplication::processEvents();
+  screen.OpenRemainingScreen();
+  Settle();
 
-  std::vector<Figure> figures;
-  figures.push_back(Measure("open_screen", runs, nullptr, [&] { screen.OpenRemainingScreen(); }));
-  screen.ShowDateListPanel(true);
-  figures.push_back(Measure(
-      "date_list_5_months", runs, [&] { SetDates(screen, "2024/05/01", "2024/05/15", "2024/06/12"); },
-      [&] { screen.BuildDateList(); }));
-  figures.push_back(Measure(
-      "date_list_10_years", runs, [&] { SetDates(screen, "2024/05/01", "2024/05/15", "2034/02/01"); },
-      [&] { screen.BuildDateList(); }));
-  figures.push_back(Measure(
-      "calculate", runs, [&] { SetDates(screen, "2024/05/01", "2024/05/15", "2024/06/12"); },
-      [&] { screen.CalculatePrescription(); }));
-  int stock = 0;
-  figures.push_back(Measure(
-      "write_back_stock", runs, [&] { screen.Table()->SetText(100, 7, QString::number(++stock % 90)); },
-      [&] { screen.WriteBackRow(100, 7); }));
-  figures.push_back(Measure("report", std::min(runs, 15), nullptr, [&] { screen.WriteReport(); }));
+  Grid* grid = screen.Table();
+  PlainTable table(grid->width(), grid->height());
+  const std::vector<PlainMedicine> list =
+      PlainMedicines(ReadWhole(QDir(folder.paths.data_dir).filePath(QStringLiteral("おくすりリスト.dat"))));
+  table.Fill(static_cast<int>(list.size()), grid->Cols(), [&](int r, int c) {
+    return c < 14 ? list[static_cast<size_t>(r)].fields[static_cast<size_t>(c)] : QString();
+  });
+  struct Row {
+    double per_day = 0;
+    double stock = 0;
+    bool stopped = false;
+  };
+  std::vector<Row> rows;
+  for (const PlainMedicine& m : list) {
+    double per_day = 0;
+    for (int s = 1; s <= 4; ++s) per_day += m.Count(s).toDouble();
+    rows.push_back({per_day, m.Stock().toDouble(), m.Status() == QStringLiteral("中止")});
+  }
+  auto date = [&](int field) {
+    return QDate::fromString(screen.DateFieldBox(field)->text(), QStringLiteral("yyyy/MM/dd"));
+  };
 
-  PrintFigures(figures, "medicines", kMedicines);
+  std::vector<Pair> pairs;
+  pairs.push_back(MeasurePair(
+      "remaining.calculate", options.rounds, nullptr, [&] { screen.CalculatePrescription(); },
+      [&] {
+        const QDate check = date(kCheckDay);
+        const QDate next = date(kNextVisit);
+        const QDate after = date(kVisitAfterNext);
+        QStandardItemModel& m = table.Model();
+        for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+          const Row& row = rows[static_cast<size_t>(r)];
+          if (row.stopped || row.per_day <= 0) {
+            m.item(r, 10)->setText(QStringLiteral("対象外"));
+            continue;
+          }
+          const QDate zero = check.addDays(static_cast<qint64>(row.stock / row.per_day));
+          const qint64 days = next.daysTo(after);
+          const double needed = std::max(0.0, row.per_day * check.daysTo(after) - row.stock);
+          m.item(r, 10)->setText(zero.toString(QStringLiteral("yyyy/MM/dd")));
+          m.item(r, 10)->setForeground(zero <= next ? Qt::red : Qt::black);
+          m.item(r, 11)->setText(QString::number(needed, 'f', 1));
+          m.item(r, 12)->setText(QString::number(std::ceil(needed)));
+          m.item(r, 13)->setText(QString::number(days));
+          m.item(r, 14)->setText(QString::number(days / 7.0, 'f', 1));
+        }
+      }));
+  pairs.back().note = QStringLiteral("%1 medicines, %2 still taken").arg(folder.medicines).arg(folder.continued);
+  PrintPairs(pairs, options.json);
   return 0;
 }

@@ -1,97 +1,113 @@
-// Time from process start to the main window shown, for a first run (empty
-// directory: first-run data and 5,479 days are written) and a normal run.
-// Start-up's own settling pauses (1.5 s) are left out: the child runs with a
-// waiter that only lets pending events run.
+// Start-up, from the start of the process to the first paint of the main
+// window, on a lived-in data folder; and the peak memory at that moment.
+// The program (yakutoki_first_paint: the program's own main with a probe
+// that reports the first paint) runs in turns with its floor (bare_window:
+// the same window contents shown by a bare Qt program), each in a child
+// process of its own, with the same environment and data folder.
 //
-// Prints JSON: median, min and max in milliseconds over several runs.
-#include <unistd.h>
-#include <QApplication>
+//   startup_bench [--years N] [--rounds N] [--json]
+//   startup_bench [--years N] --write-folder DIR
+// The second form only writes the lived-in folder into DIR (which then holds
+// DataCabinet/), for a look at the program on it.
+#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QTextStream>
-#include <algorithm>
+
 #include <cstdio>
 #include <vector>
 
-#include "app/application.h"
-#include "core/app_paths.h"
-#include "platform/clock.h"
-#include "platform/shell.h"
-#include "platform/tone_player.h"
-#include "platform/waiter.h"
-#include "support/fakes.h"
-#include "system/dialogs.h"
+#include "bench_figures.h"
+#include "support/lived_in.h"
 
 namespace {
 
-class NoPauseWaiter : public EventLoopWaiter {
- public:
-  void Wait(double) override { ProcessEvents(); }
+struct Start {
+  double ms = 0;
+  double peak_mb = 0;
 };
 
-int Child(const QString& dir, int argc, char** argv) {
-  QApplication qt(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  SystemClock clock;
-  NoPauseWaiter waiter;
-  QtDialogs dialogs;
-  FakeShell shell;
-  FakeTonePlayer tones;
-  FakeAutostart autostart;
-  Application app(Services{clock, waiter, dialogs, shell, tones}, AppPaths::Under(dir, dir), autostart);
-  if (app.StartUp() != Application::StartResult::kStarted) return 1;
-  QApplication::processEvents();
-  std::fputs("shown\n", stdout);
-  std::fflush(stdout);
-  _exit(0);  // the measurement ends here; teardown is not start-up
-}
-
-double RunOnce(const QString& self, const QString& dir) {
+Start RunOnce(const QString& program, const QProcessEnvironment& env) {
   QProcess child;
-  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.setProcessEnvironment(env);
+  child.setStandardErrorFile(QProcess::nullDevice());  // the platform's notes
   QElapsedTimer timer;
   timer.start();
-  child.start(self, {QStringLiteral("--child"), dir});
-  while (child.state() != QProcess::NotRunning || child.bytesAvailable() > 0) {
-    if (child.canReadLine() && child.readLine().startsWith("shown")) break;
-    child.waitForReadyRead(5000);
-    if (child.state() == QProcess::NotRunning && !child.canReadLine()) break;
+  child.start(program, {});
+  QByteArray line;
+  while (!line.endsWith('\n')) {
+    if (!child.waitForReadyRead(30000)) break;
+    line += child.readAll();
   }
-  const double ms = timer.nsecsElapsed() / 1e6;
-  child.waitForFinished(5000);
-  return ms;
-}
-
-QString Summary(const char* name, std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return QStringLiteral("\"%1\": {\"median_ms\": %2, \"min_ms\": %3, \"max_ms\": %4, \"runs\": %5}")
-      .arg(QLatin1String(name))
-      .arg(v[v.size() / 2], 0, 'f', 1)
-      .arg(v.front(), 0, 'f', 1)
-      .arg(v.back(), 0, 'f', 1)
-      .arg(v.size());
+  Start start;
+  start.ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+  if (!line.startsWith("painted ")) {
+    child.kill();  // never left behind, whatever it waits for
+    child.waitForFinished(10000);
+    std::fprintf(stderr, "%s did not report its first paint (%s)\n", qPrintable(program), line.constData());
+    std::exit(1);
+  }
+  child.waitForFinished(10000);
+  start.peak_mb = line.mid(8).trimmed().toDouble() / 1024.0;
+  return start;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 3 && QByteArray(argv[1]) == "--child") return Child(QString::fromLocal8Bit(argv[2]), argc, argv);
-  QCoreApplication core(argc, argv);
-  const QString self = QCoreApplication::applicationFilePath();
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir runtime;  // Qt wants a private runtime directory
-  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-  constexpr int kRuns = 7;
-  std::vector<double> first, normal;
-  QTemporaryDir kept;
-  RunOnce(self, kept.path());  // makes the data for the normal runs
-  for (int i = 0; i < kRuns; ++i) {
-    QTemporaryDir fresh;
-    first.push_back(RunOnce(self, fresh.path()));
-    normal.push_back(RunOnce(self, kept.path()));
+  UseOffscreenWithoutDisplay();
+  QGuiApplication app(argc, argv);
+  BenchOptions options = ParseBenchOptions(argc, argv);
+  options.rounds = std::max(options.rounds, kMinRounds);
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (QByteArray(argv[i]) == "--write-folder") {
+      const LivedIn folder = WriteLivedIn(QString::fromLocal8Bit(argv[i + 1]), options.size, QDate::currentDate());
+      std::printf("%d days, %d medicines\n", folder.days, folder.medicines);
+      return 0;
+    }
   }
-  QTextStream(stdout) << "{" << Summary("first_run", first) << ", " << Summary("normal_run", normal) << "}\n";
+  const QString dir = QCoreApplication::applicationDirPath();
+  const QString program = dir + QStringLiteral("/yakutoki_first_paint");
+  const QString bare = dir + QStringLiteral("/bare_window");
+
+  QTemporaryDir home;  // the children's home, data folder and runtime folder
+  const QString share = home.filePath(QStringLiteral("share"));
+  const LivedIn folder = WriteLivedIn(share + QStringLiteral("/yakutoki"), options.size, QDate::currentDate());
+  QDir().mkpath(home.filePath(QStringLiteral("runtime")));
+  QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HOME"), home.path());
+  env.insert(QStringLiteral("XDG_DATA_HOME"), share);
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+  if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")) && !env.contains(QStringLiteral("DISPLAY")) &&
+      !env.contains(QStringLiteral("WAYLAND_DISPLAY"))) {
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  }
+
+  // The files are in the page cache for both, as at any start but the first
+  // after booting.
+  RunOnce(program, env);
+  RunOnce(bare, env);
+  std::vector<double> times[2], peaks[2];
+  for (int round = 0; round < options.rounds; ++round) {
+    for (int turn = 0; turn < 2; ++turn) {
+      const int which = (round + turn) % 2;  // 0: the program, 1: the floor
+      const Start s = RunOnce(which == 0 ? program : bare, env);
+      times[which].push_back(s.ms);
+      peaks[which].push_back(s.peak_mb);
+    }
+  }
+  const QString note = QStringLiteral("%1 days, %2 medicines").arg(folder.days).arg(folder.medicines);
+  Pair time{"startup.first_paint", Median(times[0]), Median(times[1])};
+  time.limit = 1.3;
+  time.note = note;
+  Pair memory{"startup.peak_memory_at_first_paint", Median(peaks[0]), Median(peaks[1])};
+  memory.unit = QStringLiteral("MB");
+  memory.limit = 1.3;
+  PrintPairs({time, memory}, options.json);
   return 0;
 }

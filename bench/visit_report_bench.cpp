@@ -1,84 +1,84 @@
-// Times the report to bring to a consultation on a lived-in folder: fifteen
-// years of days with varied answers and diary lines, 50 medicines with
-// pictures. Prints JSON: building the report's values from the files,
-// laying it out into a PDF, and both with the file written, over 12 weeks.
+// The report to bring to a consultation (the last 12 weeks) on a lived-in
+// folder, from the files to the saved PDF, against its floor: the same days
+// read from the day file and decoded, the week's rates summed, the medicine
+// list read, every medicine still taken drawn with its picture, and as many
+// pages of text and tables drawn with QPdfWriter at the same resolution and
+// saved.
 //
-//   visit_report_bench [report.pdf]
-// With a path, the last PDF is left there to look at.
-
+//   visit_report_bench [--years N] [--rounds N] [--json]
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include "app/visit_report_source.h"
 #include "bench_figures.h"
-#include "core/day_file.h"
-#include "core/holidays.h"
-#include "core/medicine_file.h"
-#include "remaining_logic/consultation_dates.h"
 #include "report/visit_report_pdf.h"
+#include "report_logic/visit_report.h"
+#include "support/plain.h"
 
 namespace {
 
-const QDate kToday(2024, 5, 15);
-
-void MakeFolder(const AppPaths& paths) {
-  QDir().mkpath(paths.settings_dir);
-  QDir().mkpath(paths.image_dir);
-  QRandomGenerator random(15);
-  HolidayTable holidays;
-  std::vector<DayRecord> days;
-  const QDate first = kToday.addYears(-15);
-  for (QDate d = first; d <= kToday.addDays(365); d = d.addDays(1)) {
-    DayRecord r = NewDayRecord(d, static_cast<int>(days.size()) + 1, holidays);
-    if (d <= kToday) {
-      for (int s = kMorning; s <= kEvening; ++s) {
-        const int roll = static_cast<int>(random.bounded(100));
-        r.SetStatus(s, roll < 8 ? SlotStatus::kForgotten : roll < 10 ? SlotStatus::kStopped : SlotStatus::kTaken);
-      }
-      if (random.bounded(5) == 0) r.Diary = QStringLiteral("散歩 %1 分。血圧 128/80").arg(random.bounded(60));
+void PlainReport(const LivedIn& folder, const QDate& from, const QString& path, int pages) {
+  const QDir data(folder.paths.data_dir);
+  const int first = static_cast<int>(folder.first_day.daysTo(from)) + 1;
+  const int count = static_cast<int>(from.daysTo(folder.today)) + 1;
+  const std::vector<PlainDay> days =
+      PlainDays(ReadWhole(data.filePath(QStringLiteral("Myイベント.dat"))), first, count);
+  const std::vector<PlainMedicine> list =
+      PlainMedicines(ReadWhole(data.filePath(QStringLiteral("おくすりリスト.dat"))));
+  QPdfWriter pdf(path);
+  pdf.setResolution(300);
+  QPainter p(&pdf);
+  const int line = 60;
+  int y = 100;
+  p.setFont(QFont(QString(), 14));
+  p.drawText(100, y, QStringLiteral("服薬の記録 %1 〜 %2").arg(days.front().date, days.back().date));
+  y += 2 * line;
+  p.setFont(QFont(QString(), 9));
+  int taken = 0, missed = 0;
+  for (size_t i = 0; i < days.size(); ++i) {
+    const PlainDay& d = days[i];
+    QString row = d.date + u' ' + PlainWeekday(d.weekday);
+    for (int s = 1; s <= 4; ++s) {
+      row += u' ' + PlainStatusLabel(d.status[static_cast<size_t>(s)]);
+      taken += d.status[static_cast<size_t>(s)] == 3 ? 1 : 0;
+      missed += d.status[static_cast<size_t>(s)] == 2 ? 1 : 0;
     }
-    days.push_back(r);
+    p.drawText(100, y, row);
+    if (!d.diary.isEmpty()) p.drawText(1200, y, d.diary);
+    y += line;
+    if (y > pdf.height() - 200) {
+      pdf.newPage();
+      y = 100;
+    }
   }
-  DayFile file(paths.data_dir);
-  file.OpenDayFile();
-  file.WriteMany(1, days);
-  file.Close();
-
-  MedicineFile list(paths.data_dir);
-  list.OpenMedicineFile(true);
-  for (int n = 1; n <= 50; ++n) {
-    MedicineRecord m;
-    m.MedName = QStringLiteral("ﾑｺｽﾀ錠%1mg").arg(n);
-    m.CountMorning = QStringLiteral("1");
-    m.CountEvening = n % 3 ? QStringLiteral("1") : QString();
-    m.Hospital = QStringLiteral("医療法人社団青空会 さくら整形外科クリニック");
-    m.Status = QStringLiteral("継続");
-    m.RemainCount = QString::number(20 + n);
-    m.RegDate = QStringLiteral("2020/01/01");
-    m.ImageFile = QStringLiteral("G%1.jpg").arg(n, 4, 10, QChar(u'0'));
-    m.OwnRec = n;
-    list.Write(n, m);
-    QImage picture(640, 480, QImage::Format_RGB32);
-    QPainter p(&picture);
-    p.fillRect(picture.rect(), QColor::fromHsv((n * 37) % 360, 120, 230));
-    p.drawText(picture.rect(), Qt::AlignCenter, m.MedName);
-    p.end();
-    picture.save(QDir(paths.image_dir).filePath(m.ImageFile), "JPG", 85);
+  p.drawText(100, y, QStringLiteral("飲んだ %1 / 忘れ %2").arg(taken).arg(missed));
+  pdf.newPage();
+  y = 100;
+  int drawn_pages = 2;
+  for (const PlainMedicine& m : list) {
+    if (m.Status() != QStringLiteral("継続")) continue;
+    QImage picture(data.filePath(QStringLiteral("画像Data/") + m.Picture()));
+    p.drawImage(QRect(100, y, 400, 300), picture);
+    p.drawText(560, y + 60, m.Name());
+    p.drawText(560, y + 140,
+               QStringLiteral("朝%1 昼%2 夕%3 寝る前%4").arg(m.Count(1), m.Count(2), m.Count(3), m.Count(4)));
+    p.drawText(560, y + 220, m.fields[11]);
+    y += 340;
+    if (y > pdf.height() - 400) {
+      pdf.newPage();
+      ++drawn_pages;
+      y = 100;
+    }
   }
-  list.Close();
-  DateFields fields{};
-  fields[kCheckDay] = QStringLiteral("2024/05/10");
-  fields[kNextVisit] = QStringLiteral("2024/05/21");
-  fields[kVisitAfterNext] = QStringLiteral("2024/06/18");
-  fields[kIntervalWeeks] = QStringLiteral("4.0");
-  SaveConsultationDates(paths.settings_dir, fields);
+  // As many pages as the report has.
+  for (; drawn_pages < pages; ++drawn_pages) {
+    pdf.newPage();
+    p.drawText(100, 100, QStringLiteral("メモ"));
+  }
 }
 
 }  // namespace
@@ -86,31 +86,28 @@ void MakeFolder(const AppPaths& paths) {
 int main(int argc, char** argv) {
   UseOffscreenWithoutDisplay();
   QApplication app(argc, argv);
-  QTemporaryDir dir;
-  const AppPaths paths = AppPaths::Under(dir.path(), dir.path());
-  MakeFolder(paths);
-  const QString keep = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.filePath(QStringLiteral("report.pdf"));
-  const PerSlot<QString> times{QStringLiteral("07:00"), QString(), QStringLiteral("19:00"), QString()};
-  const QDate from = kToday.addDays(-(kVisitReportWeeks * 7 - 1));
-
-  VisitReport report;
-  QByteArray pdf;
-  std::vector<Figure> figures;
-  figures.push_back(Measure("build_from_files", 11, nullptr,
-                            [&] { report = BuildVisitReport(paths, times, from, kToday, kToday, {}); }));
-  figures.push_back(Measure("lay_out_pdf", 11, nullptr, [&] {
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(300);
-    PaintVisitReport(writer, report);
-  }));
+  const BenchOptions options = ParseBenchOptions(argc, argv);
+  BenchFolder bench(options.size);
+  const LivedIn& folder = bench.folder;
+  const PerSlot<QString> times{QStringLiteral("07:30"), QStringLiteral("12:00"), QStringLiteral("19:00"),
+                               QStringLiteral("21:30")};
+  const QDate from = folder.today.addDays(-(kVisitReportWeeks * 7 - 1));
+  const QString path = bench.dir.filePath(QStringLiteral("report.pdf"));
+  const QString floor_path = bench.dir.filePath(QStringLiteral("floor.pdf"));
   int pages = 0;
-  figures.push_back(Measure("whole_report_saved", 11, nullptr, [&] {
-    report = BuildVisitReport(paths, times, from, kToday, kToday, {});
-    SaveVisitReportPdf(report, keep, &pages);
-  }));
-  PrintFigures(figures, "pages", pages);
-  std::printf("{\"pdf_bytes\": %lld}\n", static_cast<long long>(QFile(keep).size()));
+  std::vector<Pair> pairs;
+  pairs.push_back(MeasurePair(
+      "visit_report.build_and_save_pdf", kMinRounds, nullptr,
+      [&] {
+        const VisitReport report = BuildVisitReport(folder.paths, times, from, folder.today, folder.today, {});
+        SaveVisitReportPdf(report, path, &pages);
+      },
+      [&] { PlainReport(folder, from, floor_path, pages); }));
+  pairs.back().note = QStringLiteral("%1 pages, %2 KB; floor %3 KB; %4 medicines still taken")
+                          .arg(pages)
+                          .arg(QFileInfo(path).size() / 1024)
+                          .arg(QFileInfo(floor_path).size() / 1024)
+                          .arg(folder.continued);
+  PrintPairs(pairs, options.json);
   return 0;
 }

@@ -1,0 +1,207 @@
+// Switching screens in the whole program, started on a lived-in folder, each
+// switch against its floor: a QStackedWidget of the same size whose pages
+// hold plain tables already filled, switched and painted. Where the program
+// reads files on the switch, so does the floor:
+//   to_weekly    — "服薬実績": the day file read whole, three statuses and
+//                  the weekday decoded per day, the weekly rates summed, the
+//                  last 24 weeks drawn on a plain widget of the chart's size
+//   to_remaining — the medicine list read, decoded and put into a table of
+//                  the remaining screen's columns
+//   weekly_chart_redraw — "先週": the chart one week older; floor: the plain
+//                  chart drawn again one week older
+//
+//   screens_bench [--years N] [--rounds N] [--json]
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include "app/application.h"
+#include "bench_figures.h"
+#include "remaining/remaining_screen.h"
+#include "report/weekly_screen.h"
+#include "support/fakes.h"
+#include "support/plain.h"
+#include "ui/grid.h"
+
+namespace {
+
+struct Week {
+  int taken = 0;
+  int missed = 0;
+};
+
+// The chart the plainest way: 24 weeks of rates as a line over a grid.
+class PlainChart : public QWidget {
+ public:
+  std::vector<Week> weeks;
+  int last = 0;  // the newest week drawn (index into weeks, exclusive)
+
+  void Build(const QString& day_file, const QDate& first_day, const QDate& today) {
+    const QByteArray bytes = ReadWhole(day_file);
+    const int days = static_cast<int>(first_day.daysTo(today));
+    weeks.clear();
+    Week week;
+    for (const PlainDay& d : PlainStatuses(bytes, 1, days + 1)) {
+      for (int s = 1; s <= 3; ++s) {
+        const quint8 code = d.status[static_cast<size_t>(s)];
+        week.taken += code == 3 ? 1 : 0;
+        week.missed += code == 1 || code == 2 ? 1 : 0;
+      }
+      if (d.weekday == 7) {
+        weeks.push_back(week);
+        week = Week();
+      }
+    }
+    last = static_cast<int>(weeks.size());
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    const int n = 24;
+    const double w = width() / static_cast<double>(n + 1);
+    p.setPen(QColor(200, 200, 200));
+    for (int i = 0; i <= 10; ++i) p.drawLine(QPointF(0, height() * i / 10.0), QPointF(width(), height() * i / 10.0));
+    QPolygonF line;
+    p.setPen(Qt::black);
+    for (int i = 0; i < n; ++i) {
+      const int k = last - n + i;
+      if (k < 0 || k >= static_cast<int>(weeks.size())) continue;
+      const Week& wk = weeks[static_cast<size_t>(k)];
+      const double rate = wk.taken + wk.missed > 0 ? wk.taken * 100.0 / (wk.taken + wk.missed) : 0;
+      line << QPointF(w * (i + 1), height() * (1 - rate / 100.0));
+      p.drawText(QPointF(w * (i + 1) - 10, height() - 4), QString::number(k + 1));
+    }
+    p.setPen(QPen(Qt::blue, 2));
+    p.drawPolyline(line);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  UseOffscreenWithoutDisplay();
+  QApplication qt(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  const BenchOptions options = ParseBenchOptions(argc, argv);
+  BenchFolder bench(options.size);
+  const LivedIn& folder = bench.folder;
+
+  FakeClock clock(QDateTime(folder.today, QTime(10, 0)));
+  FakeWaiter waiter(&clock);
+  FakeDialogs dialogs;
+  FakeShell shell;
+  FakeTonePlayer tones;
+  FakeTray tray;
+  FakeNotifier notifier;
+  FakeSpeaker speaker;
+  FakeAutostart autostart;
+  Application app(Services{clock, waiter, dialogs, shell, tones, &tray, &notifier, &speaker}, folder.paths, autostart);
+  if (app.StartUp() != Application::StartResult::kStarted) {
+    std::fprintf(stderr, "the program did not start\n");
+    return 1;
+  }
+  // A lived-in folder starts without a word; anything said means the folder
+  // is not what the program writes.
+  for (const FakeDialogs::Shown& shown : dialogs.shown)
+    std::fprintf(stderr, "start-up said: %s\n", qPrintable(shown.text));
+  Settle();
+
+  // The floor's screens, as big as the program's.
+  const QSize size = app.Screen(ScreenId::kRecord)->size();
+  QStackedWidget pages;
+  pages.resize(size);
+  const QDir data(folder.paths.data_dir);
+  const QString day_file = data.filePath(QStringLiteral("Myイベント.dat"));
+  const QString medicine_file = data.filePath(QStringLiteral("おくすりリスト.dat"));
+  PlainTable record(size.width(), size.height());
+  const std::vector<PlainDay> days = PlainDays(ReadWhole(day_file), 1, folder.days);
+  record.Fill(static_cast<int>(days.size()), 10, [&](int r, int c) {
+    const PlainDay& d = days[static_cast<size_t>(r)];
+    return c == 0 ? d.date : c < 5 ? PlainStatusLabel(d.status[static_cast<size_t>(c)]) : d.diary;
+  });
+  PlainTable medicines(size.width(), size.height());
+  const std::vector<PlainMedicine> list = PlainMedicines(ReadWhole(medicine_file));
+  medicines.Fill(static_cast<int>(list.size()), 14,
+                 [&](int r, int c) { return list[static_cast<size_t>(r)].fields[static_cast<size_t>(c)]; });
+  PlainTable remaining(size.width(), size.height());
+  // As many labels as the settings screen shows controls, where it shows them.
+  QWidget settings;
+  app.OnMenuButton(ScreenId::kSettings);
+  for (QWidget* w : app.Screen(ScreenId::kSettings)->findChildren<QWidget*>()) {
+    if (!w->isVisible()) continue;
+    auto* label = new QLabel(w->objectName(), &settings);
+    label->setGeometry(w->geometry());
+  }
+  app.OnMenuButton(ScreenId::kRecord);
+  QWidget weekly;
+  PlainChart chart;
+  const QSize chart_size = app.Weekly()->findChild<QWidget*>(QString::fromUtf8(WeeklyScreenNames::kChart))->size();
+  chart.setParent(&weekly);
+  chart.resize(chart_size);
+  for (QWidget* page : {static_cast<QWidget*>(&record.View()), static_cast<QWidget*>(&medicines.View()),
+                        static_cast<QWidget*>(&remaining.View()), &weekly, &settings}) {
+    pages.addWidget(page);
+  }
+  pages.show();
+  Settle();
+  const int remaining_cols = app.Remaining()->Table()->Cols();
+
+  std::vector<Pair> pairs;
+  // Every switch starts from the record screen (to the record screen: from
+  // the medicine list), as the user goes from one to another.
+  auto from = [&](ScreenId screen, int page) {
+    return [&app, &pages, screen, page] {
+      app.OnMenuButton(screen);
+      pages.setCurrentIndex(page);
+    };
+  };
+  auto plain_switch = [&](int page) { return [&pages, page] { pages.setCurrentIndex(page); }; };
+  pairs.push_back(MeasurePair(
+      "screens.to_record", options.rounds, from(ScreenId::kMedicines, 1), [&] { app.OnMenuButton(ScreenId::kRecord); },
+      plain_switch(0)));
+  pairs.push_back(MeasurePair(
+      "screens.to_medicines", options.rounds, from(ScreenId::kRecord, 0),
+      [&] { app.OnMenuButton(ScreenId::kMedicines); }, plain_switch(1)));
+  pairs.push_back(MeasurePair(
+      "screens.to_settings", options.rounds, from(ScreenId::kRecord, 0), [&] { app.OnMenuButton(ScreenId::kSettings); },
+      plain_switch(4)));
+  pairs.push_back(MeasurePair(
+      "screens.to_remaining", options.rounds, from(ScreenId::kRecord, 0),
+      [&] { app.OnMenuButton(ScreenId::kRemaining); },
+      [&] {
+        const std::vector<PlainMedicine> now = PlainMedicines(ReadWhole(medicine_file));
+        remaining.Fill(static_cast<int>(now.size()), remaining_cols, [&](int r, int c) {
+          const PlainMedicine& m = now[static_cast<size_t>(r)];
+          return c < 14 ? m.fields[static_cast<size_t>(c)] : QString::number(m.Stock().toDouble() / 2.0);
+        });
+        pages.setCurrentIndex(2);
+      }));
+  pairs.push_back(MeasurePair(
+      "screens.to_weekly", options.rounds, from(ScreenId::kRecord, 0), [&] { app.OnMenuButton(ScreenId::kWeekly); },
+      [&] {
+        chart.Build(day_file, folder.first_day, folder.today);
+        pages.setCurrentIndex(3);
+      }));
+  pairs.back().note = QStringLiteral("%1 weeks").arg(app.Weekly()->Table().WeekCount());
+  // "先週" as far as the rounds go, from the newest weeks.
+  app.OnMenuButton(ScreenId::kWeekly);
+  pages.setCurrentIndex(3);
+  chart.Build(day_file, folder.first_day, folder.today);
+  Settle();
+  pairs.push_back(MeasurePair(
+      "screens.weekly_chart_redraw", options.rounds, nullptr, [&] { app.Weekly()->OnWeekButton(1); },
+      [&] {
+        chart.last = std::max(24, chart.last - 1);
+        chart.update();
+      }));
+  for (Pair& p : pairs)
+    if (p.note.isEmpty()) p.note = bench.Note();
+  PrintPairs(pairs, options.json);
+  app.Exit();
+  return 0;
+}
