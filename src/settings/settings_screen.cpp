@@ -361,5 +361,5 @@ void SettingsScreen::ExportAllData() {
       return;
     }
   }
-  Show(s_.dialogs, OpenInSpreadsheet(s_.shell, s_.waiter, path));
+  OpenInSpreadsheet(s_.dialogs, s_.shell, s_.waiter, path);
 }

@@ -258,6 +258,8 @@ def main():
             with open(opened_log, encoding="utf-8") as f:
                 opened = [urllib.parse.unquote(urllib.parse.urlparse(u).path) for u in f.read().split()]
             check(opened == [workbook], "opened %r" % opened)
+            said = answer(root, "エクセル形式のファイルに出力しました。", "閉じる")
+            check(workbook in said, "the message does not name the file: %r" % said)
             out = subprocess.run(["/usr/bin/python3", READ_XLS, workbook], capture_output=True, check=True)
             sheet = json.loads(out.stdout.decode("utf-8"))
             texts = [[c["text"] for c in row] for row in sheet["cells"]]
