@@ -253,7 +253,8 @@ def main():
                 f.write(b"the previous export")
             desk.click(export)
             said = answer(root, "現在表示されているデータをエクセル形式で出力し表示します。", "はい")
-            check("実行しますか?" in said, "the export question: %r" % said)
+            check("実行しますか?" in said and "「全データ出力.xls」は新しい内容に置き換わります" in said,
+                  "the export question: %r" % said)
             wait_for(lambda: os.path.exists(opened_log), 20, "the workbook handed to the spreadsheet program")
             with open(opened_log, encoding="utf-8") as f:
                 opened = [urllib.parse.unquote(urllib.parse.urlparse(u).path) for u in f.read().split()]
