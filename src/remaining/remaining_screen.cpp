@@ -26,7 +26,6 @@
 #include "remaining_logic/prescription.h"
 #include "remaining_logic/remaining_report.h"
 #include "remaining_logic/remaining_table.h"
-#include "report/grid_sheet.h"
 #include "report_logic/spreadsheet_export.h"
 #include "ui/colours.h"
 #include "ui/fonts.h"
@@ -161,9 +160,6 @@ RemainingScreen::RemainingScreen(const Services& services, AppPaths paths, QWidg
   SetHoverHelp(table_, QString());
 
   // The report is laid out on a grid of its own that is never shown.
-  sheet_ = new Grid(this);
-  sheet_->setObjectName(Names::kReportSheet);
-  sheet_->hide();
 
   message_ = new QLabel(this);
   message_->setObjectName(Names::kPrompt);
@@ -862,32 +858,32 @@ void RemainingScreen::WriteReport() {
   }
   const ReportSheet sheet = BuildReportSheet(rows, shown, hospital, Fields(), now, SplitPath(next.path).name);
 
-  Grid& g = *sheet_;
-  {
-    GridUpdateGuard batch(g);
-    g.Clear();
-    g.SetFixedRows(0);
-    g.SetFixedCols(0);
-    g.SetRows(sheet.rows);
-    g.SetCols(sheet.cols);
-    for (int c = 0; c < sheet.cols; ++c) {
-      g.SetColWidthTwips(c, sheet.col_twips[static_cast<size_t>(c)]);
-      g.SetColAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
-    }
-    for (int r = 0; r < sheet.rows; ++r) g.SetRowHeightTwips(r, kReportRowTwips);
-    // The copied rows keep the table's alignment; the table's header is centred.
-    for (size_t i = 0; i < sheet.copied_rows.size(); ++i) {
-      const int to = kReportHeaderRow + static_cast<int>(i);
-      const int from = sheet.copied_rows[i];
-      for (int c = kRemName; c <= kRemWeeks; ++c) g.SetAlignment(to, c - kRemName, table_->Alignment(from, c));
-    }
-    g.SetAlignment(kReportHeaderRow, 0, kReportHeaderRow, sheet.cols - 1, Qt::AlignCenter);
-    for (const ReportCell& cell : sheet.cells) g.SetText(cell.row, cell.col, cell.text);
-    const QColor window = QApplication::palette().color(QPalette::Base);
-    g.SetBackColor(0, 0, sheet.rows - 1, sheet.cols - 1, window);
-    g.SetForeColor(0, 0, sheet.rows - 1, sheet.cols - 1, kBlack);
+  // The sheet is made as plain values: the texts, the widths, and the
+  // table's own alignment for the copied rows, in the screen's font.
+  Sheet out;
+  out.rows = sheet.rows;
+  out.cols = sheet.cols;
+  out.colWidthTwips = sheet.col_twips;
+  out.rowHeightTwips.assign(static_cast<size_t>(sheet.rows), kReportRowTwips);
+  out.colHidden.assign(static_cast<size_t>(sheet.cols), false);
+  out.rowHidden.assign(static_cast<size_t>(sheet.rows), false);
+  const QColor window = QApplication::palette().color(QPalette::Base);
+  const quint32 ground = (static_cast<quint32>(window.red()) << 16) | (static_cast<quint32>(window.green()) << 8) |
+                         static_cast<quint32>(window.blue());
+  out.cells.assign(
+      static_cast<size_t>(sheet.rows) * static_cast<size_t>(sheet.cols),
+      SheetCell{QString(), ground, 0x000000u, table_->font().pointSize(), false, Qt::AlignLeft | Qt::AlignVCenter});
+  auto cell = [&](int row, int col) -> SheetCell& {
+    return out.cells[static_cast<size_t>(row) * static_cast<size_t>(sheet.cols) + static_cast<size_t>(col)];
+  };
+  for (size_t i = 0; i < sheet.copied_rows.size(); ++i) {
+    const int to = kReportHeaderRow + static_cast<int>(i);
+    const int from = sheet.copied_rows[i];
+    for (int c = kRemName; c <= kRemWeeks; ++c) cell(to, c - kRemName).align = table_->Alignment(from, c);
   }
-  if (FileError e = SaveGrid(g.Snapshot(), next.path)) {
+  for (int c = 0; c < sheet.cols; ++c) cell(kReportHeaderRow, c).align = Qt::AlignCenter;
+  for (const ReportCell& c : sheet.cells) cell(c.row, c.col).text = c.text;
+  if (FileError e = SaveSheet(out, next.path)) {
     ReportError(s_.dialogs, kExportErrorPlace, e);
     return;
   }

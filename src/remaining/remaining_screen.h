@@ -42,7 +42,6 @@ class RemainingScreen : public QWidget {
   struct Names {
     static constexpr char kScreen[] = "Form3";
     static constexpr char kTable[] = "VSFlexGrid1";
-    static constexpr char kReportSheet[] = "VSFlexGrid3";
     static constexpr char kPrompt[] = "Text2";
     static constexpr char kDateCaptionPattern[] = "Label1_%1";
     static constexpr char kDateFieldPattern[] = "Text1_%1";
@@ -174,6 +173,5 @@ class RemainingScreen : public QWidget {
   void MarkShortMedicines(const std::vector<MedicineRecord>& records);
   QLabel* message_;
   Grid* table_;
-  Grid* sheet_;
   DateListPanel* panel_;
 };
