@@ -72,6 +72,10 @@ constexpr int kTableTop = 1250;
 // The panel holds the whole width of the list (5300) with its scroll bar.
 constexpr int kPanelWidth = 6100;
 constexpr int kPanelHeight = 6600;
+// The row under the table that holds 受診用レポート.
+constexpr int kBottomRow = 620;
+// The table's least height beside the date list: its header and three rows.
+constexpr int kMinTableTwips = 2000;
 
 QColor TintColour(DateTint tint) {
   switch (tint) {
@@ -192,6 +196,7 @@ RemainingScreen::RemainingScreen(const Services& services, AppPaths paths, QWidg
   });
   connect(panel_->CalculateButton(), &QPushButton::clicked, this, &RemainingScreen::CalculatePrescription);
   connect(panel_, &DateListPanel::CloseRequested, this, [this] { ShowDateListPanel(false); });
+  connect(panel_, &FloatingPanel::Moved, this, &RemainingScreen::LayOutScreen);
 
   setTabOrder(fields_[kCheckDay], fields_[kNextVisit]);
   setTabOrder(fields_[kNextVisit], fields_[kVisitAfterNext]);
@@ -297,23 +302,32 @@ void RemainingScreen::LayOutScreen() {
   place(report_, hospital_left + 3000, kFieldTop - 320, 1900, kFieldHeight + 340);
   // The report for the doctor below the table, at its right: the row above
   // has no room left on a small screen.
-  constexpr int kBottomRow = 620;
   place(table_, kMargin, kTableTop, width - 2 * kMargin, height - kTableTop - 150 - kBottomRow);
   place(visit_report_, width - kMargin - 2600, height - 150 - kBottomRow + 100, 2600, kBottomRow - 100);
   place(message_, kMargin, kTableTop + 60, std::min(7700, width - 2 * kMargin), 520);
   message_->raise();
   PlacePanel();
+  // The date list never covers the results: while it is shown over the
+  // table, the table ends above it and scrolls (keeping at least its header
+  // and a few rows).
+  if (list_shown_ && panel_->x() < table_->geometry().right()) {
+    const int least = Twips(kMinTableTwips);
+    const int bottom = std::max(table_->y() + least, panel_->y() - Twips(60));
+    if (bottom < table_->geometry().bottom()) table_->resize(table_->width(), bottom - table_->y());
+  }
 }
 
 void RemainingScreen::PlacePanel() {
   const int height = PixelsToTwips(this->height());
-  const QSize size(Twips(kPanelWidth), Twips(std::clamp(height - kTableTop - 150, 3000, kPanelHeight)));
+  // Half of the room below the date fields, so the table keeps the other half.
+  const QSize size(Twips(kPanelWidth),
+                   Twips(std::clamp((height - kTableTop - 150 - kBottomRow) / 2, 3000, kPanelHeight)));
   panel_->resize(size);
   // The first time in the bottom right corner, below the first rows of the
   // table; then where the user left it.
   if (!panel_placed_) {
     panel_->move(std::max(0, this->width() - size.width() - Twips(kMargin)),
-                 std::max(Twips(kTableTop - 100), this->height() - size.height() - Twips(150)));
+                 std::max(Twips(kTableTop - 100), this->height() - size.height() - Twips(150 + kBottomRow)));
     if (panel_->isVisible()) panel_placed_ = true;
   } else {
     panel_->move(panel_->WithinReach(panel_->pos()));
@@ -712,10 +726,11 @@ void RemainingScreen::ShowDateListPanel(bool shown) {
     // opens the panel again.
     if (panel_->isAncestorOf(QApplication::focusWidget())) list_button_->setFocus(Qt::OtherFocusReason);
     panel_->hide();
+    LayOutScreen();
     return;
   }
   panel_->show();
-  PlacePanel();
+  LayOutScreen();
   panel_->raise();
 }
 

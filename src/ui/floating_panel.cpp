@@ -52,6 +52,7 @@ void FloatingPanel::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void FloatingPanel::mouseReleaseEvent(QMouseEvent* event) {
+  if (dragging_) Q_EMIT Moved();
   dragging_ = false;
   QFrame::mouseReleaseEvent(event);
 }

@@ -28,6 +28,8 @@ class FloatingPanel : public QFrame {
  Q_SIGNALS:
   // Escape in the panel: the user wants it out of the way.
   void CloseRequested();
+  // The user has dropped the panel somewhere else.
+  void Moved();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

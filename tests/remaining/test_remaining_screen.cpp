@@ -353,6 +353,32 @@ class RemainingScreenTest : public QObject {
     QVERIFY(f.Table()->Text(1, 10).isEmpty());
   }
 
+  // The list a date field opens never covers the results: the table ends
+  // above it, on the screen of a small laptop as on a large one, and gets
+  // its height back when the list goes.
+  void DateListLeavesTheResultsInView_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::addRow("1366x768") << QSize(1180, 560);
+    QTest::addRow("1920x1080") << QSize(1780, 860);
+  }
+  void DateListLeavesTheResultsInView() {
+    QFETCH(QSize, screen);
+    Fixture f(kThree);
+    f.Open();
+    f.screen->resize(screen);
+    const int full = f.Table()->height();
+    ClickField(f.Field(2));
+    QVERIFY(f.Panel()->isVisible());
+    QVERIFY2(f.Table()->geometry().bottom() < f.Panel()->geometry().top(),
+             qPrintable(QStringLiteral("table ends at %1, the list starts at %2")
+                            .arg(f.Table()->geometry().bottom())
+                            .arg(f.Panel()->geometry().top())));
+    QVERIFY(f.Table()->height() >= Twips(2000));
+    f.Panel()->CloseRequested();
+    QVERIFY(!f.Panel()->isVisible());
+    QCOMPARE(f.Table()->height(), full);
+  }
+
   // Clicking a date field opens the list at that field's day; clicking a day
   // of the list puts it into the field.
   void DatePicking() {
