@@ -882,9 +882,7 @@ void RemainingScreen::WriteReport() {
   out.rowHeightTwips.assign(static_cast<size_t>(sheet.rows), kReportRowTwips);
   out.colHidden.assign(static_cast<size_t>(sheet.cols), false);
   out.rowHidden.assign(static_cast<size_t>(sheet.rows), false);
-  const QColor window = QApplication::palette().color(QPalette::Base);
-  const quint32 ground = (static_cast<quint32>(window.red()) << 16) | (static_cast<quint32>(window.green()) << 8) |
-                         static_cast<quint32>(window.blue());
+  const quint32 ground = QApplication::palette().color(QPalette::Base).rgb() & 0xFFFFFFu;
   out.cells.assign(
       static_cast<size_t>(sheet.rows) * static_cast<size_t>(sheet.cols),
       SheetCell{QString(), ground, 0x000000u, table_->font().pointSize(), false, Qt::AlignLeft | Qt::AlignVCenter});

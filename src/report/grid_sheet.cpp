@@ -9,8 +9,7 @@ namespace {
 // A colour the grid set, as 0xRRGGBB; none for the default.
 std::optional<quint32> Rgb(const QColor& c) {
   if (!c.isValid()) return std::nullopt;
-  return (static_cast<quint32>(c.red()) << 16) | (static_cast<quint32>(c.green()) << 8) |
-         static_cast<quint32>(c.blue());
+  return c.rgb() & 0xFFFFFFu;
 }
 
 }  // namespace
