@@ -265,6 +265,12 @@ class ApplicationTest : public QObject {
     }
     QTest::keyClick(w, Qt::Key_F, Qt::ControlModifier);
     QTRY_COMPARE(QApplication::focusWidget()->objectName(), QString::fromUtf8(RecordScreenNames::kSearchBox));
+    // Alt+H (本日): today's row in the day grid takes the keys.
+    auto* days = f_->app.Screen(ScreenId::kRecord)->findChild<DayGrid*>();
+    QVERIFY(days != nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::AltModifier);
+    QTRY_COMPARE(days->CurrentRow(), days->RowOfDate(f_->clock.Today()));
+    QVERIFY(days->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == days);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_2, Qt::AltModifier);
     QTRY_VERIFY(f_->app.Screen(ScreenId::kMedicines)->isVisible());
     QTest::keyClick(w, Qt::Key_F, Qt::ControlModifier);

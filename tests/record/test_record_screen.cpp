@@ -563,7 +563,7 @@ class RecordScreenTest : public QObject {
     QTest::addRow("status button 0") << "Command1_0"
                                      << "選択したセルを　「飲薬なし」 に設定します。F1 キーを押すのと同じ機能です。";
     QTest::addRow("today") << "Command14"
-                           << "グリッドの行を移動して本日を上から4行目に表示します。";
+                           << "グリッドの行を移動して本日を上から4行目に表示します。（Alt+H）";
     QTest::addRow("view switch") << "Command3"
                                  << "服薬実績の登録画面と記念日、ゴミ収集日の登録表示を切り替えます。";
     QTest::addRow("chime") << "Image2"
