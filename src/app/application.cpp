@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QScreen>
 #include <QStandardPaths>
@@ -146,6 +147,7 @@ Application::StartResult Application::StartUp() {
   ShowRecordScreen();
   LoadMedicineList();
   StartAlarms();
+  PrepareAfterFirstPaint();
   ShowMainWindow();
   ReleaseInput();
   KeepDailyBackup();
@@ -369,7 +371,6 @@ void Application::FinishInterruptedChanges() {
 void Application::CheckMedicineList() { Show(s_.dialogs, MedicineListNotice(::CheckMedicineList(paths_.data_dir))); }
 
 void Application::LoadScreens() {
-  medicine_screen_->LoadCatalogue();
   record_screen_->FillDayGrid();
   record_screen_->ApplyDisplayYear();
   record_screen_->Calendar()->暦表示();
@@ -422,6 +423,28 @@ void Application::ShowMainWindow() {
   alarms_->PutPopupOnTaskbar();
 }
 
+void Application::PrepareAfterFirstPaint() {
+  main_window_->installEventFilter(this);
+  // A window that is never painted (kept minimised by the desktop) still
+  // gets its catalogue before long.
+  QTimer::singleShot(3000, medicine_screen_, [this] {
+    if (!exiting_) medicine_screen_->LoadCatalogue();
+  });
+}
+
+bool Application::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == main_window_.get() && event->type() == QEvent::Paint) {
+    main_window_->removeEventFilter(this);
+    // After the paint has reached the screen: the catalogue (read, its
+    // search keys prepared, its grid filled) is the largest piece of
+    // start-up, and only the medicine screen shows it.
+    QTimer::singleShot(0, medicine_screen_, [this] {
+      if (!exiting_) medicine_screen_->LoadCatalogue();
+    });
+  }
+  return QObject::eventFilter(watched, event);
+}
+
 void Application::FitMainWindowToScreen() {
   QScreen* screen = main_window_->screen();
   if (screen == nullptr) return;
@@ -471,6 +494,9 @@ void Application::OpenVisitReport() {
 void Application::OnMenuButton(ScreenId screen) {
   // Edits of the medicine shown are saved or let go before it is left.
   if (screen != ScreenId::kMedicines && !medicine_screen_->CheckUnsavedEdits()) return;
+  // The catalogue is read after the first paint; a user who gets here
+  // sooner finds it ready all the same.
+  if (screen == ScreenId::kMedicines) medicine_screen_->LoadCatalogue();
   main_window_->RaiseMenuButton(screen);
   HideAllScreens();
   main_window_->ShowScreenMaximised(Screen(screen));
