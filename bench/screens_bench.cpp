@@ -5,10 +5,12 @@
 //   to_weekly    — "服薬実績": the day file read whole, three statuses and
 //                  the weekday decoded per day, the weekly rates summed, the
 //                  last 24 weeks drawn on a plain widget of the chart's size
+//                  (bars, dates, value lines, legend, four-week line) and
+//                  the range put into a label
 //   to_remaining — the medicine list read, decoded and put into a table of
 //                  the remaining screen's columns
 //   weekly_chart_redraw — "先週": the chart one week older; floor: the plain
-//                  chart drawn again one week older
+//                  chart and its range label one week older
 //
 //   screens_bench [--years N] [--rounds N] [--json]
 #include <QApplication>
@@ -31,13 +33,18 @@ namespace {
 struct Week {
   int taken = 0;
   int missed = 0;
+  QString end;  // the week's last day as stored, yyyy/mm/dd
 };
 
-// The chart the plainest way: 24 weeks of rates as a line over a grid.
+// The chart the plainest way, showing what the program's chart shows: 24
+// weeks as bars with their end dates below, the value lines and their
+// numbers, the title, the range, the legend, and the four-week rates as a
+// line with a circle at every point; the range is also a label's text.
 class PlainChart : public QWidget {
  public:
   std::vector<Week> weeks;
   int last = 0;  // the newest week drawn (index into weeks, exclusive)
+  QLabel* range = nullptr;
 
   void Build(const QString& day_file, const QDate& first_day, const QDate& today) {
     const QByteArray bytes = ReadWhole(day_file);
@@ -51,33 +58,73 @@ class PlainChart : public QWidget {
         week.missed += code == 1 || code == 2 ? 1 : 0;
       }
       if (d.weekday == 7) {
+        week.end = d.date;
         weeks.push_back(week);
         week = Week();
       }
     }
-    last = static_cast<int>(weeks.size());
+    Show(static_cast<int>(weeks.size()));
+  }
+
+  void Show(int newest) {
+    last = newest;
+    const int first = std::max(0, last - kWeeks);
+    if (range != nullptr && last > 0) range->setText(weeks[static_cast<size_t>(first)].end + QStringLiteral("～") +
+                                                     weeks[static_cast<size_t>(last - 1)].end);
+    update();
   }
 
  protected:
+  static constexpr int kWeeks = 24;
+
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
-    const int n = 24;
-    const double w = width() / static_cast<double>(n + 1);
-    p.setPen(QColor(200, 200, 200));
-    for (int i = 0; i <= 10; ++i) p.drawLine(QPointF(0, height() * i / 10.0), QPointF(width(), height() * i / 10.0));
-    QPolygonF line;
+    const double w = width() / static_cast<double>(kWeeks + 2);
+    const double h = height() * 0.8;
+    const double top = height() * 0.1;
+    auto y_of = [&](double rate) { return top + h * (1 - rate / 110.0); };
+    QFont small = p.font();
+    small.setPointSizeF(7);
+    p.setFont(small);
     p.setPen(Qt::black);
-    for (int i = 0; i < n; ++i) {
-      const int k = last - n + i;
+    for (int v = 0; v <= 110; v += 10) {
+      p.drawLine(QPointF(w, y_of(v)), QPointF(w * (kWeeks + 1), y_of(v)));
+      p.drawText(QRectF(0, y_of(v) - 8, w - 4, 16), Qt::AlignRight | Qt::AlignVCenter, QString::number(v));
+    }
+    QFont label = p.font();
+    label.setPointSizeF(8);
+    p.setFont(label);
+    p.drawText(QPointF(w + 4, top - 4), QStringLiteral("服薬達成率%"));
+    if (range != nullptr) p.drawText(QPointF(w, height() - 2), range->text());
+    QPolygonF line;
+    int sum_taken = 0, sum_missed = 0, with_data = 0;
+    for (int i = 0; i < kWeeks; ++i) {
+      const int k = last - kWeeks + i;
       if (k < 0 || k >= static_cast<int>(weeks.size())) continue;
       const Week& wk = weeks[static_cast<size_t>(k)];
-      const double rate = wk.taken + wk.missed > 0 ? wk.taken * 100.0 / (wk.taken + wk.missed) : 0;
-      line << QPointF(w * (i + 1), height() * (1 - rate / 100.0));
-      p.drawText(QPointF(w * (i + 1) - 10, height() - 4), QString::number(k + 1));
+      p.drawText(QPointF(w * (i + 1) - 10, top + h + (i % 2 == 0 ? 14 : 26)), wk.end.right(5));
+      if (wk.taken + wk.missed <= 0) continue;
+      const double rate = wk.taken * 100.0 / (wk.taken + wk.missed);
+      const QRectF bar(QPointF(w * (i + 1.1), y_of(rate)), QPointF(w * (i + 1.45), y_of(0)));
+      p.fillRect(bar, QColor(255, 200, 120));
+      p.drawRect(bar);
+      sum_taken += wk.taken;
+      sum_missed += wk.missed;
+      if (++with_data % 4 == 0) {
+        line << QPointF(w * (i + 1), y_of(sum_taken * 100.0 / (sum_taken + sum_missed)));
+        sum_taken = sum_missed = 0;
+      }
     }
+    p.drawRect(QRectF(QPointF(w, y_of(110)), QPointF(w * (kWeeks + 1), y_of(0))));
+    for (int i = 0; i <= kWeeks; i += 4) p.drawLine(QPointF(w * (i + 1), y_of(0)), QPointF(w * (i + 1), y_of(110)));
+    p.fillRect(QRectF(w * 5, top + 4, w, 10), QColor(255, 200, 120));
+    p.drawText(QPointF(w * 6.2, top + 14), QStringLiteral("週平均服薬実績"));
+    p.drawText(QPointF(w * 9.2, top + 14), QStringLiteral("月平均服薬実績"));
+    p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(QPen(Qt::blue, 2));
     p.drawPolyline(line);
+    for (const QPointF& at : line) p.drawEllipse(at, 4, 4);
   }
 };
 
@@ -143,6 +190,8 @@ int main(int argc, char** argv) {
   const QSize chart_size = app.Weekly()->findChild<QWidget*>(QString::fromUtf8(WeeklyScreenNames::kChart))->size();
   chart.setParent(&weekly);
   chart.resize(chart_size);
+  chart.range = new QLabel(&weekly);
+  chart.range->setGeometry(0, chart_size.height(), chart_size.width(), 30);
   for (QWidget* page : {static_cast<QWidget*>(&record.View()), static_cast<QWidget*>(&medicines.View()),
                         static_cast<QWidget*>(&remaining.View()), &weekly, &settings}) {
     pages.addWidget(page);
@@ -195,10 +244,7 @@ int main(int argc, char** argv) {
   Settle();
   pairs.push_back(MeasurePair(
       "screens.weekly_chart_redraw", options.rounds, nullptr, [&] { app.Weekly()->OnWeekButton(1); },
-      [&] {
-        chart.last = std::max(24, chart.last - 1);
-        chart.update();
-      }));
+      [&] { chart.Show(std::max(24, chart.last - 1)); }));
   for (Pair& p : pairs)
     if (p.note.isEmpty()) p.note = bench.Note();
   PrintPairs(pairs, options.json);
