@@ -1,7 +1,8 @@
 // Switching screens in the whole program, started on a lived-in folder, each
 // switch against its floor: a QStackedWidget of the same size whose pages
-// hold plain tables already filled, switched and painted. Where the program
-// reads files on the switch, so does the floor:
+// hold plain tables already filled (the settings page: plain widgets of the
+// same kinds and texts as the screen's controls), switched and painted.
+// Where the program reads files on the switch, so does the floor:
 //   to_weekly    — "服薬実績": the day file read whole, three statuses and
 //                  the weekday decoded per day, the weekly rates summed, the
 //                  last 24 weeks drawn on a plain widget of the chart's size
@@ -14,11 +15,15 @@
 //
 //   screens_bench [--years N] [--rounds N] [--json]
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTableView>
 
 #include "app/application.h"
 #include "bench_figures.h"
@@ -128,6 +133,54 @@ class PlainChart : public QWidget {
   }
 };
 
+// The controls `from` shows, as plain Qt widgets of the same kinds with the
+// same texts, at the same places in `to`: a table of the same cells for a
+// grid, the picture for the romaji table, a frame for a panel (with its
+// controls inside).
+void CopyControls(QWidget* from, QWidget* to) {
+  for (QObject* child : from->children()) {
+    auto* w = qobject_cast<QWidget*>(child);
+    if (w == nullptr || !w->isVisible()) continue;
+    QWidget* copy = nullptr;
+    bool panel = false;
+    if (auto* grid = qobject_cast<Grid*>(w)) {
+      auto* view = new QTableView(to);
+      const int fixed = grid->FixedRows();
+      auto* model = new QStandardItemModel(std::max(0, grid->Rows() - fixed), grid->Cols(), view);
+      for (int c = 0; c < grid->Cols(); ++c) {
+        if (fixed > 0) model->setHorizontalHeaderItem(c, new QStandardItem(grid->Text(0, c)));
+        for (int r = fixed; r < grid->Rows(); ++r) model->setItem(r - fixed, c, new QStandardItem(grid->Text(r, c)));
+      }
+      view->setModel(model);
+      copy = view;
+    } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
+      auto* plain = new QCheckBox(box->text(), to);
+      plain->setChecked(box->isChecked());
+      copy = plain;
+    } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+      copy = new QPushButton(button->text(), to);
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+      copy = new QLabel(label->text(), to);
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+      auto* plain = new QComboBox(to);
+      plain->addItem(combo->currentText());
+      copy = plain;
+    } else if (w->inherits("RomajiPicture")) {
+      auto* picture = new QLabel(to);
+      picture->setPixmap(QPixmap(QStringLiteral(":/data/romaji_table.png")));
+      picture->setScaledContents(true);
+      copy = picture;
+    } else {
+      auto* frame = new QFrame(to);
+      if (auto* own = qobject_cast<QFrame*>(w)) frame->setFrameShape(own->frameShape());
+      copy = frame;
+      panel = true;
+    }
+    copy->setGeometry(w->geometry());
+    if (panel) CopyControls(w, copy);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -176,14 +229,10 @@ int main(int argc, char** argv) {
   medicines.Fill(static_cast<int>(list.size()), 14,
                  [&](int r, int c) { return list[static_cast<size_t>(r)].fields[static_cast<size_t>(c)]; });
   PlainTable remaining(size.width(), size.height());
-  // As many labels as the settings screen shows controls, where it shows them.
+  // The controls the settings screen shows, where it shows them.
   QWidget settings;
   app.OnMenuButton(ScreenId::kSettings);
-  for (QWidget* w : app.Screen(ScreenId::kSettings)->findChildren<QWidget*>()) {
-    if (!w->isVisible()) continue;
-    auto* label = new QLabel(w->objectName(), &settings);
-    label->setGeometry(w->geometry());
-  }
+  CopyControls(app.Screen(ScreenId::kSettings), &settings);
   app.OnMenuButton(ScreenId::kRecord);
   QWidget weekly;
   PlainChart chart;
