@@ -74,8 +74,9 @@ class PlainChart : public QWidget {
   void Show(int newest) {
     last = newest;
     const int first = std::max(0, last - kWeeks);
-    if (range != nullptr && last > 0) range->setText(weeks[static_cast<size_t>(first)].end + QStringLiteral("～") +
-                                                     weeks[static_cast<size_t>(last - 1)].end);
+    if (range != nullptr && last > 0)
+      range->setText(weeks[static_cast<size_t>(first)].end + QStringLiteral("～") +
+                     weeks[static_cast<size_t>(last - 1)].end);
     update();
   }
 

@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
   window.resize(1200, 733);
   window.show();
   days->scrollTo(days->model()->index(std::max(0, today_row - 3), 0), QAbstractItemView::PositionAtTop);
-  QTimer::singleShot(0, catalogue,
-                     [catalogue] { catalogue->setModel(Catalogue(ReadWhole(QStringLiteral(":/data/catalogue.tsv")))); });
+  QTimer::singleShot(
+      0, catalogue, [catalogue] { catalogue->setModel(Catalogue(ReadWhole(QStringLiteral(":/data/catalogue.tsv")))); });
   return QApplication::exec();
 }

@@ -20,7 +20,7 @@ constexpr std::array<Spelling, 30> kSpellings{{
     {u"SHO", u"SYO"}, {u"SHE", u"SYE"}, {u"SHI", u"SI"}, {u"CHA", u"TYA"}, {u"CHU", u"TYU"}, {u"CHO", u"TYO"},
     {u"CHE", u"TYE"}, {u"CHI", u"TI"},  {u"TSU", u"TU"}, {u"JYA", u"ZYA"}, {u"JYU", u"ZYU"}, {u"JYO", u"ZYO"},
     {u"JA", u"ZYA"},  {u"JU", u"ZYU"},  {u"JO", u"ZYO"}, {u"JE", u"ZYE"},  {u"JI", u"ZI"},   {u"DI", u"ZI"},
-    {u"DU", u"ZU"},   {u"FU", u"HU"},   {u"FA", u"HUA"}, {u"FI", u"HUI"},  {u"FE", u"HUE"}, {u"FO", u"HUO"},
+    {u"DU", u"ZU"},   {u"FU", u"HU"},   {u"FA", u"HUA"}, {u"FI", u"HUI"},  {u"FE", u"HUE"},  {u"FO", u"HUO"},
 }};
 
 // Only these letters begin a spelling; every other character is copied as
