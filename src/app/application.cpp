@@ -15,6 +15,7 @@
 #include "core/backup.h"
 #include "core/date_text.h"
 #include "core/day_file.h"
+#include "core/file_place.h"
 #include "core/messages.h"
 #include "core/settings_csv.h"
 #include "medicine/catalogue_panel.h"
@@ -482,7 +483,7 @@ void Application::OpenVisitReport() {
   // Saved where a user keeps documents; the file dialog shows the place.
   QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
-  VisitReportDialog dialog(s_.dialogs, source, today, folder, main_window_.get());
+  VisitReportDialog dialog(s_.dialogs, s_.shell, source, today, folder, main_window_.get());
   // What could not be read is told once, over the report's window.
   if (failure) {
     QTimer::singleShot(0, &dialog,
@@ -539,8 +540,15 @@ void Application::OpenDocument(const QString& path) {
   const QString notice = QStringLiteral("ユーザーマニアルを読み込んでいます。");
   if (QFileInfo(path).isFile()) {
     ShowStatusMessage(notice, 0);
-    s_.shell.OpenDocument(path);
+    const bool opened = s_.shell.OpenDocument(path);
     ShowStatusMessage(notice, 1);
+    // With no program for PDF files nothing would happen at all: say so,
+    // and where the manual is.
+    if (!opened)
+      TellFilePlace(s_.dialogs, s_.shell,
+                    {QStringLiteral("ユーザーマニュアル（PDF）を開くアプリケーションが見つかりませんでした。"),
+                     QStringLiteral("マニュアルは次の場所にあります。")},
+                    path);
   } else {
     ShowStatusMessage(QStringLiteral("指定のファイルにアクセス出来ません。"), 1.5);
   }

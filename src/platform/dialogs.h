@@ -14,6 +14,10 @@ class Dialogs {
   virtual bool AskYesNo(const QString& text, Icon icon = Icon::kQuestion, const QString& title = DefaultTitle()) = 0;
   // Information with an OK button.
   virtual void Tell(const QString& text, Icon icon = Icon::kInformation, const QString& title = DefaultTitle()) = 0;
+  // Information with buttons of its own, `buttons[default_button]` the one
+  // Enter and Esc take; gives the index of the button pressed.
+  virtual int Choose(const QString& text, const QStringList& buttons, int default_button,
+                     Icon icon = Icon::kInformation, const QString& title = DefaultTitle()) = 0;
   // One line of text; false when cancelled.
   virtual bool InputText(const QString& prompt, const QString& initial, QString* result,
                          const QString& title = DefaultTitle()) = 0;

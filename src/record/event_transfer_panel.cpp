@@ -285,7 +285,10 @@ void EventTransferPanel::TransferEvent() {
   bool cut = false;
   bool holiday_kept = false;
   if (mode == TransferMode::kYearly) {
-    // Every year's record changes at once: the records are backed up first.
+    // Every year's record changes at once: the user is asked, naming the day
+    // and the text, with いいえ the default; the records are backed up first.
+    const Notice question = YearlyTransferQuestion(d, event);
+    if (!dialogs_.AskYesNo(question.text, question.icon)) return;
     if (!BackupBeforeChange(data_dir_, clock_.Now(), dialogs_, QStringLiteral("毎年の転送"))) return;
     YearlyTransfer done;
     const FileError e = TransferYearly(data_dir_, d, event, holidays_, &done);

@@ -236,6 +236,14 @@ FileError WriteYearly(const QString& data_dir, const QDate& d, const QString& ev
 
 }  // namespace
 
+Notice YearlyTransferQuestion(const QDate& d, const QString& event) {
+  return LinesNotice(
+      {QStringLiteral("毎年の%1月%2日の記念日を「%3」にします。").arg(d.month()).arg(d.day()).arg(event.trimmed()),
+       QStringLiteral("すべての年の同じ日の記念日が置き換わります（祝日名は残ります）。"),
+       QStringLiteral("記録は先にバックアップします。"), QStringLiteral("実行しますか?")},
+      Dialogs::Icon::kQuestion);
+}
+
 FileError TransferYearly(const QString& data_dir, const QDate& d, const QString& event, const HolidayTable& holidays,
                          YearlyTransfer* result, const StepHook& hook) {
   *result = YearlyTransfer();

@@ -106,6 +106,10 @@ struct YearlyTransfer {
 FileError TransferYearly(const QString& data_dir, const QDate& d, const QString& event, const HolidayTable& holidays,
                          YearlyTransfer* result, const StepHook& hook = {});
 
+// The question before a yearly transfer: which day of every year gets which
+// text, and what becomes of the texts there now.
+Notice YearlyTransferQuestion(const QDate& d, const QString& event);
+
 // The intent file of a yearly transfer under way, in the data directory.
 inline constexpr char kYearlyIntentFileName[] = "Myイベント_毎年転送中.txt";
 

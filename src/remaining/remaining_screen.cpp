@@ -891,5 +891,5 @@ void RemainingScreen::WriteReport() {
     ReportError(s_.dialogs, kExportErrorPlace, e);
     return;
   }
-  Show(s_.dialogs, OpenInSpreadsheet(s_.shell, s_.waiter, next.path));
+  OpenInSpreadsheet(s_.dialogs, s_.shell, s_.waiter, next.path);
 }

@@ -1,4 +1,5 @@
 #include "report/visit_report_dialog.h"
+#include "core/file_place.h"
 #include "report/visit_report_pdf.h"
 
 #include <QDateEdit>
@@ -34,9 +35,14 @@ QDateEdit* DateBox(const QDate& date, const QString& name, QWidget* parent) {
 
 }  // namespace
 
-VisitReportDialog::VisitReportDialog(Dialogs& dialogs, Source source, const QDate& today, const QString& save_folder,
-                                     QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs), source_(std::move(source)), today_(today), save_folder_(save_folder) {
+VisitReportDialog::VisitReportDialog(Dialogs& dialogs, Shell& shell, Source source, const QDate& today,
+                                     const QString& save_folder, QWidget* parent)
+    : QDialog(parent),
+      dialogs_(dialogs),
+      shell_(shell),
+      source_(std::move(source)),
+      today_(today),
+      save_folder_(save_folder) {
   setObjectName(QStringLiteral("VisitReportDialog"));
   setWindowTitle(QStringLiteral("受診用レポート — ヤクトキ"));
   setFont(Sized(font(), 12));
@@ -176,8 +182,8 @@ void VisitReportDialog::SaveAsPdf() {
     ReportError(dialogs_, kSavePlace, e);
     return;
   }
-  Show(dialogs_, LinesNotice({QStringLiteral("受診用レポートを保存しました。"), QStringLiteral("保存した場所："), path},
-                             Dialogs::Icon::kInformation));
+  TellFilePlace(dialogs_, shell_, {QStringLiteral("受診用レポートを保存しました。"), QStringLiteral("保存した場所：")},
+                path);
 }
 
 void VisitReportDialog::Print() {

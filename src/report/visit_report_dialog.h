@@ -12,6 +12,7 @@
 #include "report_logic/visit_report.h"
 
 class Dialogs;
+class Shell;
 class QDateEdit;
 class QLabel;
 class QListWidget;
@@ -29,7 +30,7 @@ class VisitReportDialog : public QDialog {
     std::function<std::vector<std::pair<QDate, QString>>(const QDate& from, const QDate& to)> diary;
   };
 
-  VisitReportDialog(Dialogs& dialogs, Source source, const QDate& today, const QString& save_folder,
+  VisitReportDialog(Dialogs& dialogs, Shell& shell, Source source, const QDate& today, const QString& save_folder,
                     QWidget* parent = nullptr);
 
   const VisitReport& Report() const { return report_; }
@@ -45,6 +46,7 @@ class VisitReportDialog : public QDialog {
   std::vector<QDate> ChosenDiaryDays() const;
 
   Dialogs& dialogs_;
+  Shell& shell_;
   Source source_;
   QDate today_;
   QString save_folder_;

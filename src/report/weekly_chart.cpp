@@ -114,6 +114,20 @@ ChartContent ComputeChart(const WeeklyTable& table, const ChartScale& scale) {
   return c;
 }
 
+QString ChartDescription(const ChartContent& content, const ChartScale& scale) {
+  QStringList parts{QStringLiteral("表示範囲 ") + content.range};
+  for (size_t k = 0; k < content.labels.size(); ++k) {
+    const QString& label = content.labels[k];
+    if (label.isEmpty()) continue;
+    const int week = scale.p + static_cast<int>(k);
+    QString text = label + QStringLiteral("の週 服薬予定なし");
+    for (const ChartBar& bar : content.bars)
+      if (bar.week == week) text = label + QStringLiteral("の週 %1%").arg(bar.rate);
+    parts.append(text);
+  }
+  return parts.join(QStringLiteral("、"));
+}
+
 void PaintWeeklyChart(QPainter& painter, const QRectF& area, const WeeklyTable& table, const ChartScale& scale) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);

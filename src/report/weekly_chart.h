@@ -54,6 +54,11 @@ struct ChartContent {
 };
 ChartContent ComputeChart(const WeeklyTable& table, const ChartScale& scale);
 
+// What the chart shows, as sentences a screen reader reads: the range, then
+// each shown week's end and its rate ("05/18の週 95%"), or that nothing was
+// due that week.
+QString ChartDescription(const ChartContent& content, const ChartScale& scale);
+
 // Where a chart coordinate lies in `area` (device coordinates).
 QPointF ChartToDevice(const ChartScale& scale, const QRectF& area, double x, double y);
 

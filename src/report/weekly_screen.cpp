@@ -201,9 +201,10 @@ void WeeklyScreen::ShowWeeklyScreen() {
 void WeeklyScreen::DrawWeeklyChart(int p, int q, int r, double s, double top, double step) {
   const ChartScale scale{p, q, r, s, top, step};
   chart_->SetChart(&table_, scale);
-  const QString range = ComputeChart(table_, scale).range;
-  range_label_->setText(range);
-  chart_->setAccessibleDescription(QStringLiteral("表示範囲 ") + range);
+  const ChartContent content = ComputeChart(table_, scale);
+  range_label_->setText(content.range);
+  // The bars as text, for those who hear the screen.
+  chart_->setAccessibleDescription(ChartDescription(content, scale));
 }
 
 void WeeklyScreen::OnWeekButton(int index) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "core/date_text.h"
+#include "core/file_place.h"
 #include "core/settings_csv.h"
 #include "platform/shell.h"
 #include "platform/waiter.h"
@@ -90,12 +91,13 @@ FileError SaveSheet(const Sheet& sheet, const QString& path) {
   return WriteWholeFile(path, file);
 }
 
-Notice OpenInSpreadsheet(Shell& shell, Waiter& waiter, const QString& path) {
-  if (path == kNoWorkbook) return {};
+void OpenInSpreadsheet(Dialogs& dialogs, Shell& shell, Waiter& waiter, const QString& path) {
+  if (path == kNoWorkbook) return;
   const bool opened = shell.OpenDocument(path);
   waiter.ProcessEvents();
-  if (opened) return {};
-  return LinesNotice({QStringLiteral("エクセル形式のファイルを開くアプリケーションが見つかりませんでした。"),
-                      QStringLiteral("ファイルは次の場所に保存されています。"), path},
-                     Dialogs::Icon::kInformation);
+  TellFilePlace(dialogs, shell,
+                {opened ? QStringLiteral("エクセル形式のファイルに出力しました。")
+                        : QStringLiteral("エクセル形式のファイルを開くアプリケーションが見つかりませんでした。"),
+                 QStringLiteral("ファイルは次の場所に保存されています。")},
+                path);
 }

@@ -11,6 +11,7 @@
 #include "core/messages.h"
 #include "report_logic/sheet.h"
 
+class Dialogs;
 class Shell;
 class Waiter;
 
@@ -60,6 +61,7 @@ SplitPathResult SplitPath(const QString& path);
 FileError SaveSheet(const Sheet& sheet, const QString& path);
 
 // Opens the workbook in the user's spreadsheet program, which keeps running
-// on its own, then lets pending events run. "**" opens nothing. When no
-// program takes the file, the notice says where the file is.
-Notice OpenInSpreadsheet(Shell& shell, Waiter& waiter, const QString& path);
+// on its own, lets pending events run, then says where the file is (and
+// whether a program took it), offering to open its folder. "**" does
+// nothing.
+void OpenInSpreadsheet(Dialogs& dialogs, Shell& shell, Waiter& waiter, const QString& path);

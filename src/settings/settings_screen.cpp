@@ -1,6 +1,7 @@
 #include "settings/settings_screen.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -347,7 +348,7 @@ void SettingsScreen::FillAllDataGrid() {
 }
 
 void SettingsScreen::ExportAllData() {
-  const Notice question = AllDataExportQuestion();
+  const Notice question = AllDataExportQuestion(QFileInfo::exists(paths_.ExportDir() + kAllDataExportName));
   if (!s_.dialogs.AskYesNo(question.text, question.icon)) return;
   if (FileError e = MakeExportDirectory(paths_)) {
     ReportError(s_.dialogs, kExportErrorPlace, e);
@@ -361,5 +362,5 @@ void SettingsScreen::ExportAllData() {
       return;
     }
   }
-  Show(s_.dialogs, OpenInSpreadsheet(s_.shell, s_.waiter, path));
+  OpenInSpreadsheet(s_.dialogs, s_.shell, s_.waiter, path);
 }

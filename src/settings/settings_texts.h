@@ -40,8 +40,15 @@ inline Notice RegisteredNotice() {
   return LinesNotice({QStringLiteral("登録が完了しました。")}, Dialogs::Icon::kInformation);
 }
 
-// The all-data export asks first.
-inline Notice AllDataExportQuestion() {
+// The all-data export asks first; over an earlier export it says that file
+// is replaced.
+inline Notice AllDataExportQuestion(bool replaces) {
+  if (replaces) {
+    return LinesNotice({QStringLiteral("現在表示されているデータをエクセル形式で出力し表示します。"),
+                        QStringLiteral("前回出力した「全データ出力.xls」は新しい内容に置き換わります。"),
+                        QStringLiteral("表示にはマイクロソフトエクセルが必要です。"), QStringLiteral("実行しますか?")},
+                       Dialogs::Icon::kQuestion);
+  }
   return LinesNotice({QStringLiteral("現在表示されているデータをエクセル形式で出力し表示します。"),
                       QStringLiteral("表示にはマイクロソフトエクセルが必要です。"), QStringLiteral("実行しますか?")},
                      Dialogs::Icon::kQuestion);

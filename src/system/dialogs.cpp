@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
+#include <vector>
 
 namespace {
 QMessageBox::Icon ToQt(Dialogs::Icon icon) {
@@ -35,6 +37,21 @@ bool QtDialogs::AskYesNo(const QString& text, Icon icon, const QString& title) {
 void QtDialogs::Tell(const QString& text, Icon icon, const QString& title) {
   QMessageBox box(ToQt(icon), title, DisplayText(text), QMessageBox::Ok, parent_);
   box.exec();
+}
+
+int QtDialogs::Choose(const QString& text, const QStringList& buttons, int default_button, Icon icon,
+                      const QString& title) {
+  QMessageBox box(ToQt(icon), title, DisplayText(text), QMessageBox::NoButton, parent_);
+  std::vector<QPushButton*> pressed;
+  for (const QString& caption : buttons) pressed.push_back(box.addButton(caption, QMessageBox::ActionRole));
+  if (default_button >= 0 && default_button < static_cast<int>(pressed.size())) {
+    box.setDefaultButton(pressed[static_cast<size_t>(default_button)]);
+    box.setEscapeButton(pressed[static_cast<size_t>(default_button)]);
+  }
+  box.exec();
+  for (size_t i = 0; i < pressed.size(); ++i)
+    if (box.clickedButton() == pressed[i]) return static_cast<int>(i);
+  return default_button;
 }
 
 bool QtDialogs::InputText(const QString& prompt, const QString& initial, QString* result, const QString& title) {

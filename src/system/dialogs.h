@@ -11,6 +11,8 @@ class QtDialogs : public Dialogs {
   void SetOwnerWindow(QWidget* window) override { parent_ = window; }
   bool AskYesNo(const QString& text, Icon icon, const QString& title) override;
   void Tell(const QString& text, Icon icon, const QString& title) override;
+  int Choose(const QString& text, const QStringList& buttons, int default_button, Icon icon,
+             const QString& title) override;
   bool InputText(const QString& prompt, const QString& initial, QString* result, const QString& title) override;
   QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) override;
   QString SaveFileName(const QString& caption, const QString& suggested, const QString& filter) override;

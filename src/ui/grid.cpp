@@ -136,6 +136,15 @@ class Delegate : public QStyledItemDelegate {
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    // A screen reader names the box by its row and column ("2024/05/15
+    // 日記"), as it names the cell.
+    if (editor != nullptr) {
+      QStringList name;
+      for (const QVariant& part : {index.model()->headerData(index.row(), Qt::Vertical, Qt::AccessibleTextRole),
+                                   index.model()->headerData(index.column(), Qt::Horizontal, Qt::AccessibleTextRole)})
+        if (!part.toString().isEmpty()) name.append(part.toString());
+      editor->setAccessibleName(name.join(QLatin1Char(' ')));
+    }
     view_->NoteEditor(editor);
     return editor;
   }

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "core/file_place.h"
 #include "core/messages.h"
 #include "platform/dialogs.h"
 #include "support/fakes.h"
@@ -187,6 +188,33 @@ class MessagesTest : public QObject {
     QFile::setPermissions(file, QFileDevice::ReadOwner);
     AsOrdinaryUser ordinary;  // root may write any file
     QCOMPARE(FileErrorFromErrno(EACCES, file).cause, FileError::Cause::kReadOnly);
+  }
+
+  // Where a file is: "閉じる" is the default and opens nothing; "フォルダを開く"
+  // opens the folder, and a desktop with no file manager is told with the path.
+  void FilePlace_data() {
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<bool>("shell_answers");
+    QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<int>("messages");
+    QTest::addRow("closed") << -1 << true << QStringList{} << 1;
+    QTest::addRow("folder opened") << 0 << true << QStringList{"/home/u/出力"} << 1;
+    QTest::addRow("no file manager") << 0 << false << QStringList{"/home/u/出力"} << 2;
+  }
+  void FilePlace() {
+    QFETCH(int, choice);
+    QFETCH(bool, shell_answers);
+    QFETCH(QStringList, opened);
+    QFETCH(int, messages);
+    FakeDialogs dialogs;
+    if (choice >= 0) dialogs.next_choices.push_back(choice);
+    FakeShell shell;
+    shell.answer = shell_answers;
+    TellFilePlace(dialogs, shell, {QStringLiteral("出力しました。")}, QStringLiteral("/home/u/出力/a.xls"));
+    QCOMPARE(shell.opened, opened);
+    QCOMPARE(dialogs.Told().size(), messages);
+    QCOMPARE(dialogs.Told().first(), QStringLiteral("出力しました。\r/home/u/出力/a.xls"));
+    QVERIFY(dialogs.LastText().endsWith(QStringLiteral("/home/u/出力/a.xls")));
   }
 
   void DialogsHaveTheProgramsTitle() { QCOMPARE(Dialogs::DefaultTitle(), QString::fromUtf8("ヤクトキ")); }

@@ -15,7 +15,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (ANNIVERSARY, DAY, Desktop, cell, check, day_row, day_text, exit_program,  # noqa: E402
+from desktop import (ANNIVERSARY, DAY, Desktop, answer, cell, check, day_row, day_text, exit_program,  # noqa: E402
                      find, fixed_text, labelled, picture_of, press, showing, start_ready, text_of, wait_for)
 
 FIRST_RUN = "2022-03-10 10:00:00"  # the day file holds 2022-01-01 .. 2036-12-31
@@ -153,6 +153,8 @@ def transfer_yearly(desk, app, root, work):
 
     before = read_days(app)
     press(find(root, "イベント転送 保存", "push button", showing=True))
+    said = answer(root, "毎年の5月3日の記念日を", "はい")
+    check(EVENT in said and "バックアップ" in said, "the yearly question: %r" % said)
     wanted = fixed_text(EVENT + " " + HOLIDAY, ANNIVERSARY)
     at, width = ANNIVERSARY
     expected = bytearray(before)

@@ -16,7 +16,8 @@ import time
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import MED, Desktop, check, find, press, spreadsheet_stub, wait_for, write_medicine  # noqa: E402
+from desktop import (MED, Desktop, answer, check, dialog, find, press, spreadsheet_stub, wait_for,  # noqa: E402
+                     write_medicine)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 READ_XLS = os.path.join(HERE, "..", "support", "read_xls.py")
@@ -157,6 +158,13 @@ def main():
             with open(opened_log, encoding="utf-8") as f:
                 opened = [urllib.parse.unquote(urllib.parse.urlparse(u).path) for u in f.read().split()]
             check(opened == [report], "opened %r" % opened)
+            # The message names the file, offers its folder, and closes on 閉じる.
+            if shots:
+                dialog(root, "エクセル形式のファイルに出力しました。")
+                time.sleep(0.5)
+                desk.screenshot(os.path.join(shots, "report_saved_message.png"))
+            said = answer(root, "エクセル形式のファイルに出力しました。", "閉じる")
+            check(report in said, "the message does not name the file: %r" % said)
             with open(os.path.join(exports, "全病院2024_05_15_001.xls"), "rb") as f:
                 check(f.read() == b"an earlier report", "the earlier report was touched")
             sheet = read_workbook(report)

@@ -253,11 +253,14 @@ def main():
                 f.write(b"the previous export")
             desk.click(export)
             said = answer(root, "現在表示されているデータをエクセル形式で出力し表示します。", "はい")
-            check("実行しますか?" in said, "the export question: %r" % said)
+            check("実行しますか?" in said and "「全データ出力.xls」は新しい内容に置き換わります" in said,
+                  "the export question: %r" % said)
             wait_for(lambda: os.path.exists(opened_log), 20, "the workbook handed to the spreadsheet program")
             with open(opened_log, encoding="utf-8") as f:
                 opened = [urllib.parse.unquote(urllib.parse.urlparse(u).path) for u in f.read().split()]
             check(opened == [workbook], "opened %r" % opened)
+            said = answer(root, "エクセル形式のファイルに出力しました。", "閉じる")
+            check(workbook in said, "the message does not name the file: %r" % said)
             out = subprocess.run(["/usr/bin/python3", READ_XLS, workbook], capture_output=True, check=True)
             sheet = json.loads(out.stdout.decode("utf-8"))
             texts = [[c["text"] for c in row] for row in sheet["cells"]]

@@ -362,6 +362,13 @@ class EventPanelsTest : public QObject {
     ClickDay(2022, 5, 3);
     Control<QPushButton>(events(), EventTransferNames::ConditionButton(3))->click();
     days()->SetRowHidden(10, true);
+    // The question names the day and the text; いいえ changes nothing.
+    const QByteArray before = ReadAll(f_->files.data_dir + "/Myイベント.dat");
+    f_->dialogs.next_answers.push_back(false);
+    Control<QPushButton>(events(), EventTransferNames::kTransfer)->click();
+    QVERIFY(f_->dialogs.Asked().first().startsWith("毎年の5月3日の記念日を「結婚記念日」にします。"));
+    QCOMPARE(ReadAll(f_->files.data_dir + "/Myイベント.dat"), before);
+    f_->dialogs.next_answers.push_back(true);
     Control<QPushButton>(events(), EventTransferNames::kTransfer)->click();
     for (int year = 2022; year <= 2027; ++year) {
       QCOMPARE(f_->Day(QDate(year, 5, 3)).Anniversary, QString("結婚記念日 憲法記念日"));
@@ -377,6 +384,7 @@ class EventPanelsTest : public QObject {
     SelectEvent(1);
     ClickDay(2022, 1, 10);
     Control<QPushButton>(events(), EventTransferNames::ConditionButton(3))->click();
+    f_->dialogs.next_answers.push_back(true);
     Control<QPushButton>(events(), EventTransferNames::kTransfer)->click();
     QCOMPARE(AnniversaryBytes(QDate(2022, 1, 10)).trimmed(), QString("誕生日 成人の日"));
     QCOMPARE(AnniversaryBytes(QDate(2023, 1, 10)).trimmed(), QString("誕生日"));

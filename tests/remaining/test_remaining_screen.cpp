@@ -579,7 +579,9 @@ class RemainingScreenTest : public QObject {
     QTest::mouseClick(f.ReportButton(), Qt::LeftButton);
     const QString path = f.paths.ExportDir() + QStringLiteral("全病院2024_05_15_001.xls");
     QCOMPARE(f.shell.opened, QStringList{path});
-    QVERIFY(f.dialogs.shown.empty());
+    // The message says where the file went.
+    QCOMPARE(f.dialogs.Told().size(), 1);
+    QVERIFY(f.dialogs.LastText().endsWith(path));
 
     QJsonObject sheet;
     QString error;

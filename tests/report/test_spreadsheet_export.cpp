@@ -239,28 +239,38 @@ class SpreadsheetExportTest : public QObject {
     QCOMPARE(FilesIn(paths.ExportDir()), QStringList({kAllDataExportName}));
   }
 
+  // The workbook goes to the spreadsheet program, and the message says where
+  // the file is either way, offering its folder.
   void OpenInSpreadsheet_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("shell_answers");
     QTest::addColumn<QStringList>("opened");
-    QTest::addColumn<bool>("notice");
+    QTest::addColumn<QString>("first_line");
     QTest::addRow("opened") << "/x/全病院2024_05_15_001.xls" << true << QStringList{"/x/全病院2024_05_15_001.xls"}
-                            << false;
-    QTest::addRow("nothing to open") << "**" << true << QStringList{} << false;
-    QTest::addRow("no program") << "/x/a.xls" << false << QStringList{"/x/a.xls"} << true;
+                            << "エクセル形式のファイルに出力しました。";
+    QTest::addRow("nothing to open") << "**" << true << QStringList{} << QString();
+    QTest::addRow("no program") << "/x/a.xls" << false << QStringList{"/x/a.xls"}
+                                << "エクセル形式のファイルを開くアプリケーションが見つかりませんでした。";
   }
   void OpenInSpreadsheet() {
     QFETCH(QString, path);
     QFETCH(bool, shell_answers);
     QFETCH(QStringList, opened);
-    QFETCH(bool, notice);
+    QFETCH(QString, first_line);
+    FakeDialogs dialogs;
     FakeShell shell;
     shell.answer = shell_answers;
     FakeWaiter waiter;
-    const Notice n = ::OpenInSpreadsheet(shell, waiter, path);
+    ::OpenInSpreadsheet(dialogs, shell, waiter, path);
     QCOMPARE(shell.opened, opened);
-    QCOMPARE(!n.IsEmpty(), notice);
-    if (notice) QVERIFY(n.text.contains(path));
+    if (first_line.isEmpty()) {
+      QVERIFY(dialogs.shown.empty());
+      return;
+    }
+    QCOMPARE(dialogs.Told().size(), 1);
+    QVERIFY(dialogs.LastText().startsWith(first_line));
+    QVERIFY(dialogs.LastText().endsWith(path));
+    QCOMPARE(dialogs.last_buttons, (QStringList{QStringLiteral("フォルダを開く"), QStringLiteral("閉じる")}));
   }
 };
 

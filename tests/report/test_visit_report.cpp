@@ -246,7 +246,8 @@ class VisitReportTest : public QObject {
       return std::vector<std::pair<QDate, QString>>{{QDate(2024, 5, 3), QStringLiteral("めまい")}};
     };
     QTemporaryDir dir;
-    VisitReportDialog window(dialogs, source, kToday, dir.path());
+    FakeShell shell;
+    VisitReportDialog window(dialogs, shell, source, kToday, dir.path());
     QCOMPARE(window.Report().from, kToday.addDays(-83));
     QVERIFY(window.Report().diary.empty());
     auto* diary = Control<QListWidget>(&window, QStringLiteral("reportDiary"));

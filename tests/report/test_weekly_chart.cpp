@@ -213,6 +213,10 @@ class WeeklyChartTest : public QObject {
     QCOMPARE(c.labels[7], QStringLiteral("02/24"));
     QCOMPARE(c.labels[8], QString());
     QCOMPARE(ComputeChart(t, ChartScale{2, 9, 4, 0, 110, 10}).range, QStringLiteral("2024/01/13～2024/02/24"));
+    // Read out: every shown week with its rate, 0 % and nothing due apart.
+    const ChartScale three{5, 8, 4, 0, 110, 10};
+    QCOMPARE(ChartDescription(ComputeChart(t, three), three),
+             QStringLiteral("表示範囲 2024/02/03～2024/02/17、02/03の週 服薬予定なし、02/10の週 0%、02/17の週 33%"));
   }
 
   // The picture: a bar's top edge in the outline colour with its yellow

@@ -571,6 +571,7 @@ class SettingsScreenTest : public QObject {
     f.ExportButton()->click();
     QCOMPARE(f.dialogs.Asked(),
              QStringList{LinesNotice({QStringLiteral("現在表示されているデータをエクセル形式で出力し表示します。"),
+                                      QStringLiteral("前回出力した「全データ出力.xls」は新しい内容に置き換わります。"),
                                       QStringLiteral("表示にはマイクロソフトエクセルが必要です。"),
                                       QStringLiteral("実行しますか?")},
                                      Dialogs::Icon::kQuestion)

@@ -81,6 +81,16 @@ void FakeDialogs::Tell(const QString& text, Icon icon, const QString& title) {
   shown.push_back({Shown::kTell, text, title, icon});
 }
 
+int FakeDialogs::Choose(const QString& text, const QStringList& buttons, int default_button, Icon icon,
+                        const QString& title) {
+  shown.push_back({Shown::kTell, text, title, icon});
+  last_buttons = buttons;
+  if (next_choices.empty()) return default_button;
+  const int choice = next_choices.front();
+  next_choices.pop_front();
+  return choice;
+}
+
 bool FakeDialogs::InputText(const QString& prompt, const QString& initial, QString* result, const QString& title) {
   shown.push_back({Shown::kInput, prompt, title, Icon::kQuestion});
   if (next_inputs.empty()) {

@@ -87,12 +87,17 @@ class FakeDialogs : public Dialogs {
   };
   bool AskYesNo(const QString& text, Icon icon, const QString& title) override;
   void Tell(const QString& text, Icon icon, const QString& title) override;
+  // Shown as a Tell; answers from next_choices, or the default button.
+  int Choose(const QString& text, const QStringList& buttons, int default_button, Icon icon,
+             const QString& title) override;
   bool InputText(const QString& prompt, const QString& initial, QString* result, const QString& title) override;
   QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) override;
   QString SaveFileName(const QString& caption, const QString& suggested, const QString& filter) override;
   QString ExistingFolder(const QString& caption, const QString& directory) override;
 
   std::deque<bool> next_answers;        // for AskYesNo
+  std::deque<int> next_choices;         // for Choose; the default button when empty
+  QStringList last_buttons;             // what Choose offered last
   std::deque<QString> next_inputs;      // for InputText
   std::deque<QString> next_file_names;  // for OpenFileName and SaveFileName; "" cancels
   QString last_suggested;               // what SaveFileName was given to start at

@@ -437,9 +437,12 @@ void GridTest::Editing() {
 
   // Switching editing off in the middle of an edit keeps what was typed.
   grid->SetEditable(true);
+  grid->SetFixedCols(1);
   grid->SetCurrentCell(5, 1);
   QTest::keyClicks(ViewOf(*grid), QStringLiteral("x"));
   QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+  // The editor is announced by its row and column.
+  QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("5,0 0,1"));
   grid->SetEditable(false);
   QCOMPARE(grid->Text(5, 1), QStringLiteral("x"));
   QCOMPARE(commits.last().at(0).toInt(), 5);
