@@ -78,7 +78,10 @@ constexpr const char* kDeveloperMachine = "YAKUTOKI-DEV";
 Application::Application(const Services& services, AppPaths paths, Autostart& autostart)
     : s_(services), paths_(std::move(paths)), autostart_(autostart) {}
 
-Application::~Application() = default;
+Application::~Application() {
+  // The window may go before its first paint; the watch for it goes first.
+  if (main_window_) main_window_->removeEventFilter(this);
+}
 
 QString Application::VersionText(int major, int minor) {
   return QStringLiteral("Ver.") + QString::number(major) + u'.' + QStringLiteral("%1").arg(minor, 2, 10, QChar(u'0'));
