@@ -147,6 +147,7 @@ void CataloguePanel::FillCatalogueGrid() {
     grid_->SetColWidthTwips(kNumberCol, kNumberWidthTwips);
     grid_->SetColWidthTwips(kNameCol, kNameWidthTwips);
     grid_->SetColWidthTwips(kKeyCol, kKeyWidthTwips);
+    grid_->SetFillCol(kKeyCol);
     grid_->SetColAlignment(kNumberCol, Qt::AlignRight | Qt::AlignVCenter);
     grid_->SetColAlignment(kNameCol, Qt::AlignLeft | Qt::AlignVCenter);
     grid_->SetColAlignment(kKeyCol, Qt::AlignLeft | Qt::AlignVCenter);

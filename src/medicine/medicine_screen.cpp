@@ -300,12 +300,17 @@ void MedicineListScreen::ShowView(MedicineView view) {
 void MedicineListScreen::SetListColumnsForView() {
   GridUpdateGuard batch(*list_grid_);
   if (view_ == MedicineView::kAll) {
+    // Every field but the record number, which only the program uses (it
+    // was a sliver of a column nobody could read); the last column takes
+    // whatever room is left.
     for (int c = 0; c < kMedicineListCols; ++c) {
-      list_grid_->SetColHidden(c, false);
+      list_grid_->SetColHidden(c, c == kColOwnRec);
       list_grid_->SetColWidthTwips(c, kView3Widths[static_cast<size_t>(c)]);
     }
+    list_grid_->SetFillCol(kColRemainCount);
     return;
   }
+  list_grid_->SetFillCol(-1);
   list_grid_->SetColWidthTwips(kColNumber, 700);
   list_grid_->SetColWidthTwips(kColName, 3500);
   for (int c = 0; c < kMedicineListCols; ++c) list_grid_->SetColHidden(c, c > kColName);

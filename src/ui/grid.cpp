@@ -507,6 +507,27 @@ void Grid::SyncNow() {
   }
 }
 
+void Grid::SetFillCol(int col) {
+  fill_col_ = col;
+  sizes_stale_ = true;
+  ApplyFillCol();
+}
+
+void Grid::ApplyFillCol() {
+  const int vc = fill_col_ >= 0 ? model_->ViewCol(fill_col_) : -1;
+  if (vc < 0 || model_->ColHidden(fill_col_)) return;
+  int others = 0;
+  for (int c = 0; c < model_->columnCount(); ++c)
+    if (c != vc && !column_header_->isSectionHidden(c)) others += column_header_->sectionSize(c);
+  const int width = std::max(Twips(model_->ColWidthTwips(fill_col_)), view_->viewport()->width() - others);
+  if (column_header_->sectionSize(vc) != width) column_header_->resizeSection(vc, width);
+}
+
+void Grid::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  ApplyFillCol();
+}
+
 void Grid::ApplySizes() {
   sizes_stale_ = false;
   // Twips() asks the screen for its DPI; a table of fifteen thousand rows has
@@ -555,6 +576,7 @@ void Grid::ApplySizes() {
 
   column_header_->setVisible(FixedRowsHeight() > 0);
   row_header_->setVisible(FixedColsWidth() > 0);
+  ApplyFillCol();
   view_->UpdateGeometriesNow();
   view_->viewport()->update();
 }

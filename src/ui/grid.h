@@ -88,6 +88,10 @@ class Grid : public QWidget {
   int ColWidthTwips(int col) const;
   void SetColAlignment(int col, Qt::Alignment align);  // body cells of the column
   Qt::Alignment ColAlignment(int col) const;
+  // The body column that takes the room left over on the right, so a narrow
+  // last column is not cut beside an empty area; it is never made narrower
+  // than its own width. -1 (the default): none.
+  void SetFillCol(int col);
   void SetColHidden(int col, bool hidden);
   bool ColHidden(int col) const;
   void SetRowHeightTwips(int row, int twips);
@@ -155,6 +159,7 @@ class Grid : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
@@ -175,6 +180,7 @@ class Grid : public QWidget {
   int FirstShownRowFrom(int row) const;
   void SyncNow();
   void ApplySizes();
+  void ApplyFillCol();
   void RestoreViewCurrent();
   void ApplyTopRow(int row);
   void OnViewCurrentChanged(const QModelIndex& current);
@@ -202,6 +208,7 @@ class Grid : public QWidget {
   int update_depth_ = 0;
   bool sync_planned_ = false;
   bool sizes_stale_ = true;
+  int fill_col_ = -1;
   bool reset_seen_ = false;
   int top_before_reset_ = -1;
   int pending_top_row_ = -1;  // asked for while the view could not scroll yet

@@ -150,8 +150,9 @@ def typing_elsewhere(desk, binary, folder):
     after = open(os.path.join(app.data, "Myイベント.dat"), "rb").read()
     check(after == before, "a key typed elsewhere changed the day file")
     check(statuses(app.day(TODAY))[0] == 1, "the morning dose is no longer waiting")
-    with open(typed) as f:
-        check("ab c" in f.read(), "the keys did not reach the other program")
+    # The other program writes what it got as it handles the keys, which on
+    # a busy machine may come a little after the last one was sent.
+    wait_for(lambda: "ab c" in open(typed).read(), 10, "the keys in the other program")
     check(popup.urgent(), "the popup did not ask the window manager for attention")
     state = desk.run(["xprop", "-id", str(popup.wid), "_NET_WM_STATE"])
     check("_NET_WM_STATE_ABOVE" in state, "the waiting popup is not kept above: %s" % state.strip())

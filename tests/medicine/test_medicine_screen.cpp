@@ -182,8 +182,9 @@ class MedicineScreenTest : public QObject {
     QVERIFY(f.TypedNameBox()->isVisible());
 
     QTest::mouseClick(f.screen->ViewButton(MedicineView::kAll), Qt::LeftButton);
+    // Every field but the program's record number.
     QCOMPARE(shown(), (QList<int>{700, 1500, 1500, 600,  400, 600, 400,  600, 400,  600,
-                                  400, 700,  1200, 1200, 900, 900, 1200, 900, 1000, 50}));
+                                  400, 700,  1200, 1200, 900, 900, 1200, 900, 1000, 0}));
     QVERIFY(!f.Catalogue()->isVisible());
     QVERIFY(!f.Details()->isVisible());
     // The list takes the width of the screen, and follows it.

@@ -69,6 +69,7 @@ class GridTest : public QObject {
 
  private slots:
   void FillReadAndClear();
+  void FillColumnTakesTheRoomLeft();
   void RangesOfFormatting_data();
   void RangesOfFormatting();
   void ShapeChangesKeepCells_data();
@@ -400,6 +401,22 @@ void GridTest::FilledWhileHiddenShowsItsTopRow() {
   QCOMPARE(grid.TopRow(), 4000);
   QCOMPARE(grid.CellRect(4000, 0).top(), grid.CellRect(0, 0).bottom() + 1);
   QCOMPARE(grid.CellRect(4000, 0).height(), Twips(550));
+}
+
+// A narrow last column is not cut beside an empty area: it takes the room
+// left, and never less than its own width.
+void GridTest::FillColumnTakesTheRoomLeft() {
+  auto grid = MakeGrid(5, 3);
+  grid->SetFixedCols(0);
+  for (int c = 0; c < 3; ++c) grid->SetColWidthTwips(c, 1500);
+  grid->SetFillCol(2);
+  QCoreApplication::processEvents();
+  QHeaderView* header = ViewOf(*grid)->horizontalHeader();
+  const int viewport = ViewOf(*grid)->viewport()->width();
+  QCOMPARE(header->sectionSize(2), viewport - header->sectionSize(0) - header->sectionSize(1));
+  grid->resize(120, 300);  // narrower than the columns: the column keeps its width
+  QCoreApplication::processEvents();
+  QCOMPARE(header->sectionSize(2), Twips(1500));
 }
 
 void GridTest::Editing_data() {
