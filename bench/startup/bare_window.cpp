@@ -2,10 +2,11 @@
 // main window shows when it first appears, the plainest way. Eight buttons
 // (five screens, three system buttons) beside a table of the days from the
 // day file's first day to a month after today, today's row near the top; the
-// medicine list and the drug catalogue each read into a table of their own
-// page, ready as the program has them. Reads the same data folder
-// ($XDG_DATA_HOME/yakutoki/DataCabinet/). Built with first_paint_probe.cpp,
-// it reports its first paint as the program does.
+// medicine list read into a table of its own page, and a page for the drug
+// catalogue, which is read into it after the first paint as the program
+// does. Reads the same data folder ($XDG_DATA_HOME/yakutoki/DataCabinet/).
+// Built with first_paint_probe.cpp, it reports its first paint as the
+// program does.
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QStandardItemModel>
 #include <QStringDecoder>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtEndian>
 
@@ -131,11 +133,16 @@ int main(int argc, char** argv) {
   days->setColumnHidden(11, true);
   pages->addWidget(days);
   pages->addWidget(TableOf(Medicines(ReadWhole(data.filePath(QStringLiteral("おくすりリスト.dat"))))));
-  pages->addWidget(TableOf(Catalogue(ReadWhole(QStringLiteral(":/data/catalogue.tsv")))));
+  // The catalogue's page is filled once the window has been painted, as the
+  // program fills it.
+  auto* catalogue = new QTableView;
+  pages->addWidget(catalogue);
   row->addWidget(pages, 1);
   window.setCentralWidget(central);
   window.resize(1200, 733);
   window.show();
   days->scrollTo(days->model()->index(std::max(0, today_row - 3), 0), QAbstractItemView::PositionAtTop);
+  QTimer::singleShot(
+      0, catalogue, [catalogue] { catalogue->setModel(Catalogue(ReadWhole(QStringLiteral(":/data/catalogue.tsv")))); });
   return QApplication::exec();
 }

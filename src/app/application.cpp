@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QScreen>
 #include <QStandardPaths>
@@ -77,7 +78,10 @@ constexpr const char* kDeveloperMachine = "YAKUTOKI-DEV";
 Application::Application(const Services& services, AppPaths paths, Autostart& autostart)
     : s_(services), paths_(std::move(paths)), autostart_(autostart) {}
 
-Application::~Application() = default;
+Application::~Application() {
+  // The window may go before its first paint; the watch for it goes first.
+  if (main_window_) main_window_->removeEventFilter(this);
+}
 
 QString Application::VersionText(int major, int minor) {
   return QStringLiteral("Ver.") + QString::number(major) + u'.' + QStringLiteral("%1").arg(minor, 2, 10, QChar(u'0'));
@@ -147,6 +151,7 @@ Application::StartResult Application::StartUp() {
   ShowRecordScreen();
   LoadMedicineList();
   StartAlarms();
+  PrepareAfterFirstPaint();
   ShowMainWindow();
   ReleaseInput();
   KeepDailyBackup();
@@ -370,7 +375,6 @@ void Application::FinishInterruptedChanges() {
 void Application::CheckMedicineList() { Show(s_.dialogs, MedicineListNotice(::CheckMedicineList(paths_.data_dir))); }
 
 void Application::LoadScreens() {
-  medicine_screen_->LoadCatalogue();
   record_screen_->FillDayGrid();
   record_screen_->ApplyDisplayYear();
   record_screen_->Calendar()->暦表示();
@@ -423,6 +427,28 @@ void Application::ShowMainWindow() {
   alarms_->PutPopupOnTaskbar();
 }
 
+void Application::PrepareAfterFirstPaint() {
+  main_window_->installEventFilter(this);
+  // A window that is never painted (kept minimised by the desktop) still
+  // gets its catalogue before long.
+  QTimer::singleShot(3000, medicine_screen_, [this] {
+    if (!exiting_) medicine_screen_->LoadCatalogue();
+  });
+}
+
+bool Application::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == main_window_.get() && event->type() == QEvent::Paint) {
+    main_window_->removeEventFilter(this);
+    // After the paint has reached the screen: the catalogue (read, its
+    // search keys prepared, its grid filled) is the largest piece of
+    // start-up, and only the medicine screen shows it.
+    QTimer::singleShot(0, medicine_screen_, [this] {
+      if (!exiting_) medicine_screen_->LoadCatalogue();
+    });
+  }
+  return QObject::eventFilter(watched, event);
+}
+
 void Application::FitMainWindowToScreen() {
   QScreen* screen = main_window_->screen();
   if (screen == nullptr) return;
@@ -472,6 +498,9 @@ void Application::OpenVisitReport() {
 void Application::OnMenuButton(ScreenId screen) {
   // Edits of the medicine shown are saved or let go before it is left.
   if (screen != ScreenId::kMedicines && !medicine_screen_->CheckUnsavedEdits()) return;
+  // The catalogue is read after the first paint; a user who gets here
+  // sooner finds it ready all the same.
+  if (screen == ScreenId::kMedicines) medicine_screen_->LoadCatalogue();
   main_window_->RaiseMenuButton(screen);
   HideAllScreens();
   main_window_->ShowScreenMaximised(Screen(screen));

@@ -87,6 +87,9 @@ class Application : public QObject {
  Q_SIGNALS:
   void Finished();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   // The steps of start-up, in the order they run.
   enum class LockResult { kOurs, kHeldElsewhere, kFailed };
@@ -104,6 +107,9 @@ class Application : public QObject {
   void LoadMedicineList();
   void StartAlarms();
   void ShowMainWindow();
+  // What the first screen does not show is made ready once the main window
+  // has been painted, while the window settles.
+  void PrepareAfterFirstPaint();
   void FitMainWindowToScreen();
   void ReleaseInput();
   void KeepDailyBackup();

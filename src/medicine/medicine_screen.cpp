@@ -242,6 +242,8 @@ QStringList MedicineListScreen::ListedNames() const {
 // ---------------------------------------------------------------- loading
 
 void MedicineListScreen::LoadCatalogue() {
+  if (catalogue_loaded_) return;
+  catalogue_loaded_ = true;
   catalogue_->SetCatalogue(::LoadCatalogue());
   catalogue_->FillCatalogueGrid();
   if (Grid* grid = catalogue_->CatalogueGrid(); grid->Rows() > 2) {
@@ -664,6 +666,8 @@ int MedicineListScreen::RegisterName(const QString& name, bool select_continued)
 void MedicineListScreen::RegisterFromQrCode() {
   QrSourceDialog source(dialogs_, QrCameraReader::CameraAvailable(), this);
   if (source.exec() != QDialog::Accepted) return;
+  // The names read are matched against the catalogue.
+  if (catalogue_->Catalogue().empty()) LoadCatalogue();
   const QStringList listed = ListedNames();
   std::vector<MedicineRecord> records;
   if (FileError e = ReadAllMedicines(paths_.data_dir, &records)) ReportError(dialogs_, kReadListPlace, e);

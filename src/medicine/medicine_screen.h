@@ -59,7 +59,9 @@ class MedicineListScreen : public QWidget {
   MedicineListScreen(const Services& services, const AppPaths& paths, const ScheduleState& schedule,
                      QWidget* parent = nullptr);
 
-  // Start-up: loads the drug catalogue into its panel and marks its first entry.
+  // Loads the drug catalogue into its panel and marks its first entry, once;
+  // later calls do nothing. Start-up asks for it after the main window's
+  // first paint, and whatever needs the catalogue before then asks first.
   void LoadCatalogue();
   // Start-up: the hospital lists, the list, the detail grid, the site
   // buttons, the last confirmed row shown, row tracking on, and the view.
@@ -173,6 +175,7 @@ class MedicineListScreen : public QWidget {
   Dialogs& dialogs_;
   Waiter& waiter_;
   Clock& clock_;
+  bool catalogue_loaded_ = false;
   AppPaths paths_;
   const ScheduleState& schedule_;
 

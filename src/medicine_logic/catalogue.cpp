@@ -87,8 +87,11 @@ std::vector<CatalogueRow> CatalogueGridRows(const CatalogueTable& table) {
   for (const CatalogueEntry& entry : table) {
     if (IsNumericKey(entry.key)) continue;
     ++number;
-    const QString key = NormaliseText(entry.key);
-    rows.push_back({QString::number(number), NormaliseText(entry.name), key, CanonicalRomaji(key)});
+    CatalogueRow row{QString::number(number), NormaliseText(entry.name), NormaliseText(entry.key), QString()};
+    row.spelling_free_key = CanonicalRomaji(row.key);
+    row.name_key_chars = CharacterMask(row.name) | CharacterMask(row.key);
+    row.spelling_free_chars = CharacterMask(row.spelling_free_key);
+    rows.push_back(std::move(row));
   }
   return rows;
 }
@@ -104,7 +107,21 @@ bool RowMatches(const QString& query, const QString& name, const QString& key) {
   return !spelling_free.isEmpty() && CanonicalRomaji(normal_key).contains(spelling_free, Qt::CaseSensitive);
 }
 
+// Bit 63 marks a mask as worked out; every character sets one of the other
+// 63 (the half-width katakana, U+FF61..U+FF9F, fall on 63 different bits).
+constexpr quint64 kMaskWorkedOut = quint64(1) << 63;
+
+quint64 CharacterMask(QStringView text) {
+  quint64 mask = kMaskWorkedOut;
+  for (const QChar ch : text) mask |= quint64(1) << (ch.unicode() % 63);
+  return mask;
+}
+
 namespace {
+
+// Whether a text of mask `text` may contain a text of mask `part`; a mask not
+// worked out (0) may hold anything.
+bool MayContain(quint64 text, quint64 part) { return text == 0 || (part & ~text) == 0; }
 
 // The one loop behind both searches. `within` restricts it to the rows that
 // are visible in `hidden`; a row outside the restriction keeps its flag.
@@ -115,6 +132,8 @@ SearchOutcome RunSearch(const std::vector<CatalogueRow>& rows, std::vector<bool>
   hidden.resize(rows.size(), false);
   SearchProgress state{0, outcome.total, 0};
   const QString spelling_free = CanonicalRomaji(query);
+  const quint64 query_chars = CharacterMask(query);
+  const quint64 spelling_free_chars = CharacterMask(spelling_free);
   for (int l = 1; l <= outcome.total; ++l) {
     const size_t i = static_cast<size_t>(l - 1);
     if (within && hidden[i]) continue;
@@ -122,10 +141,12 @@ SearchOutcome RunSearch(const std::vector<CatalogueRow>& rows, std::vector<bool>
       state.rows_done = l;
       progress(state);
     }
-    const bool match =
-        query.isEmpty() || rows[i].name.contains(query, Qt::CaseSensitive) ||
-        rows[i].key.contains(query, Qt::CaseSensitive) ||
-        (!spelling_free.isEmpty() && rows[i].spelling_free_key.contains(spelling_free, Qt::CaseSensitive));
+    const CatalogueRow& row = rows[i];
+    const bool match = query.isEmpty() ||
+                       (MayContain(row.name_key_chars, query_chars) &&
+                        (row.name.contains(query, Qt::CaseSensitive) || row.key.contains(query, Qt::CaseSensitive))) ||
+                       (!spelling_free.isEmpty() && MayContain(row.spelling_free_chars, spelling_free_chars) &&
+                        row.spelling_free_key.contains(spelling_free, Qt::CaseSensitive));
     hidden[i] = !match;
     if (match) {
       ++state.hits;

@@ -5,6 +5,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 #include <vector>
@@ -42,7 +43,17 @@ struct CatalogueRow {
   QString name;               // the catalogue name, normalised
   QString key;                // the search key, normalised
   QString spelling_free_key;  // the key as CanonicalRomaji gives it
+  // Which characters the name and key hold, and the spelling-free key
+  // (CharacterMask): a search passes over the rows that lack one of the
+  // query's characters without looking for it. 0 when not worked out: the
+  // row is then searched in full.
+  quint64 name_key_chars = 0;
+  quint64 spelling_free_chars = 0;
 };
+
+// A 64-bit summary of the characters of a text: a text can only contain
+// another when its mask has every bit of the other's.
+quint64 CharacterMask(QStringView text);
 
 // What FillCatalogueGrid writes: every entry whose key is not numeric, in
 // stored order, numbered 1, 2, ... without gaps (a skipped entry takes no

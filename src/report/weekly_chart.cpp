@@ -1,5 +1,6 @@
 #include "report/weekly_chart.h"
 
+#include <QDate>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -9,12 +10,30 @@
 namespace {
 
 // Range and week label texts are stored "yyyy/mm/dd"; the labels show "MM/DD".
+// A text in exactly that form with a real date is cut rather than parsed: a
+// chart shows some fifty of them at every redraw.
+bool IsStoredDate(const QString& text) {
+  if (text.size() != 10 || text[4] != u'/' || text[7] != u'/') return false;
+  int digits[8];
+  int n = 0;
+  for (qsizetype i = 0; i < 10; ++i) {
+    if (i == 4 || i == 7) continue;
+    const char16_t c = text[i].unicode();
+    if (c < u'0' || c > u'9') return false;
+    digits[n++] = c - u'0';
+  }
+  const int year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+  return QDate::isValid(year, digits[4] * 10 + digits[5], digits[6] * 10 + digits[7]);
+}
+
 QString ShortDate(const QString& text) {
+  if (IsStoredDate(text)) return text.right(5);
   const QDate d = QDate::fromString(text, QStringLiteral("yyyy/MM/dd"));
   return d.isValid() ? d.toString(QStringLiteral("MM/dd")) : text;
 }
 
 QString LongDate(const QString& text) {
+  if (IsStoredDate(text)) return text;
   const QDate d = QDate::fromString(text, QStringLiteral("yyyy/MM/dd"));
   return d.isValid() ? d.toString(QStringLiteral("yyyy/MM/dd")) : text;
 }

@@ -34,7 +34,7 @@ bool BigStep(Qt::KeyboardModifiers modifiers) {
 
 }  // namespace
 
-RomajiPicture::RomajiPicture(QWidget* parent) : QWidget(parent), picture_(QStringLiteral(":/data/romaji_table.png")) {
+RomajiPicture::RomajiPicture(QWidget* parent) : QWidget(parent) {
   setObjectName(RomajiPanel::Names::kPicture);
   setAccessibleName(QStringLiteral("ヘボン式ローマ字表の画像"));
   setAccessibleDescription(
@@ -44,6 +44,9 @@ RomajiPicture::RomajiPicture(QWidget* parent) : QWidget(parent), picture_(QStrin
 }
 
 void RomajiPicture::paintEvent(QPaintEvent*) {
+  // Decoded when first seen: most sessions never open the table, and the
+  // settings screen is made at start-up.
+  if (picture_.isNull()) picture_.load(QStringLiteral(":/data/romaji_table.png"));
   QPainter p(this);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   p.drawPixmap(rect(), picture_);

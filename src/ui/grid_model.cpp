@@ -25,6 +25,14 @@ QString ForDisplay(const QString& text) {
   return shown;
 }
 
+// Sets a cell's property; true when that changed it.
+template <typename T>
+bool Replace(T& stored, const T& value) {
+  if (stored == value) return false;
+  stored = value;
+  return true;
+}
+
 }  // namespace
 
 GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -112,11 +120,14 @@ GridModel::Range GridModel::Clip(int row1, int col1, int row2, int col2) const {
 template <typename F>
 void GridModel::ForRange(const Range& range, F f) {
   if (range.empty()) return;
+  // A cell set to what it already has changes nothing on the screen; the
+  // view is only told (and repaints) when a cell did change.
+  bool changed = false;
   for (int r = range.row1; r <= range.row2; ++r) {
     GridCell* cell = &At(r, range.col1);
-    for (int c = range.col1; c <= range.col2; ++c, ++cell) f(*cell);
+    for (int c = range.col1; c <= range.col2; ++c, ++cell) changed |= f(*cell);
   }
-  Mark(kContent);
+  if (changed) Mark(kContent);
 }
 
 QString GridModel::Text(int row, int col) const { return CellText(row, col); }
@@ -132,29 +143,31 @@ void GridModel::SetText(int row, int col, const QString& text) {
     Q_EMIT TextOutsideTable(row, col);
     return;
   }
-  At(row, col).text = text;
+  QString& stored = At(row, col).text;
+  if (stored == text) return;
+  stored = text;
   Mark(kContent);
 }
 
 void GridModel::SetBackColor(int row1, int col1, int row2, int col2, const QColor& colour) {
-  ForRange(Clip(row1, col1, row2, col2), [&](GridCell& cell) { cell.back = colour; });
+  ForRange(Clip(row1, col1, row2, col2), [&](GridCell& cell) { return Replace(cell.back, colour); });
 }
 
 void GridModel::SetForeColor(int row1, int col1, int row2, int col2, const QColor& colour) {
-  ForRange(Clip(row1, col1, row2, col2), [&](GridCell& cell) { cell.fore = colour; });
+  ForRange(Clip(row1, col1, row2, col2), [&](GridCell& cell) { return Replace(cell.fore, colour); });
 }
 
 void GridModel::SetFontSize(int row1, int col1, int row2, int col2, int point_size) {
   point_size = std::max(point_size, 0);
-  ForRange(Clip(row1, col1, row2, col2), [&](GridCell& cell) { cell.point_size = point_size; });
+  ForRange(Clip(row1, col1, row2, col2), [&](GridCell& cell) { return Replace(cell.point_size, point_size); });
 }
 
 void GridModel::SetBold(int row1, int col1, int row2, int col2, bool bold) {
-  ForRange(Clip(row1, col1, row2, col2), [&](GridCell& cell) { cell.bold = bold; });
+  ForRange(Clip(row1, col1, row2, col2), [&](GridCell& cell) { return Replace(cell.bold, bold); });
 }
 
 void GridModel::SetAlignment(int row1, int col1, int row2, int col2, Qt::Alignment align) {
-  ForRange(Clip(row1, col1, row2, col2), [&](GridCell& cell) { cell.align = align; });
+  ForRange(Clip(row1, col1, row2, col2), [&](GridCell& cell) { return Replace(cell.align, align); });
 }
 
 QColor GridModel::BackColor(int row, int col) const {

@@ -250,6 +250,30 @@ class CatalogueTest : public QObject {
     QVERIFY2(found, qPrintable(QStringLiteral("%1 hits, first: %2").arg(outcome.hits).arg(first.join(u' '))));
   }
 
+  // The character summaries only spare the search rows that cannot match:
+  // on the whole catalogue every query hides exactly the rows a search
+  // without them hides.
+  void CharacterSummariesLoseNoHit_data() {
+    QTest::addColumn<QString>("query");
+    for (const char* query : {"REKI", "rekitpu", "ﾚｷｯﾌﾟ", "レキップ", "錠", "ｰ", "shi", "tsumura", "0.5", "mg",
+                              "ZZZZZZ", "ﾏｲｽﾘｰ5", "カプセル", "(", "ｱ ｲ"})
+      QTest::addRow("%s", query) << QString::fromUtf8(query);
+  }
+  void CharacterSummariesLoseNoHit() {
+    QFETCH(QString, query);
+    static const std::vector<CatalogueRow> summarised = CatalogueGridRows(LoadCatalogue());
+    static const std::vector<CatalogueRow> plain = [] {
+      std::vector<CatalogueRow> rows = summarised;
+      for (CatalogueRow& row : rows) row.name_key_chars = row.spelling_free_chars = 0;
+      return rows;
+    }();
+    const QString q = NormaliseQuery(query);
+    const SearchOutcome fast = SearchAllRows(summarised, q);
+    const SearchOutcome full = SearchAllRows(plain, q);
+    QCOMPARE(fast.hits, full.hits);
+    QVERIFY(fast.hidden == full.hidden);
+  }
+
   void SpellingFreeForms_data() {
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
