@@ -872,6 +872,18 @@ def give_morning_dose(folder):
         f.write(b"1    ")
 
 
+def opened_by_stub(log):
+    """The paths the stub was asked to open, each once its line is whole."""
+    import urllib.parse
+    if not os.path.exists(log):
+        return []
+    with open(log, encoding="utf-8") as f:
+        text = f.read()
+    if not text.endswith("\n"):
+        return []
+    return [urllib.parse.unquote(urllib.parse.urlparse(u).path) for u in text.split()]
+
+
 def spreadsheet_stub(folder):
     """An xdg-open that notes what it was asked to open, in place of the
     desktop's spreadsheet program."""

@@ -13,10 +13,9 @@ import subprocess
 import sys
 import tempfile
 import time
-import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (MED, Desktop, answer, check, dialog, find, press, spreadsheet_stub, wait_for,  # noqa: E402
+from desktop import (MED, Desktop, answer, check, dialog, find, opened_by_stub, press, spreadsheet_stub, wait_for,  # noqa: E402
                      write_medicine)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -154,9 +153,7 @@ def main():
             # The report: the next free number, handed to the spreadsheet program.
             press(find(root, "帳票出力", "push button"))
             report = os.path.join(exports, "全病院2024_05_15_002.xls")
-            wait_for(lambda: os.path.exists(opened_log), 15, "the report handed to the spreadsheet program")
-            with open(opened_log, encoding="utf-8") as f:
-                opened = [urllib.parse.unquote(urllib.parse.urlparse(u).path) for u in f.read().split()]
+            opened = wait_for(lambda: opened_by_stub(opened_log), 15, "the report handed to the spreadsheet program")
             check(opened == [report], "opened %r" % opened)
             # The message names the file, offers its folder, and closes on 閉じる.
             if shots:

@@ -23,10 +23,9 @@ import subprocess
 import sys
 import tempfile
 import time
-import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (DAY, Desktop, Failure, Window, answer, check, extents, find, press,  # noqa: E402
+from desktop import (DAY, Desktop, Failure, Window, answer, check, extents, find, opened_by_stub, press,  # noqa: E402
                      showing, spreadsheet_stub, wait_for)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -255,9 +254,7 @@ def main():
             said = answer(root, "現在表示されているデータをエクセル形式で出力し表示します。", "はい")
             check("実行しますか?" in said and "「全データ出力.xls」は新しい内容に置き換わります" in said,
                   "the export question: %r" % said)
-            wait_for(lambda: os.path.exists(opened_log), 20, "the workbook handed to the spreadsheet program")
-            with open(opened_log, encoding="utf-8") as f:
-                opened = [urllib.parse.unquote(urllib.parse.urlparse(u).path) for u in f.read().split()]
+            opened = wait_for(lambda: opened_by_stub(opened_log), 20, "the workbook handed to the spreadsheet program")
             check(opened == [workbook], "opened %r" % opened)
             said = answer(root, "エクセル形式のファイルに出力しました。", "閉じる")
             check(workbook in said, "the message does not name the file: %r" % said)
