@@ -431,9 +431,11 @@ void Application::PrepareAfterFirstPaint() {
   main_window_->installEventFilter(this);
   // A window that is never painted (kept minimised by the desktop) still
   // gets its catalogue before long.
-  QTimer::singleShot(3000, medicine_screen_, [this] {
-    if (!exiting_) medicine_screen_->LoadCatalogue();
-  });
+  QTimer::singleShot(3000, medicine_screen_, [this] { LoadCatalogueUnlessEnding(); });
+}
+
+void Application::LoadCatalogueUnlessEnding() {
+  if (!exiting_) medicine_screen_->LoadCatalogue();
 }
 
 bool Application::eventFilter(QObject* watched, QEvent* event) {
@@ -442,9 +444,7 @@ bool Application::eventFilter(QObject* watched, QEvent* event) {
     // After the paint has reached the screen: the catalogue (read, its
     // search keys prepared, its grid filled) is the largest piece of
     // start-up, and only the medicine screen shows it.
-    QTimer::singleShot(0, medicine_screen_, [this] {
-      if (!exiting_) medicine_screen_->LoadCatalogue();
-    });
+    QTimer::singleShot(0, medicine_screen_, [this] { LoadCatalogueUnlessEnding(); });
   }
   return QObject::eventFilter(watched, event);
 }

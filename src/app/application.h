@@ -110,6 +110,8 @@ class Application : public QObject {
   // What the first screen does not show is made ready once the main window
   // has been painted, while the window settles.
   void PrepareAfterFirstPaint();
+  // The catalogue, read once (later calls do nothing), unless the program is ending.
+  void LoadCatalogueUnlessEnding();
   void FitMainWindowToScreen();
   void ReleaseInput();
   void KeepDailyBackup();

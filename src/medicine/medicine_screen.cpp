@@ -667,7 +667,7 @@ void MedicineListScreen::RegisterFromQrCode() {
   QrSourceDialog source(dialogs_, QrCameraReader::CameraAvailable(), this);
   if (source.exec() != QDialog::Accepted) return;
   // The names read are matched against the catalogue.
-  if (catalogue_->Catalogue().empty()) LoadCatalogue();
+  LoadCatalogue();
   const QStringList listed = ListedNames();
   std::vector<MedicineRecord> records;
   if (FileError e = ReadAllMedicines(paths_.data_dir, &records)) ReportError(dialogs_, kReadListPlace, e);
