@@ -5,8 +5,8 @@
 
 #include "core/slots.h"
 
-// The schedule as the running program knows it. One object, owned by the
-// application and handed by reference to whoever reads or writes it.
+// The schedule as the running program knows it. Its one home is the alarm
+// controller, which alone writes it; everyone else reads it through State().
 struct ScheduleState {
   // Units due per slot over the medicines still taken.
   PerSlot<qint16> slot_totals{};

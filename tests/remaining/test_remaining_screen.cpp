@@ -594,6 +594,51 @@ class RemainingScreenTest : public QObject {
     QCOMPARE(f.Table()->Text(2, 1), QStringLiteral("別の薬"));
   }
 
+  // What happens inside the screen's pauses: the program ending, or the
+  // table read anew with the edited row gone, stops the step before it
+  // writes; nothing is written over another medicine or after the exit.
+  void PausesEndedOrOvertaken_data() {
+    QTest::addColumn<bool>("exit");
+    QTest::addRow("the program ends") << true;
+    QTest::addRow("the list is read anew without the row") << false;
+  }
+  void PausesEndedOrOvertaken() {
+    QFETCH(bool, exit);
+    Fixture f(kThree);
+    f.Open();
+    QSignalSpy changed(f.screen.get(), &RemainingScreen::MedicinesChanged);
+    QByteArray expected = ReadAll(f.ListPath());
+    f.waiter.DuringNextWait([&] {
+      if (exit) {
+        f.waiter.EndAllWaits();
+        return;
+      }
+      expected.truncate(MedicineRecord::kSize);
+      QFile list(f.ListPath());
+      QVERIFY(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      list.write(expected);
+      list.close();
+      f.Open();
+    });
+    TypeIntoGridCell(f.Table(), 2, 7, QStringLiteral("30"));
+    QCOMPARE(ReadAll(f.ListPath()), expected);
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(f.dialogs.shown.empty());
+
+    // A date picked from the list: ended in its first pause, the dates file
+    // keeps what it held.
+    if (!exit) return;
+    Fixture g(kThree);
+    g.Open();
+    g.SetDates("2024/05/01", "2024/05/15", "2024/06/12");
+    ClickField(g.Field(2));
+    const QByteArray dates = g.DatesBytes();
+    g.waiter.DuringNextWait([&] { g.waiter.EndAllWaits(); });
+    ClickGridCell(g.List(), 52, 2);
+    QCOMPARE(g.DatesBytes(), dates);
+    QVERIFY(g.dialogs.shown.empty());
+  }
+
   // The report of all hospitals read back with an independent reader: the
   // head, the table as the grid shows it, numbers as numbers, and the foot.
   void ReportOfAllHospitals() {
