@@ -199,6 +199,8 @@ void Application::BuildWindows() {
   record_screen_->SetAlarms(alarms_.get());
   alarm_options_ = new AlarmOptions(*alarms_, s_.dialogs, paths_.settings_dir);
   settings_screen_->AddOption(alarm_options_);
+  // After the list's own handling: the windows are built again at the new size.
+  connect(alarm_options_, &AlarmOptions::TextSizeChosen, this, &Application::RestartForTextSize, Qt::QueuedConnection);
   backup_panel_ = new BackupPanel(s_.clock, s_.dialogs, paths_.data_dir);
   settings_screen_->AddOption(backup_panel_);
 }
@@ -559,6 +561,13 @@ void Application::OpenDocument(const QString& path) {
 
 void Application::ShowStatusMessage(const QString& text, double seconds) {
   if (record_screen_ != nullptr) record_screen_->ShowStatusMessage(text, seconds);
+}
+
+void Application::RestartForTextSize() {
+  restart_ = true;
+  Exit();
+  // An edit the user kept keeps the program open at the size it has.
+  if (!exiting_) restart_ = false;
 }
 
 void Application::Exit() {

@@ -47,6 +47,10 @@ class Application : public QObject {
   // The exit button's path: save what must survive, let the popup close,
   // close every window, then emit Finished.
   void Exit();
+  // A new text size was chosen: the exit path, and then main starts the
+  // program again at that size, on the settings screen.
+  void RestartForTextSize();
+  bool RestartWanted() const { return restart_; }
 
   // Screen switching of the menu buttons (1..5) and the system buttons (6..8).
   void OnMenuButton(ScreenId screen);
@@ -91,6 +95,7 @@ class Application : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  bool restart_ = false;
   // The steps of start-up, in the order they run.
   enum class LockResult { kOurs, kHeldElsewhere, kFailed };
   LockResult TakeInstanceLock();

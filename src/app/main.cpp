@@ -7,6 +7,12 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <unistd.h>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "app/application.h"
 #include "core/app_paths.h"
 #include "platform/autostart.h"
@@ -31,16 +37,18 @@ QString ProgramDirectory() {
   return program.isEmpty() ? QDir::currentPath() : QFileInfo(program).path();
 }
 
-}  // namespace
+// Given to the program when it starts itself again after a new text size
+// was chosen: it opens on the settings screen, where the user was.
+constexpr char kAgainOnSettings[] = "--settings";
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv, bool* restart) {
+  bool on_settings = false;
+  for (int i = 1; i < argc; ++i) on_settings = on_settings || std::strcmp(argv[i], kAgainOnSettings) == 0;
   QApplication::setApplicationName(QStringLiteral("yakutoki"));
   const DataFolderChoice data = ChooseDataFolder(ProgramDirectory(), UserDataBase());
-  // The text size the user chose enlarges the whole program; it has to be
-  // in place before the application object is made.
-  TextScale scale(data.problem.isEmpty() ? SavedTextSize(data.paths.settings_dir) : 100);
   QApplication qt(argc, argv);
-  scale.Forget();
+  // The text size the user chose enlarges everything built from here on.
+  if (data.problem.isEmpty()) ApplyTextSize(SavedTextSize(data.paths.settings_dir));
   QApplication::setApplicationDisplayName(QStringLiteral("ヤクトキ"));
   // The alarm popup lives on while the main window is hidden or minimised;
   // only the exit button ends the program.
@@ -82,5 +90,29 @@ int main(int argc, char** argv) {
     case Application::StartResult::kFailed: return 1;
     case Application::StartResult::kStarted: break;
   }
-  return QApplication::exec();
+  if (on_settings) QTimer::singleShot(0, &app, [&app] { app.OnMenuButton(ScreenId::kSettings); });
+  const int code = QApplication::exec();
+  *restart = app.RestartWanted();
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The application object takes the arguments it knows out of argv; the
+  // program starts again with those it was given.
+  std::vector<std::string> given(argv, argv + argc);
+  bool restart = false;
+  const int code = Run(argc, argv, &restart);
+  if (!restart) return code;
+  // Everything is closed and the instance lock released: the same program,
+  // in the same process, builds its windows at the new size.
+  std::vector<char*> again;
+  for (std::string& a : given)
+    if (a != kAgainOnSettings) again.push_back(a.data());
+  again.push_back(const_cast<char*>(kAgainOnSettings));
+  again.push_back(nullptr);
+  ::execv("/proc/self/exe", again.data());
+  std::perror("yakutoki: could not start again");
+  return code;
 }

@@ -240,10 +240,10 @@ DetailPanel::DetailPanel(const Services& services, const AppPaths& paths, QWidge
   right->addLayout(remove_row);
   right->addStretch(1);
 
-  auto* layout = new QHBoxLayout(this);
-  layout->addLayout(left);
-  layout->addSpacing(Twips(200));
-  layout->addLayout(right, 1);
+  columns_ = new QBoxLayout(QBoxLayout::LeftToRight, this);
+  columns_->addLayout(left);
+  columns_->addSpacing(Twips(200));
+  columns_->addLayout(right, 1);
 
   // The keyboard goes through the medicine first, then its doses.
   setTabOrder(detail_grid_, open_url_);
@@ -599,4 +599,9 @@ bool DetailPanel::eventFilter(QObject* watched, QEvent* event) {
     SetModified(ModifiedArea::kUnits, 1);
   }
   return QGroupBox::eventFilter(watched, event);
+}
+
+void DetailPanel::FitWidth(int width) {
+  columns_->setDirection(QBoxLayout::LeftToRight);
+  if (minimumSizeHint().width() > width) columns_->setDirection(QBoxLayout::TopToBottom);
 }

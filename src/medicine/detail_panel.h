@@ -48,6 +48,8 @@ enum class ModifiedArea { kTexts, kPicture, kUnits };
 inline constexpr std::array<ModifiedArea, 3> kModifiedAreas{ModifiedArea::kTexts, ModifiedArea::kPicture,
                                                             ModifiedArea::kUnits};
 
+class QBoxLayout;
+
 class DetailPanel : public QGroupBox {
   Q_OBJECT
 
@@ -153,6 +155,10 @@ class DetailPanel : public QGroupBox {
   static inline const QString kRemoveHelp =
       QStringLiteral("登録されたおくすりを「おくすりリスト」から削除します。詳細情報も削除され元に戻せません。");
 
+  // Side by side when the two columns fit in `width` pixels, otherwise the
+  // doses below the medicine (large text, a small screen).
+  void FitWidth(int width);
+
  Q_SIGNALS:
   void TransferRequested();
   void SaveRequested();
@@ -162,6 +168,7 @@ class DetailPanel : public QGroupBox {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  QBoxLayout* columns_ = nullptr;
   void OnDetailCurrentCellChanged();
   void OnDetailCellEdited(int row, int col);
   void OnCountGridMoved();

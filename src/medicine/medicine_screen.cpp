@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <array>
@@ -69,6 +71,9 @@ constexpr int kListGridHeight = 7000;
 constexpr int kDetailLeft = 5500;
 constexpr int kRemoveLeftView1 = 11300;
 constexpr int kRemoveLeftView3 = 15500;
+// Narrower or lower than the design (large text), the lists shrink to these.
+constexpr int kLeastListLeftView1 = 8450;
+constexpr int kLeastListHeight = 2500;
 
 constexpr int kHeaderRow0Twips = 300;
 constexpr int kHeaderRow1Twips = 350;
@@ -157,13 +162,23 @@ MedicineListScreen::MedicineListScreen(const Services& services, const AppPaths&
   remove_->setObjectName(Names::kRemoveButton);
   SetHoverHelp(remove_, DetailPanel::kRemoveHelp);
 
-  detail_ = new DetailPanel(services, paths, this);
+  // The details scroll up and down when the screen is too low for them
+  // (large text); never sideways: too narrow, they go in one column.
+  detail_scroll_ = new QScrollArea(this);
+  detail_scroll_->setObjectName(QStringLiteral("DetailScroll"));
+  detail_scroll_->setFrameShape(QFrame::NoFrame);
+  detail_scroll_->setFocusPolicy(Qt::NoFocus);
+  detail_scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  detail_scroll_->setWidgetResizable(true);
+  detail_ = new DetailPanel(services, paths);
+  detail_scroll_->setWidget(detail_);
 
   transient_ = new QLabel(QStringLiteral("Information\n"), this);
   transient_->setObjectName(Names::kTransientMessage);
   transient_->setAlignment(Qt::AlignCenter);
   transient_->setFrameShape(QFrame::Box);
-  transient_->setStyleSheet(QStringLiteral("QLabel { background: rgb(255,255,225); font-size: 14pt; }"));
+  transient_->setStyleSheet(
+      QStringLiteral("QLabel { background: rgb(255,255,225); font-size: %1pt; }").arg(ScaledPoints(14)));
   transient_->setVisible(false);
 
   connect(catalogue_, &CataloguePanel::RegisterRequested, this, &MedicineListScreen::RegisterFromCatalogue);
@@ -328,23 +343,33 @@ void MedicineListScreen::LayOutView() {
   typed_name_->setVisible(view == MedicineView::kRegister);
   register_typed_->setVisible(view == MedicineView::kRegister);
   register_qr_->setVisible(view == MedicineView::kRegister);
-  detail_->setVisible(view == MedicineView::kDetails);
+  detail_scroll_->setVisible(view == MedicineView::kDetails);
   remove_->setVisible(view != MedicineView::kDetails);
 
   int list_left = kMargin;
   int list_width = kListWidth;
-  int list_height = kListHeight;
+  // A low screen (large text) gets shorter lists; the remove button stays
+  // below them.
+  int list_height = std::clamp(height - kPanelTop - 600, kLeastListHeight, kListHeight);
   int grid_width = kListGridWidth;
-  int grid_height = kListGridHeight;
+  int grid_height = list_height - (kListHeight - kListGridHeight);
   int remove_left = kRemoveLeftView1;
   if (view == MedicineView::kRegister) {
-    list_left = kListLeftView1;
-    place(catalogue_, kMargin, kPanelTop, kCatalogueWidth, kListHeight);
-    place(typed_name_, kListLeftView1, kDetailTop + 60, 3100, 480);
-    place(register_typed_, kListLeftView1 + 3150, kDetailTop + 60, kListWidth - 3150, 480);
+    // The list keeps its width at the right end; the catalogue gives up
+    // what a narrow screen lacks. The typed name's row starts right of
+    // the QR button whatever happens.
+    list_left = std::clamp(width - kMargin - kListWidth, kLeastListLeftView1, kListLeftView1);
+    list_width = std::min(kListWidth, width - kMargin - list_left);
+    grid_width = list_width - (kListWidth - kListGridWidth);
+    place(catalogue_, kMargin, kPanelTop, std::min(kCatalogueWidth, list_left - 160 - kMargin), list_height);
+    const int button_width = kListWidth - 3150;
+    place(typed_name_, list_left, kDetailTop + 60, list_width - button_width - 50, 480);
+    place(register_typed_, list_left + list_width - button_width, kDetailTop + 60, button_width, 480);
     place(register_qr_, kMargin + 3 * 1740 + 240, kDetailTop, 2600, 600);
+    remove_left = list_left + kRemoveLeftView1 - kListLeftView1;
   } else if (view == MedicineView::kDetails) {
-    place(detail_, kDetailLeft, kDetailTop, width - kDetailLeft - 120, height - kDetailTop - 120);
+    place(detail_scroll_, kDetailLeft, kDetailTop, width - kDetailLeft - 120, height - kDetailTop - 120);
+    detail_->FitWidth(Twips(width - kDetailLeft - 120) - detail_scroll_->verticalScrollBar()->sizeHint().width());
   } else {
     list_width = width - list_left - 350;
     grid_width = list_width - kListGridLeft - 350;
@@ -352,7 +377,7 @@ void MedicineListScreen::LayOutView() {
       list_height = std::max(kListGridTop + 600, height - kPanelTop - 570);
       grid_height = list_height - kListGridTop - 300;
     }
-    remove_left = kRemoveLeftView3;
+    remove_left = std::min(kRemoveLeftView3, width - 2600 - kMargin);
   }
   place(list_panel_, list_left, kPanelTop, list_width, list_height);
   place(list_grid_, kListGridLeft, kListGridTop, grid_width, grid_height);

@@ -24,6 +24,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 struct ImportChoice;
 
 // The screen's three views, each with its button: registering from the
@@ -195,6 +196,7 @@ class MedicineListScreen : public QWidget {
   QGroupBox* list_panel_;
   Grid* list_grid_;
   DetailPanel* detail_;
+  QScrollArea* detail_scroll_;
   std::array<QPushButton*, kMedicineViews> view_buttons_{};
   QLineEdit* typed_name_;
   QPushButton* register_typed_;

@@ -19,6 +19,8 @@ constexpr int kKindCol = 2;
 constexpr int kContentTwips = 2000;
 constexpr int kKindTwips = 300;
 constexpr int kMarginTwips = 150;
+// Low enough for a small screen with large text; the list scrolls.
+constexpr int kLeastHeightTwips = 3000;
 constexpr int kPickerWidthTwips = 1500;
 
 // The picker's kinds, in its order; the first empties the kind.
@@ -55,7 +57,7 @@ EventEditor::EventEditor(Dialogs& dialogs, const QString& settings_dir, QWidget*
   connect(save_, &QPushButton::clicked, this, &EventEditor::SaveEventList);
 
   const int scroll_bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  setMinimumSize(Twips(2300 + kPickerWidthTwips + 3 * kMarginTwips) + scroll_bar, Twips(6000));
+  setMinimumSize(Twips(2300 + kPickerWidthTwips + 3 * kMarginTwips) + scroll_bar, Twips(kLeastHeightTwips));
 }
 
 void EventEditor::SetPickerOutside(QWidget* host) {
@@ -66,7 +68,7 @@ void EventEditor::SetPickerOutside(QWidget* host) {
   setTabOrder(grid_, picker_);
   setTabOrder(picker_, save_);
   const int scroll_bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  setMinimumSize(Twips(2300 + 2 * kMarginTwips) + scroll_bar + 4, Twips(6000));
+  setMinimumSize(Twips(2300 + 2 * kMarginTwips) + scroll_bar + 4, Twips(kLeastHeightTwips));
   if (isVisible()) resizeEvent(nullptr);
 }
 

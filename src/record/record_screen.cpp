@@ -31,6 +31,7 @@
 #include "schedule_logic/dose_schedule.h"
 #include "schedule_logic/today_schedule.h"
 #include "ui/desktop.h"
+#include "ui/flow.h"
 #include "ui/fonts.h"
 #include "ui/hover_help.h"
 #include "ui/timed_notice.h"
@@ -50,7 +51,9 @@ const QColor kPressedButtonColour{255, 255, 0};
 // Geometry in twips.
 constexpr int kLeft = 470;
 constexpr int kRightGap = 350;
-constexpr int kFramesTop = 2250;
+constexpr int kFramesTop = 2250;  // below one row of buttons
+// Where the row of buttons under the next-alarm line ends as designed.
+constexpr int kDesignRowRight = 15550;
 constexpr int kBottomGap = 120;
 constexpr int kFrameInset = 175;  // the grid sits this far inside its frame on each side
 constexpr int kEventViewFrameWidth = 10995;
@@ -258,7 +261,14 @@ void RecordScreen::ShowStatusMessage(const QString& text, double seconds) {
   // ends, only by its own.
   message_->setText(text);
   message_->adjustSize();
+  PlaceMessage();
   ShowNoticeFor(waiter_, message_, seconds);
+}
+
+void RecordScreen::PlaceMessage() {
+  int left = kLeft + 9200;
+  if (narrow_) left = kLeft + PixelsToTwips(next_alarm_->fontMetrics().horizontalAdvance(next_alarm_->text())) + 240;
+  message_->move(Twips(left), Twips(120));
 }
 
 void RecordScreen::FlashNotice(const QString& text, double seconds) {
@@ -346,7 +356,7 @@ void RecordScreen::SwitchRecordView() {
 }
 
 void RecordScreen::LayOutFrames() {
-  const int top = Twips(kFramesTop);
+  const int top = Twips(frames_top_);
   const int height = std::max(Twips(2000), this->height() - top - Twips(kBottomGap));
   const int left = Twips(kLeft);
   int frame_width = record_view_ ? width() - left - Twips(kRightGap) : Twips(kEventViewFrameWidth);
@@ -369,36 +379,58 @@ void RecordScreen::LayOutFrames() {
 void RecordScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int row1 = Twips(120);
-  const int row2 = Twips(620);
-  const int row3 = Twips(1700);
-  next_alarm_->setGeometry(Twips(kLeft), row1, Twips(9000), Twips(420));
-  message_->move(Twips(kLeft + 9200), row1);
-
-  int x = Twips(kLeft);
-  for (QPushButton* b : status_buttons_) {
-    b->setGeometry(x, row2, Twips(kStatusButtonWidth), Twips(kStatusButtonHeight));
-    x += Twips(kStatusButtonWidth + 60);
+  const int row2_twips = 620;
+  const int row2 = Twips(row2_twips);
+  // The status buttons, then the other buttons of the row. A screen too
+  // narrow for the row (large text) gets the two maxim buttons side by side
+  // at the right end of the next-alarm line, and the status message after
+  // that line's text; narrower still, the rest goes on in rows below the
+  // legend.
+  const int right = PixelsToTwips(width()) - kRightGap;
+  const bool narrow = right < kDesignRowRight;
+  constexpr int kMaximWidth = 1900;
+  if (narrow) {
+    const int maxims_left = right - 2 * kMaximWidth - 60;
+    next_alarm_->setGeometry(Twips(kLeft), row1, Twips(std::max(3000, maxims_left - 120 - kLeft)), Twips(420));
+    for (int i = 1; i <= 2; ++i) {
+      maxim_buttons_[static_cast<size_t>(i)]->setGeometry(Twips(maxims_left + (i - 1) * (kMaximWidth + 60)), row1,
+                                                          Twips(kMaximWidth), Twips(380));
+    }
+  } else {
+    next_alarm_->setGeometry(Twips(kLeft), row1, Twips(9000), Twips(420));
   }
+  narrow_ = narrow;
+  PlaceMessage();
   legend_->adjustSize();
+  const int legend_bottom = row2_twips + kStatusButtonHeight + 60 + PixelsToTwips(legend_->height());
+  constexpr int kTallButton = kStatusButtonHeight + 240;
+  TwipFlow flow(kLeft, row2_twips, right, std::max(120, legend_bottom + 120 - (row2_twips + kTallButton)));
+  const auto place = [&](QWidget* w, int width, int height, int gap) {
+    const QPoint at = flow.Next(width, height, gap);
+    w->setGeometry(Twips(at.x()), Twips(at.y()), Twips(width), Twips(height));
+    return at;
+  };
+  for (QPushButton* b : status_buttons_) place(b, kStatusButtonWidth, kStatusButtonHeight, 60);
   legend_->move(Twips(kLeft), row2 + Twips(kStatusButtonHeight + 60));
-  x += Twips(240);
-  today_button_->setGeometry(x, row2, Twips(1000), Twips(kStatusButtonHeight));
-  x += Twips(1000 + 120);
-  view_button_->setGeometry(x, row2, Twips(1300), Twips(kStatusButtonHeight + 240));
-  x += Twips(1300 + 120);
-  popup_button_->setGeometry(x, row2, Twips(1400), Twips(kStatusButtonHeight + 240));
-  x += Twips(1400 + 160);
-  chime_->setGeometry(x, row2, Twips(800), Twips(kStatusButtonHeight + 240));
-  x += Twips(800 + 240);
-  for (int i = 1; i <= 2; ++i) {
-    maxim_buttons_[static_cast<size_t>(i)]->setGeometry(x, row2 + (i - 1) * Twips(420), Twips(1900), Twips(380));
+  place(today_button_, 1000, kStatusButtonHeight, 240);
+  place(view_button_, 1300, kTallButton, 120);
+  place(popup_button_, 1400, kTallButton, narrow ? 60 : 120);
+  place(chime_, 800, kTallButton, narrow ? 60 : 160);
+  if (!narrow) {
+    const QPoint maxims = flow.Next(kMaximWidth, kTallButton, 240);
+    for (int i = 1; i <= 2; ++i) {
+      maxim_buttons_[static_cast<size_t>(i)]->setGeometry(Twips(maxims.x()), Twips(maxims.y() + (i - 1) * 420),
+                                                          Twips(kMaximWidth), Twips(380));
+    }
   }
+  const int row3_twips = flow.Wraps() == 0 ? 1700 : flow.Bottom() + 120;
+  const int row3 = Twips(row3_twips);
 
   range_caption_->adjustSize();
   range_caption_->move(Twips(kLeft), row3 + Twips(60));
   range_->adjustSize();
   range_->move(Twips(kLeft + 900), row3 + Twips(20));
-  x = Twips(kLeft + 5200);
+  int x = Twips(kLeft + 5200);
   search_box_->setGeometry(x, row3, Twips(2600), Twips(400));
   x += Twips(2600 + 100);
   for (QPushButton* b : {narrow_button_, full_button_, redisplay_button_}) {
@@ -410,6 +442,7 @@ void RecordScreen::resizeEvent(QResizeEvent* event) {
   // The row under the status buttons is the legend's; the notice gets the
   // free end of the search row, where it hides nothing.
   notice_->move(progress_->geometry().right() + Twips(240), row3 + Twips(60));
+  frames_top_ = row3_twips + kFramesTop - 1700;
   LayOutFrames();
 }
 

@@ -129,6 +129,8 @@ class RecordScreen : public QWidget {
   void BuildTopControls();
   void BuildFrames();
   void LayOutFrames();
+  // The status message: after the next-alarm line, where it hides nothing.
+  void PlaceMessage();
   void OnCurrentCellChanged();
   void OnCellEdited(int row, int col);
   void OnCalendarDate(const QDate& date);
@@ -176,6 +178,10 @@ class RecordScreen : public QWidget {
   EventTransferPanel* events_;
 
   bool record_view_ = true;
+  // Where the frames begin, in twips: below the rows of buttons.
+  int frames_top_ = 2250;
+  // The screen is too narrow for the designed row of buttons (large text).
+  bool narrow_ = false;
   int holder_row_ = 0;
   int holder_col_ = 0;
   int holder_rec_ = 0;

@@ -28,6 +28,7 @@
 #include "remaining_logic/remaining_table.h"
 #include "report_logic/spreadsheet_export.h"
 #include "ui/colours.h"
+#include "ui/flow.h"
 #include "ui/fonts.h"
 #include "ui/grid.h"
 #include "ui/hover_help.h"
@@ -68,6 +69,7 @@ constexpr int kMargin = 240;
 constexpr int kLabelTop = 120;
 constexpr int kFieldTop = 640;
 constexpr int kFieldHeight = 460;
+// Where the table begins below a single row of fields.
 constexpr int kTableTop = 1250;
 // The panel holds the whole width of the list (5300) with its scroll bar.
 constexpr int kPanelWidth = 6100;
@@ -287,24 +289,34 @@ void RemainingScreen::LayOutScreen() {
   };
   const int width = PixelsToTwips(this->width());
   const int height = PixelsToTwips(this->height());
-  int left = kMargin;
+  // The fields and buttons in one row that wraps when the screen is narrow
+  // (large text): each field under its caption, the buttons level with the
+  // fields.
+  TwipFlow flow(kMargin, kLabelTop, width - kMargin);
+  const int caption_height = kFieldTop - kLabelTop - 20;
+  const int group_height = kFieldTop + kFieldHeight - kLabelTop;
+  const auto field = [&](QWidget* caption, QWidget* box, int w, int gap) {
+    const QPoint at = flow.Next(w, group_height, gap);
+    place(caption, at.x(), at.y(), w, caption_height);
+    place(box, at.x(), at.y() + kFieldTop - kLabelTop, w, kFieldHeight);
+  };
+  const auto button = [&](QWidget* b, int w, int gap, int top, int h) {
+    const QPoint at = flow.Next(w, top - kLabelTop + h, gap);
+    place(b, at.x(), at.y() + top - kLabelTop, w, h);
+  };
   for (int k = kCheckDay; k <= kIntervalWeeks; ++k) {
-    const int w = k == kIntervalWeeks ? 1300 : 1800;
-    place(labels_[static_cast<size_t>(k)], left, kLabelTop, w, kFieldTop - kLabelTop - 20);
-    place(fields_[static_cast<size_t>(k)], left, kFieldTop, w, kFieldHeight);
-    left += w + 150;
+    field(labels_[static_cast<size_t>(k)], fields_[static_cast<size_t>(k)], k == kIntervalWeeks ? 1300 : 1800, 150);
   }
-  place(list_button_, left + 150, kFieldTop - 20, 2300, kFieldHeight + 40);
-  place(calculate_, left + 2600, kFieldTop - 20, 1800, kFieldHeight + 40);
-  const int hospital_left = left + 4700;
-  place(hospital_label_, hospital_left, kLabelTop, 2800, kFieldTop - kLabelTop - 20);
-  place(hospital_, hospital_left, kFieldTop, 2800, kFieldHeight);
-  place(report_, hospital_left + 3000, kFieldTop - 320, 1900, kFieldHeight + 340);
+  button(list_button_, 2300, 300, kFieldTop - 20, kFieldHeight + 40);
+  button(calculate_, 1800, 150, kFieldTop - 20, kFieldHeight + 40);
+  field(hospital_label_, hospital_, 2800, 300);
+  button(report_, 1900, 200, kFieldTop - 320, kFieldHeight + 340);
+  table_top_ = flow.Bottom() + kTableTop - (kFieldTop + kFieldHeight);
   // The report for the doctor below the table, at its right: the row above
   // has no room left on a small screen.
-  place(table_, kMargin, kTableTop, width - 2 * kMargin, height - kTableTop - 150 - kBottomRow);
+  place(table_, kMargin, table_top_, width - 2 * kMargin, height - table_top_ - 150 - kBottomRow);
   place(visit_report_, width - kMargin - 2600, height - 150 - kBottomRow + 100, 2600, kBottomRow - 100);
-  place(message_, kMargin, kTableTop + 60, std::min(7700, width - 2 * kMargin), 520);
+  place(message_, kMargin, table_top_ + 60, std::min(7700, width - 2 * kMargin), 520);
   message_->raise();
   PlacePanel();
   // The date list never covers the results: while it is shown over the
@@ -321,13 +333,13 @@ void RemainingScreen::PlacePanel() {
   const int height = PixelsToTwips(this->height());
   // Half of the room below the date fields, so the table keeps the other half.
   const QSize size(Twips(kPanelWidth),
-                   Twips(std::clamp((height - kTableTop - 150 - kBottomRow) / 2, 3000, kPanelHeight)));
+                   Twips(std::clamp((height - table_top_ - 150 - kBottomRow) / 2, 3000, kPanelHeight)));
   panel_->resize(size);
   // The first time in the bottom right corner, below the first rows of the
   // table; then where the user left it.
   if (!panel_placed_) {
     panel_->move(std::max(0, this->width() - size.width() - Twips(kMargin)),
-                 std::max(Twips(kTableTop - 100), this->height() - size.height() - Twips(150 + kBottomRow)));
+                 std::max(Twips(table_top_ - 100), this->height() - size.height() - Twips(150 + kBottomRow)));
     if (panel_->isVisible()) panel_placed_ = true;
   } else {
     panel_->move(panel_->WithinReach(panel_->pos()));

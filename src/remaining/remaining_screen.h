@@ -159,6 +159,9 @@ class RemainingScreen : public QWidget {
   // The date fields the shown figures were calculated with.
   DateFields figures_fields_{};
   bool panel_placed_ = false;
+  // Where the table begins: below the row of fields, or below its wrapped
+  // rows when the screen is narrow.
+  int table_top_ = 1250;
 
   std::array<QLabel*, kDateFieldCount + 1> labels_{};
   std::array<QLineEdit*, kDateFieldCount + 1> fields_{};

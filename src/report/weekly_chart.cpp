@@ -42,14 +42,15 @@ int Rate(int taken, int missed) { return taken * 100 / (taken + missed); }
 
 class Chart {
  public:
-  Chart(QPainter& painter, const QRectF& area, const ChartScale& scale) : p_(painter), area_(area), scale_(scale) {}
+  Chart(QPainter& painter, const QRectF& area, const ChartScale& scale, double text_scale)
+      : p_(painter), area_(area), scale_(scale), text_scale_(text_scale) {}
 
   QPointF At(double x, double y) const { return ChartToDevice(scale_, area_, x, y); }
   double XUnit() const { return At(1, 0).x() - At(0, 0).x(); }
 
   void Font(double points) {
     QFont f = p_.font();
-    f.setPointSizeF(points);
+    f.setPointSizeF(points * text_scale_);
     f.setBold(false);
     p_.setFont(f);
   }
@@ -81,6 +82,7 @@ class Chart {
   QPainter& p_;
   QRectF area_;
   ChartScale scale_;
+  double text_scale_;
 };
 
 }  // namespace
@@ -128,7 +130,8 @@ QString ChartDescription(const ChartContent& content, const ChartScale& scale) {
   return parts.join(QStringLiteral("、"));
 }
 
-void PaintWeeklyChart(QPainter& painter, const QRectF& area, const WeeklyTable& table, const ChartScale& scale) {
+void PaintWeeklyChart(QPainter& painter, const QRectF& area, const WeeklyTable& table, const ChartScale& scale,
+                      double text_scale) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.fillRect(area, Qt::white);
@@ -136,7 +139,7 @@ void PaintWeeklyChart(QPainter& painter, const QRectF& area, const WeeklyTable& 
     painter.restore();
     return;
   }
-  Chart c(painter, area, scale);
+  Chart c(painter, area, scale, text_scale);
   const ChartContent content = ComputeChart(table, scale);
 
   // Horizontal grid lines and their values.

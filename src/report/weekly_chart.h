@@ -63,4 +63,7 @@ QString ChartDescription(const ChartContent& content, const ChartScale& scale);
 QPointF ChartToDevice(const ChartScale& scale, const QRectF& area, double x, double y);
 
 // Draws the whole chart into `area`, starting from a clear (white) surface.
-void PaintWeeklyChart(QPainter& painter, const QRectF& area, const WeeklyTable& table, const ChartScale& scale);
+// Its texts are drawn at `text_scale` times their sizes (the text size the
+// user chose on screen; 1 on paper).
+void PaintWeeklyChart(QPainter& painter, const QRectF& area, const WeeklyTable& table, const ChartScale& scale,
+                      double text_scale = 1.0);

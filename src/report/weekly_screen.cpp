@@ -64,7 +64,7 @@ void WeeklyChartView::SetChart(const WeeklyTable* table, const ChartScale& scale
 
 void WeeklyChartView::Render(QPainter& painter, const QRectF& area) const {
   static const WeeklyTable kEmpty;
-  PaintWeeklyChart(painter, area, table_ != nullptr ? *table_ : kEmpty, scale_);
+  PaintWeeklyChart(painter, area, table_ != nullptr ? *table_ : kEmpty, scale_, ScreenScale());
 }
 
 void WeeklyChartView::paintEvent(QPaintEvent*) {

@@ -1,8 +1,10 @@
 #include "settings/alarm_options.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -13,12 +15,13 @@
 #include "schedule/alarm_controller.h"
 #include "ui/hover_help.h"
 #include "ui/text_scale.h"
+#include "ui/twips.h"
 
 const QString AlarmOptions::kToneHelp = QStringLiteral("服薬の時間にポップアップが出るとき、音でお知らせします。");
 const QString AlarmOptions::kVoiceHelp =
     QStringLiteral("服薬の時間にポップアップが出るとき、音のあとに、飲むおくすりを声でお知らせします。");
 const QString AlarmOptions::kSizeHelp =
-    QStringLiteral("画面の文字の大きさを選びます。次にこのアプリを起動したときから変わります。");
+    QStringLiteral("画面の文字の大きさを選びます。下に見本が出ます。「この大きさにする」で画面を作り直します。");
 
 namespace {
 const QString kOptionsPlace = QStringLiteral("各種設定保存");
@@ -59,10 +62,23 @@ AlarmOptions::AlarmOptions(AlarmController& alarms, Dialogs& dialogs, QString se
   layout->addSpacing(12);
   layout->addWidget(size_label);
   layout->addWidget(size_);
+  preview_ = new QLabel(PreviewText(), this);
+  preview_->setObjectName(Names::kSizePreview);
+  preview_->setWordWrap(true);
+  preview_->setAccessibleDescription(QStringLiteral("文字の大きさの見本"));
+  preview_->hide();
+  layout->addWidget(preview_);
+  apply_ = new QPushButton(QStringLiteral("この大きさにする"), this);
+  apply_->setObjectName(Names::kSizeApply);
+  apply_->setEnabled(false);
+  SetHoverHelp(apply_, QStringLiteral("選んだ文字の大きさで、画面をすぐに作り直します。"));
+  layout->addWidget(apply_);
 
   connect(tone_, &QCheckBox::toggled, this, &AlarmOptions::OnToneToggled);
   connect(voice_, &QCheckBox::toggled, this, &AlarmOptions::OnVoiceToggled);
-  connect(size_, &QComboBox::activated, this, &AlarmOptions::OnSizeChosen);
+  connect(size_, &QComboBox::currentIndexChanged, this, &AlarmOptions::ShowPreview);
+  connect(size_, &QComboBox::highlighted, this, &AlarmOptions::ShowPreview);
+  connect(apply_, &QPushButton::clicked, this, &AlarmOptions::OnSizeApplied);
   Refresh();
 }
 
@@ -80,6 +96,8 @@ void AlarmOptions::Refresh() {
   voice_->setAccessibleDescription(unavailable);
   saved_size_ = SavedTextSize(settings_dir_);
   size_->setCurrentIndex(std::max(0, size_->findData(saved_size_)));
+  preview_->hide();
+  apply_->setEnabled(false);
 }
 
 void AlarmOptions::OnToneToggled(bool on) {
@@ -99,15 +117,24 @@ void AlarmOptions::OnVoiceToggled(bool on) {
   }
 }
 
-void AlarmOptions::OnSizeChosen(int index) {
-  const int percent = size_->itemData(index).toInt();
+void AlarmOptions::OnSizeApplied() {
+  const int percent = size_->currentData().toInt();
   if (percent == saved_size_) return;
   if (FileError e = SaveTextSize(settings_dir_, percent)) {
     ReportError(dialogs_, kOptionsPlace, e);
-    const QSignalBlocker quiet(size_);
-    size_->setCurrentIndex(size_->findData(saved_size_));
     return;
   }
   saved_size_ = percent;
-  Show(dialogs_, TextSizeChangedNotice(percent));
+  Q_EMIT TextSizeChosen(percent);
+}
+
+void AlarmOptions::ShowPreview(int index) {
+  // The sample at the size looked at, from the size in force now.
+  const int percent = size_->itemData(index).toInt();
+  QFont font = preview_->font();
+  font.setPointSizeF(QApplication::font().pointSizeF() / ScreenScale() * percent / 100.0);
+  preview_->setFont(font);
+  preview_->setText(PreviewText() + QStringLiteral("（%1）").arg(TextSizeLabel(percent)));
+  preview_->show();
+  apply_->setEnabled(size_->currentData().toInt() != saved_size_);
 }

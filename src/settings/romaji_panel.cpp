@@ -140,6 +140,9 @@ void RomajiPanel::resizeEvent(QResizeEvent* event) {
   title_->setGeometry(frame + Twips(150), frame, Twips(3000), strip);
   const int hint_left = title_->geometry().right() + gap;
   hint_->setGeometry(hint_left, frame, std::max(0, up_->x() - gap - hint_left), strip);
+  // A narrow panel (large text) leaves the hint out rather than cut it; the
+  // buttons' hover help says the same.
+  hint_->setVisible(hint_->sizeHint().width() <= hint_->width());
   window_->setGeometry(frame, frame + strip, inner_width, std::max(0, height() - 2 * frame - strip));
   PlacePicture();
 }

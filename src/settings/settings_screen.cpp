@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -41,6 +42,10 @@ constexpr int kButtonWidth = 2300;
 constexpr int kButtonHeight = 700;
 constexpr int kButtonPitch = 840;
 constexpr int kButtonsTop = 360;
+// Below this room under the export button, the options follow the buttons.
+constexpr int kLeastOptionsHeight = 3000;
+// A panel narrower than this moves left rather than shrink further.
+constexpr int kLeastPanelWidth = 3000;
 
 // The panels, in twips.
 constexpr int kRomajiLeft = 6840;
@@ -120,7 +125,15 @@ SettingsScreen::SettingsScreen(const Services& services, AppPaths paths, Autosta
   connect(startup_, &QPushButton::clicked, this, &SettingsScreen::OnStartupButton);
   connect(export_, &QPushButton::clicked, this, &SettingsScreen::ExportAllData);
 
-  options_ = new QWidget(this);
+  // The options scroll up and down where the screen is too low for them
+  // (large text on a small screen); Tab brings the control it reaches into view.
+  options_scroll_ = new QScrollArea(this);
+  options_scroll_->setFrameShape(QFrame::NoFrame);
+  options_scroll_->setFocusPolicy(Qt::NoFocus);
+  options_scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  options_scroll_->setWidgetResizable(true);
+  options_scroll_->hide();
+  options_ = new QWidget;
   options_->setObjectName(Names::kOptions);
   options_->setAccessibleName(QStringLiteral("オプション"));
   SetAccessibleRole(options_, QAccessible::Grouping);
@@ -128,7 +141,7 @@ SettingsScreen::SettingsScreen(const Services& services, AppPaths paths, Autosta
   options_layout_->setContentsMargins(0, 0, 0, 0);
   options_layout_->addStretch(1);
   SetHoverHelp(options_, QString());
-  options_->hide();
+  options_scroll_->setWidget(options_);
 
   grid_ = new Grid(this);
   grid_->setObjectName(Names::kAllDataGrid);
@@ -151,7 +164,7 @@ SettingsScreen::SettingsScreen(const Services& services, AppPaths paths, Autosta
     editor_->setParent(this);
     // The kind picker comes up beside the panel, over the romaji table.
     editor_->SetPickerOutside(this);
-    editor_->resize(Twips(kEditorWidth), Twips(kEditorHeight));
+    editor_size_ = QSize(kEditorWidth, kEditorHeight);
     PlacePanel(editor_, kEditorLeft, kEditorTop);
     SetHoverHelp(editor_, QString());
     editor_->show();
@@ -184,12 +197,40 @@ void SettingsScreen::PlaceButtons() {
   top += kButtonPitch / 2;
   export_->setGeometry(Twips(kButtonLeft), Twips(top), Twips(kButtonWidth), Twips(kButtonHeight));
   top += kButtonPitch + kButtonPitch / 2;
-  options_->setGeometry(Twips(kButtonLeft), Twips(top), Twips(kButtonWidth), std::max(0, height() - Twips(top + 240)));
+  // A low screen: the options follow the buttons closely.
+  if (height() < Twips(top + kLeastOptionsHeight)) {
+    top =
+        export_->isVisibleTo(this) ? PixelsToTwips(export_->geometry().bottom()) + 120 : kButtonsTop + 4 * kButtonPitch;
+  }
+  options_scroll_->setGeometry(Twips(kButtonLeft), Twips(top), Twips(kButtonWidth),
+                               std::max(0, height() - Twips(top + 240)));
 }
 
 void SettingsScreen::PlacePanel(QWidget* panel, int left, int top) {
-  if (panel == romaji_) panel->resize(Twips(kRomajiWidth), Twips(kRomajiHeight));
-  panel->move(Twips(left), Twips(top));
+  if (panel == romaji_) {
+    romaji_size_ = QSize(kRomajiWidth, kRomajiHeight);
+    romaji_at_ = QPoint(left, top);
+  } else {
+    editor_at_ = QPoint(left, top);
+  }
+  FitPanels();
+}
+
+void SettingsScreen::FitPanels() {
+  // Each panel at its designed size where the screen has room for it;
+  // otherwise as large as fits right of the buttons and within the screen.
+  const auto fit = [this](QWidget* panel, QSize twips, QPoint at) {
+    if (!twips.isValid()) return;
+    const QSize wanted(Twips(twips.width()), Twips(twips.height()));
+    const int least = Twips(kLeastPanelWidth);
+    // Where it belongs unless too little of it would be left there.
+    const int x = std::max(Twips(kRomajiBesideLeft), std::min(Twips(at.x()), width() - Twips(240) - least));
+    panel->move(x, Twips(at.y()));
+    panel->resize(std::max(least, std::min(wanted.width(), width() - Twips(240) - x)),
+                  std::max(Twips(2000), std::min(wanted.height(), height() - Twips(240) - panel->y())));
+  };
+  fit(romaji_, romaji_size_, romaji_at_);
+  if (editor_ != nullptr) fit(editor_, editor_size_, editor_at_);
 }
 
 void SettingsScreen::HideKindPicker() {
@@ -199,12 +240,13 @@ void SettingsScreen::HideKindPicker() {
 void SettingsScreen::AddOption(QWidget* option) {
   option->setParent(options_);
   options_layout_->insertWidget(options_layout_->count() - 1, option);
-  options_->show();
+  options_scroll_->show();
 }
 
 void SettingsScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   PlaceButtons();
+  FitPanels();
   if (grid_->isVisible()) FitAllDataGrid(false);
 }
 
@@ -249,6 +291,7 @@ void SettingsScreen::OnStartupButton() {
   romaji_->hide();
   if (editor_ != nullptr) editor_->hide();
   export_->hide();
+  PlaceButtons();
   grid_->hide();
   HideKindPicker();
   if (startup_on_) {
@@ -269,14 +312,16 @@ void SettingsScreen::OnRomajiButton() {
   const bool editor_shown = editor_ != nullptr && editor_->isVisible();
   if (romaji_->isVisible() && editor_shown) {
     editor_->hide();
-    editor_->move(Twips(kRomajiBesideLeft), editor_->y());
-    romaji_->move(Twips(kRomajiBesideLeft), romaji_->y());
+    editor_at_.setX(kRomajiBesideLeft);
+    romaji_at_.setX(kRomajiBesideLeft);
+    FitPanels();
     HideKindPicker();
     return;
   }
   if (editor_ != nullptr) editor_->hide();
   grid_->hide();
   export_->hide();
+  PlaceButtons();
   HideKindPicker();
   if (romaji_->isVisible()) {
     romaji_->hide();
@@ -288,11 +333,12 @@ void SettingsScreen::OnRomajiButton() {
 
 void SettingsScreen::OpenEventEditor() {
   if (editor_ == nullptr) return;
-  editor_->resize(Twips(romaji_->isVisible() ? kEditorWidth : kEditorAloneWidth), Twips(kEditorHeight));
+  editor_size_ = QSize(romaji_->isVisible() ? kEditorWidth : kEditorAloneWidth, kEditorHeight);
   PlacePanel(editor_, kEditorOpenedLeft, kEditorOpenedTop);
   editor_->show();
   grid_->hide();
   export_->hide();
+  PlaceButtons();
   HideKindPicker();
   editor_->EditorGrid()->SetTopRow(1);
   // The table stays in view beside the editor instead of under it.
@@ -306,6 +352,7 @@ void SettingsScreen::ShowAllData() {
   if (editor_ != nullptr) editor_->hide();
   grid_->show();
   export_->show();
+  PlaceButtons();
   HideKindPicker();
   FitAllDataGrid(true);
   FillAllDataGrid();

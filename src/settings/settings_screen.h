@@ -13,6 +13,7 @@ class Autostart;
 class EventEditor;
 class Grid;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 class RomajiPanel;
 
@@ -71,6 +72,7 @@ class SettingsScreen : public QWidget {
   void PlaceButtons();
   // Where the panels stand in twips.
   void PlacePanel(QWidget* panel, int left, int top);
+  void FitPanels();
   void HideKindPicker();
   void FillAllDataGrid();
   void FitAllDataGrid(bool first_placing);
@@ -87,7 +89,14 @@ class SettingsScreen : public QWidget {
   QPushButton* romaji_button_;
   QPushButton* editor_button_;
   QPushButton* export_;
+  QScrollArea* options_scroll_;
   QWidget* options_;
+  // The sizes the panels are wanted at, in twips; a small screen gets less.
+  QSize romaji_size_;
+  QSize editor_size_;
+  // Where the panels belong, in twips.
+  QPoint romaji_at_;
+  QPoint editor_at_;
   QVBoxLayout* options_layout_;
   Grid* grid_;
   RomajiPanel* romaji_;

@@ -2,8 +2,10 @@
 
 #include <QWidget>
 
+#include "ui/twips.h"
+
 QFont Sized(QFont font, int points, bool bold) {
-  font.setPointSize(points);
+  font.setPointSizeF(ScaledPoints(points));
   font.setBold(bold);
   return font;
 }

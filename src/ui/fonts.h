@@ -4,7 +4,8 @@
 
 class QWidget;
 
-// The font at the point size, in bold or in the normal weight.
+// The font at the point size (enlarged with the text size the user chose),
+// in bold or in the normal weight.
 QFont Sized(QFont font, int points, bool bold = false);
 
 // Sets the widget's font bold or back to the normal weight; a font that is

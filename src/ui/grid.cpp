@@ -943,6 +943,9 @@ bool Grid::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   const bool body = watched == view_->viewport();
+  // The room a filling column takes changes with the body's width, which a
+  // scroll bar coming or going changes without the grid being resized.
+  if (body && event->type() == QEvent::Resize) ApplyFillCol();
   const bool fixed = watched == column_header_->viewport() || watched == row_header_->viewport() || watched == corner_;
   if (!body && !fixed) return QWidget::eventFilter(watched, event);
 

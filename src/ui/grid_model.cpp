@@ -3,6 +3,8 @@
 #include <QBrush>
 #include <QStringList>
 
+#include "ui/twips.h"
+
 namespace {
 
 const QColor kBodyBack(255, 255, 255);
@@ -201,7 +203,7 @@ QFont GridModel::CellFont(int row, int col) const {
   QFont font = base_font_;
   if (!IsCell(row, col)) return font;
   const GridCell& cell = At(row, col);
-  if (cell.point_size > 0) font.setPointSize(cell.point_size);
+  if (cell.point_size > 0) font.setPointSizeF(ScaledPoints(cell.point_size));
   if (cell.bold) font.setBold(true);
   return font;
 }

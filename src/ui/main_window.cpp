@@ -37,6 +37,12 @@ constexpr ButtonPlace kButtons[9] = {
 constexpr int kTop = 650, kHeight = 660, kRaisedTop = 600, kRaisedHeight = 900;
 constexpr int kBarHeight = 1620;
 constexpr int kLayoutWidth = 18000, kLayoutHeight = 11000;
+// The least the screens are laid out in; below it the window scrolls.
+constexpr int kLeastWidth = 12000, kLeastHeight = 6800;
+// A narrower bar: the buttons from its left end, the system buttons at the
+// right end; narrower still, the system buttons go up beside the help line.
+constexpr int kNarrowLeft = 150, kEdge = 150, kGap = 60;
+constexpr int kTwoRowShift = 480;
 
 const char* const kSystemHover[3] = {"ユーザーマニュアルを起動します。", "このアプリをタスクバーに収納し最小化します。",
                                      "このアプリを終了します。"};
@@ -92,7 +98,7 @@ MainWindow::MainWindow(Waiter& waiter, QWidget* parent) : QWidget(parent), waite
   scroll_->viewport()->setMouseTracking(true);
   canvas_ = new QWidget;
   canvas_->setObjectName(QStringLiteral("MainCanvas"));
-  canvas_->setMinimumSize(LayoutSize());
+  canvas_->setMinimumSize(Twips(kLeastWidth), Twips(kLeastHeight));
   canvas_->setMouseTracking(true);
   canvas_->installEventFilter(this);
   SetHoverHelp(canvas_, QString());
@@ -109,7 +115,7 @@ MainWindow::MainWindow(Waiter& waiter, QWidget* parent) : QWidget(parent), waite
   hover_->setObjectName(QStringLiteral("HoverHelp"));
   // Read out as what it says, not as a fixed name.
   hover_->setAccessibleDescription(QStringLiteral("ヘルプ"));
-  hover_->setGeometry(Twips(300), Twips(120), Twips(16815), Twips(315));
+  hover_->setWordWrap(true);
   hover_->setMouseTracking(true);
   hover_->installEventFilter(this);
 
@@ -117,7 +123,6 @@ MainWindow::MainWindow(Waiter& waiter, QWidget* parent) : QWidget(parent), waite
   close_hint_->setObjectName(QStringLiteral("CloseHint"));
   close_hint_->setStyleSheet(QStringLiteral("color: rgb(200,0,0); font-weight: bold;"));
   close_hint_->adjustSize();
-  close_hint_->move(Twips(16470 + 1170) - close_hint_->width(), Twips(400));
   close_hint_->hide();
 
   version_ = new QLabel(bar_);
@@ -128,7 +133,6 @@ MainWindow::MainWindow(Waiter& waiter, QWidget* parent) : QWidget(parent), waite
   for (int k = 1; k <= 8; ++k) {
     auto* b = new QPushButton(QString::fromUtf8(kButtons[k].caption), bar_);
     b->setObjectName(QStringLiteral("Command1_%1").arg(k));
-    b->setGeometry(Twips(kButtons[k].left), Twips(kTop), Twips(kButtons[k].width), Twips(kHeight));
     b->setMouseTracking(true);
     b->setFocusPolicy(Qt::TabFocus);
     b->installEventFilter(this);
@@ -174,12 +178,53 @@ void MainWindow::Press(int k) {
 }
 
 void MainWindow::RaiseMenuButton(ScreenId screen) {
-  const int k = static_cast<int>(screen);
-  for (int i = 1; i <= 5; ++i) {
-    const bool raised = i == k;
-    Button(i)->setGeometry(Twips(kButtons[i].left), Twips(raised ? kRaisedTop : kTop), Twips(kButtons[i].width),
-                           Twips(raised ? kRaisedHeight : kHeight));
+  raised_ = static_cast<int>(screen);
+  LayOutBar(canvas_->width());
+}
+
+int MainWindow::LayOutBar(int width) {
+  // Where each button's left end lies, in twips: as designed when the whole
+  // design fits, otherwise packed from the left end and the right end.
+  const int available = PixelsToTwips(width);
+  std::array<int, 9> left{};
+  const int design_right = kButtons[8].left + kButtons[8].width + kEdge;
+  int shift = 0;  // how far the menu row moves down for a second row
+  int hover_right = kButtons[8].left + kButtons[8].width - kEdge;
+  if (available >= design_right) {
+    for (int k = 1; k <= 8; ++k) left[static_cast<size_t>(k)] = kButtons[k].left;
+  } else {
+    int x = kNarrowLeft;
+    for (int k = 1; k <= 5; ++k) {
+      left[static_cast<size_t>(k)] = x;
+      x += kButtons[k].width + kGap;
+    }
+    const int menu_right = x - kGap;
+    int right = available - kEdge;
+    for (int k = 8; k >= 6; --k) {
+      right -= kButtons[k].width;
+      left[static_cast<size_t>(k)] = right;
+      right -= kGap;
+    }
+    const int system_left = right + kGap;
+    if (system_left < menu_right + 2 * kGap) shift = kTwoRowShift;
+    hover_right = shift ? system_left - 2 * kGap : available - kEdge;
   }
+  const int system_top = shift ? kRaisedTop - kTwoRowShift + 20 : kTop;
+  for (int k = 1; k <= 8; ++k) {
+    const bool raised = k == raised_;
+    const int top = k <= 5 ? (raised ? kRaisedTop : kTop) + shift : system_top;
+    const int height = raised ? kRaisedHeight : kHeight;
+    Button(k)->setGeometry(Twips(left[static_cast<size_t>(k)]), Twips(top), Twips(kButtons[k].width), Twips(height));
+  }
+  // The help line: one line above the buttons, two beside the system
+  // buttons when they share its row.
+  const int hover_lines = shift ? 2 : 1;
+  hover_->setGeometry(Twips(kNarrowLeft), Twips(shift ? 40 : 120), Twips(std::max(1000, hover_right - kNarrowLeft)),
+                      hover_->fontMetrics().lineSpacing() * hover_lines + 2);
+  const QRect exit = Button(8)->geometry();
+  close_hint_->move(std::max(0, exit.right() - close_hint_->width()), exit.top() - close_hint_->height() - Twips(20));
+  version_->move(Twips(300), Twips(1250 + shift));
+  return Twips(kBarHeight + shift);
 }
 
 void MainWindow::HighlightMenuButton(std::optional<ScreenId> screen) {
@@ -275,8 +320,8 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::LayOutContent() {
-  const int bar_height = Twips(kBarHeight);
   const int width = canvas_->width();
+  const int bar_height = LayOutBar(width);
   bar_->setGeometry(0, 0, width, bar_height);
   content_->setGeometry(0, bar_height, width, std::max(0, canvas_->height() - bar_height));
   for (QWidget* s : screens_) s->setGeometry(content_->rect());

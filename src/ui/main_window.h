@@ -21,11 +21,11 @@ enum class SystemButton { kManual = 6, kMinimise, kExit };
 // three system buttons (6 manual, 7 minimise, 8 exit), the hover help line,
 // and the area where one screen at a time is shown, filling it.
 //
-// The screens are laid out in twips for a window of 18000 x 11000 twips.
-// A window smaller than that (a small screen, or large text on an ordinary
-// one) scrolls instead of cutting its right or bottom part off: every
-// button stays within reach, and Tab brings the control it reaches into
-// view.
+// The screens are designed in twips for a window of 18000 x 11000 twips,
+// and lay themselves out in whatever the window gives them down to about
+// 12000 x 6800 twips (large text on a small screen): the bar packs its
+// buttons and, narrower still, puts the system buttons beside the help
+// line. Only a window smaller than that scrolls.
 class MainWindow : public QWidget {
   Q_OBJECT
 
@@ -36,7 +36,7 @@ class MainWindow : public QWidget {
   void AddScreen(QWidget* screen);
   void ShowScreenMaximised(QWidget* screen);
   QWidget* ContentArea() const { return content_; }
-  // The size the layout is made for, in pixels; the window scrolls below it.
+  // The size the layout is designed for, in pixels.
   static QSize LayoutSize();
 
   QPushButton* Button(int k) const { return buttons_.at(static_cast<size_t>(k)); }
@@ -70,6 +70,9 @@ class MainWindow : public QWidget {
  private:
   static QString ButtonHoverText(int k);
   void LayOutContent();
+  // Places the bar's buttons, help line and hints for a window `width`
+  // pixels wide; returns the bar's height.
+  int LayOutBar(int width);
   // Bold on the button k of the bar (1..8) within its group, off on the rest
   // of the group; 0 takes it off the menu buttons.
   void HighlightButton(int k);
@@ -86,5 +89,6 @@ class MainWindow : public QWidget {
   QLabel* version_;
   std::array<QPushButton*, 9> buttons_{};  // index 0 unused
   std::vector<QWidget*> screens_;
+  int raised_ = 0;  // the menu button standing out (1..5), 0 for none
   std::function<bool()> close_allowed_;
 };

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include "app/application.h"
 #include "core/backup.h"
 #include "core/day_file.h"
@@ -1007,8 +1008,10 @@ class ApplicationTest : public QObject {
   }
 
   // The two settings of the program's own on the settings screen: the tone
-  // follows at once and is kept; the text size is kept for the next start,
-  // and the user is told so.
+  // follows at once and is kept. A size picked in the list (the arrow keys
+  // go through it) shows a sample at that size and changes nothing more;
+  // "この大きさにする" keeps it, and the program ends to start again at it
+  // (main does the starting).
   void AlarmToneAndTextSizeOptions() {
     QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
     AlarmOptions* options = f_->app.Options();
@@ -1020,12 +1023,27 @@ class ApplicationTest : public QObject {
 
     QComboBox* sizes = Control<QComboBox>(options, AlarmOptions::Names::kSizeList);
     QCOMPARE(sizes->currentData().toInt(), 100);
-    const int at = sizes->findData(150);
-    sizes->setCurrentIndex(at);
-    Q_EMIT sizes->activated(at);
+    QLabel* preview = Control<QLabel>(options, AlarmOptions::Names::kSizePreview);
+    QPushButton* apply = Control<QPushButton>(options, AlarmOptions::Names::kSizeApply);
+    QVERIFY(!preview->isVisibleTo(options));
+    QVERIFY(!apply->isEnabled());
+    QSignalSpy finished(&f_->app, &Application::Finished);
+    QTest::keyClick(sizes, Qt::Key_Down);
+    QTest::keyClick(sizes, Qt::Key_Down);
+    QCOMPARE(sizes->currentData().toInt(), 150);
+    QVERIFY(preview->isVisibleTo(options));
+    QCOMPARE(preview->font().pointSizeF(), QApplication::font().pointSizeF() * 1.5);
+    QVERIFY(preview->text().contains(QStringLiteral("150%")));
+    QCoreApplication::processEvents();
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(SavedTextSize(f_->app.Paths().settings_dir), 100);
+
+    QVERIFY(apply->isEnabled());
+    apply->click();
     QCOMPARE(SavedTextSize(f_->app.Paths().settings_dir), 150);
-    QCOMPARE(f_->dialogs.Told().size(), 1);
-    f_->app.Exit();
+    QVERIFY(finished.wait(2000));
+    QVERIFY(f_->app.RestartWanted());
+    QVERIFY(f_->dialogs.Told().empty());
     f_.reset();
 
     // The next start shows what is kept.

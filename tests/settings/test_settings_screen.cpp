@@ -640,7 +640,7 @@ class SettingsScreenTest : public QObject {
     QVERIFY(f.Options()->isVisible());
     QVERIFY(option->isVisible());
     QCOMPARE(option->parentWidget(), f.Options());
-    QVERIFY(f.Options()->geometry().top() > f.ExportButton()->geometry().bottom());
+    QVERIFY(f.Options()->mapTo(f.screen.get(), QPoint(0, 0)).y() > f.ExportButton()->geometry().bottom());
   }
 };
 

@@ -1,5 +1,6 @@
-// The main window's frame at sizes smaller than its layout: a small screen,
-// or large text on an ordinary one. Nothing is cut off; it scrolls.
+// The main window's frame at sizes smaller than its design: a small screen,
+// or large text on an ordinary one. It packs its bar; only below its least
+// size does it scroll, and then nothing is out of reach.
 
 #include <QApplication>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include "support/fakes.h"
 #include "ui/desktop.h"
 #include "ui/main_window.h"
+#include "ui/twips.h"
 
 namespace {
 
@@ -82,36 +84,51 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.ContentArea()->width(), window.width());
   }
 
-  // Half the layout's size, as a 1920 x 1080 screen is at 200 % text: the
-  // layout keeps its size, every button is there to scroll to, and Tab
-  // brings the one it reaches into view.
-  void SmallWindowScrollsAndKeepsItsLayout_data() {
-    QTest::addColumn<QSize>("size");
-    const QSize layout = MainWindow::LayoutSize();
-    QTest::addRow("half") << layout / 2;
-    QTest::addRow("narrower") << QSize(layout.width() * 3 / 4, layout.height());
-    QTest::addRow("lower") << QSize(layout.width(), layout.height() - 40);
+  // Smaller windows, as large text makes them: down to its least size the
+  // window does not scroll, the screen fills what is left under the bar and
+  // every button of the bar is seen whole, none over another or over the
+  // help line. Below it, it scrolls, and Tab brings the button it reaches
+  // into view.
+  void SmallerWindows_data() {
+    QTest::addColumn<int>("width_twips");
+    QTest::addColumn<int>("height_twips");
+    QTest::addColumn<bool>("scrolls");
+    QTest::addRow("the design") << 18000 << 11000 << false;
+    QTest::addRow("150 percent on 1366 x 768") << 13600 << 7200 << false;
+    QTest::addRow("200 percent on 1920 x 1080") << 14300 << 7700 << false;
+    QTest::addRow("the least") << 12000 << 6800 << false;
+    QTest::addRow("below the least") << 9000 << 5500 << true;
   }
-  void SmallWindowScrollsAndKeepsItsLayout() {
-    QFETCH(QSize, size);
+  void SmallerWindows() {
+    QFETCH(int, width_twips);
+    QFETCH(int, height_twips);
+    QFETCH(bool, scrolls);
     FakeWaiter waiter;
     MainWindow window(waiter);
     auto* screen = new QWidget;
     screen->setObjectName(QStringLiteral("Screen"));
     window.AddScreen(screen);
-    window.resize(size);
+    window.resize(Twips(width_twips), Twips(height_twips));
     window.show();
     window.ShowScreenMaximised(screen);
+    window.RaiseMenuButton(ScreenId::kRecord);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("MainScroll"));
-    // Short of width or height, it scrolls that way (a bar that takes room
-    // may bring the other).
-    if (size.width() < MainWindow::LayoutSize().width()) QVERIFY(scroll->horizontalScrollBar()->maximum() > 0);
-    if (size.height() < MainWindow::LayoutSize().height()) QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
-    // The screen keeps the size it is laid out for.
-    QCOMPARE(screen->width(), MainWindow::LayoutSize().width());
-    QCOMPARE(screen->height() + window.ContentArea()->y(), MainWindow::LayoutSize().height());
-
+    QCOMPARE(scroll->horizontalScrollBar()->maximum() > 0, scrolls);
+    if (!scrolls) {
+      QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+      QCOMPARE(screen->width(), window.width());
+      QCOMPARE(screen->mapTo(&window, QPoint(0, screen->height())).y(), window.height());
+      const QLabel* help = window.findChild<QLabel*>(QStringLiteral("HoverHelp"));
+      for (int k = 1; k <= 8; ++k) {
+        QWidget* b = window.Button(k);
+        QVERIFY2(SeenWhole(&window, b), qPrintable(window.Button(k)->text()));
+        QVERIFY2(!b->geometry().intersects(help->geometry()), qPrintable(window.Button(k)->text()));
+        for (int j = k + 1; j <= 8; ++j)
+          QVERIFY2(!b->geometry().intersects(window.Button(j)->geometry()), qPrintable(window.Button(j)->text()));
+      }
+      return;
+    }
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     window.Button(7)->setFocus(Qt::TabFocusReason);
