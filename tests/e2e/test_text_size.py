@@ -29,8 +29,9 @@ COVERABLE = {"push button", "toggle button", "check box", "radio button", "combo
 
 
 def controls_with_room(root):
-    """(control, room) for every showing control under root: room is the part
-    of the screen it must lie in, the screen or the scrolling panel around it."""
+    """(control, room, window) for every showing control under root: room is
+    the part of the screen it must lie in, the screen or the scrolling panel
+    around it; window is its top-level window."""
     import pyatspi
     out = []
     queue = [(root, None, None)]
@@ -44,8 +45,8 @@ def controls_with_room(root):
             continue
         if node is not root and not state.contains(pyatspi.STATE_SHOWING):
             continue
-        if role in ("frame", "alert", "dialog", "window"):
-            window = node
+        if window is None and node is not root:
+            window = node  # a top-level window of the program
         if role in CONTROLS and node is not root:
             out.append((node, room, window))
         if role in TABLES and node is not root:
@@ -60,11 +61,20 @@ def controls_with_room(root):
                 children.append(child)
         # A panel that scrolls shows its scroll bar among its children, or in
         # a container among them.
-        if node is not root and any(scroll_bar_shown(c) or any(scroll_bar_shown(g) for g in kids(c))
-                                    for c in children):
+        if role == "filler" and node is not root and any(
+                scroll_bar_shown(c) or (role_of(c) == "filler" and any(scroll_bar_shown(g) for g in kids(c)))
+                for c in children):
             room = extents(node)
+            # Scrolling that takes the whole window is the window not
+            # fitting the screen: nothing counts as in view by it.
+            if window is not None and similar(room, extents(window)):
+                raise Failure("the whole window scrolls (%r in %r)" % (room, extents(window)))
         queue.extend((c, room, window) for c in children)
     return out
+
+
+def similar(a, b, slack=40):
+    return all(abs(p - q) <= slack for p, q in zip(a, b))
 
 
 def labelled_control(label):
@@ -76,13 +86,22 @@ def labelled_control(label):
     return None
 
 
-def labelled_control_of(node):
-    """The text of the label linked to a control, or None."""
+def tab_to(desk, control):
+    """Presses Tab until the control has the keyboard focus."""
     import pyatspi
-    for relation in node.getRelationSet():
-        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY and relation.getNTargets() > 0:
-            return relation.getTarget(0).name
-    return None
+    for _ in range(60):
+        if control.getState().contains(pyatspi.STATE_FOCUSED):
+            return
+        desk.key("Tab")
+        time.sleep(0.05)
+    raise Failure("Tab never reached %r" % control.name)
+
+
+def role_of(node):
+    try:
+        return node.getRoleName()
+    except Exception:
+        return None
 
 
 def kids(node):
@@ -140,7 +159,7 @@ def check_on_screen(desk, root, where):
 
 
 def look(desk, root, where, name):
-    time.sleep(1.0)
+    time.sleep(0.5)
     desk.keep_screenshot(name)
     check_on_screen(desk, root, where)
 
@@ -158,7 +177,7 @@ def one_size(binary, work, width, height, percent):
 
         look(desk, root, "record screen", "size_%s_record.png" % tag)
         press(find(frame, "ポップアップ\n表示", "push button"))
-        wait_for(lambda: find(root, "服薬タイマー", "alert", seconds=5), 10, "the popup")
+        find(root, "服薬タイマー", "alert", showing=True, what="the popup shown")
         look(desk, root, "popup", "size_%s_popup.png" % tag)
         press(find(find(root, "服薬タイマー", "alert"), "最小化", "push button"))
         time.sleep(0.5)
@@ -186,14 +205,7 @@ def one_size(binary, work, width, height, percent):
         box = labelled_control(find(frame, "文字の大きさ", "label"))
         check(box is not None and box.getRoleName() == "combo box", "文字の大きさ labels no list box")
         check(box.name == "%d%%" % percent, "the list box shows %r" % box.name)
-        for _ in range(60):
-            node = focused(frame)
-            if node is not None and node.getRoleName() == "combo box" and labelled_control_of(node) == "文字の大きさ":
-                break
-            desk.key("Tab")
-            time.sleep(0.1)
-        node = focused(frame)
-        check(node is not None and labelled_control_of(node) == "文字の大きさ", "Tab never reached 文字の大きさ")
+        tab_to(desk, box)
         time.sleep(0.3)
         check(inside((0, 0) + desk.size, extents(box)), "文字の大きさ at %r is not in view" % (extents(box),))
         exit_program(app, root)
@@ -212,12 +224,7 @@ def switch_at_once(binary, work):
         frame = find(root, "ヤクトキ", "frame")
         press(find(frame, "各種設定", "push button"))
         box = labelled_control(find(frame, "文字の大きさ", "label"))
-        for _ in range(60):
-            node = focused(frame)
-            if node is not None and labelled_control_of(node) == "文字の大きさ":
-                break
-            desk.key("Tab")
-            time.sleep(0.1)
+        tab_to(desk, box)
         desk.key("Down")
         desk.key("Down")
         wait_for(lambda: box.name == "150%", 10, "150 % picked")
