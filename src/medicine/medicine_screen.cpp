@@ -742,6 +742,15 @@ int MedicineListScreen::RegisterImported(const std::vector<ImportChoice>& choice
   return static_cast<int>(choices.size());
 }
 
+QRect MedicineListScreen::RowOnScreen(int row) const {
+  // The row as far as the grid shows it: from its first to its last shown column.
+  QRect rect;
+  for (int c = 0; c < kMedicineListCols; ++c) rect |= list_grid_->CellRect(row, c);
+  rect &= list_grid_->rect();
+  if (rect.isEmpty()) return {};
+  return QRect(list_grid_->mapToGlobal(rect.topLeft()), rect.size());
+}
+
 void MedicineListScreen::RemoveMedicine() {
   const int row = current_row_;
   const MedicineRecord* medicine = ListedAt(row);
@@ -757,6 +766,7 @@ void MedicineListScreen::RemoveMedicine() {
           {medicine->MedName.trimmed() + QStringLiteral(" をおくすりリストから削除します。"),
            QStringLiteral("削除の前に、いまの記録をバックアップに残します。"), QStringLiteral("本当に削除しますか?")},
           Dialogs::Icon::kQuestion);
+  dialogs_.KeepClear(RowOnScreen(row));
   if (!dialogs_.AskYesNo(question.text, question.icon)) {
     ColourRow(row, former);
     return;

@@ -113,6 +113,8 @@ class MedicineListScreen : public QWidget {
   int RegisterImported(const std::vector<ImportChoice>& choices);
   // "おくすりリストから削除".
   void RemoveMedicine();
+  // Where the list shows a row, on the screen (empty when out of view).
+  QRect RowOnScreen(int row) const;
   // Start-up: the web search site buttons, once.
   void BuildSiteButtons();
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,9 @@ class Dialogs {
   virtual QString SaveFileName(const QString& caption, const QString& suggested, const QString& filter) = 0;
   // A folder to write into (a USB stick, say); empty when cancelled.
   virtual QString ExistingFolder(const QString& caption, const QString& directory) = 0;
+  // The next box (a question, a message) stands clear of this part of the
+  // screen (global coordinates): the row a question is about stays in view.
+  virtual void KeepClear(const QRect& on_screen) { (void)on_screen; }
   // The window the dialogs are shown over; none until the main window exists.
   virtual void SetOwnerWindow(QWidget* window) { (void)window; }
   static QString DefaultTitle() { return QStringLiteral("ヤクトキ"); }

@@ -1,9 +1,12 @@
 #include "system/dialogs.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -26,16 +29,40 @@ QString QtDialogs::DisplayText(const QString& text) {
   return out;
 }
 
+void QtDialogs::PlaceClear(QWidget* box) {
+  const QRect clear = keep_clear_;
+  keep_clear_ = QRect();
+  if (clear.isEmpty()) return;
+  box->adjustSize();
+  const QScreen* screen = QGuiApplication::screenAt(clear.center());
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect free = screen->availableGeometry();
+  // Centred over the owner as usual, but below the part to keep clear, or
+  // above it when there is no room below.
+  const QWidget* owner = parent_ != nullptr ? parent_->window() : nullptr;
+  const int centre_x = owner != nullptr ? owner->frameGeometry().center().x() : free.center().x();
+  const int x =
+      std::clamp(centre_x - box->width() / 2, free.left(), std::max(free.left(), free.right() - box->width()));
+  const int gap = 24;
+  int y = clear.bottom() + gap;
+  if (y + box->height() > free.bottom()) y = clear.top() - gap - box->height();
+  if (y < free.top()) y = free.top();
+  box->move(x, y);
+}
+
 bool QtDialogs::AskYesNo(const QString& text, Icon icon, const QString& title) {
   QMessageBox box(ToQt(icon), title, DisplayText(text), QMessageBox::Yes | QMessageBox::No, parent_);
   // Enter (or a key meant for something else) takes the answer that
   // changes nothing: every question says what "はい" will change.
   box.setDefaultButton(QMessageBox::No);
+  PlaceClear(&box);
   return box.exec() == QMessageBox::Yes;
 }
 
 void QtDialogs::Tell(const QString& text, Icon icon, const QString& title) {
   QMessageBox box(ToQt(icon), title, DisplayText(text), QMessageBox::Ok, parent_);
+  PlaceClear(&box);
   box.exec();
 }
 
@@ -48,6 +75,7 @@ int QtDialogs::Choose(const QString& text, const QStringList& buttons, int defau
     box.setDefaultButton(pressed[static_cast<size_t>(default_button)]);
     box.setEscapeButton(pressed[static_cast<size_t>(default_button)]);
   }
+  PlaceClear(&box);
   box.exec();
   for (size_t i = 0; i < pressed.size(); ++i)
     if (box.clickedButton() == pressed[i]) return static_cast<int>(i);

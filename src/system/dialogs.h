@@ -9,6 +9,7 @@ class QtDialogs : public Dialogs {
  public:
   explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
   void SetOwnerWindow(QWidget* window) override { parent_ = window; }
+  void KeepClear(const QRect& on_screen) override { keep_clear_ = on_screen; }
   bool AskYesNo(const QString& text, Icon icon, const QString& title) override;
   void Tell(const QString& text, Icon icon, const QString& title) override;
   int Choose(const QString& text, const QStringList& buttons, int default_button, Icon icon,
@@ -21,5 +22,9 @@ class QtDialogs : public Dialogs {
   static QString DisplayText(const QString& text);
 
  private:
+  // Moves the box off the part of the screen to keep clear, once.
+  void PlaceClear(QWidget* box);
+
   QWidget* parent_;
+  QRect keep_clear_;
 };

@@ -62,7 +62,14 @@ void GridModel::RebuildMapping() {
     visible_rows_.push_back(r);
   }
   body_col_offset_ = FixedColsInTable();
-  body_cols_ = cols_ - body_col_offset_;
+  visible_cols_.clear();
+  view_col_of_.assign(static_cast<size_t>(cols_), -1);
+  for (int c = body_col_offset_; c < cols_; ++c) {
+    if (col_hidden_[c]) continue;
+    view_col_of_[static_cast<size_t>(c)] = static_cast<int>(visible_cols_.size());
+    visible_cols_.push_back(c);
+  }
+  body_cols_ = static_cast<int>(visible_cols_.size());
 }
 
 void GridModel::SetRows(int rows) {
@@ -238,7 +245,9 @@ bool GridModel::RowHidden(int row) const { return row >= 0 && row < rows_ && row
 void GridModel::SetColHidden(int col, bool hidden) {
   if (col < 0 || col >= cols_ || bool(col_hidden_[col]) == hidden) return;
   col_hidden_[col] = hidden;
-  Mark(kSizes);
+  // A body column comes or goes in the model; a fixed one only changes the
+  // row header's width.
+  Mark(col < FixedColsInTable() ? kSizes : kRowsShown | kSizes);
 }
 
 bool GridModel::ColHidden(int col) const { return col >= 0 && col < cols_ && col_hidden_[col]; }
@@ -382,8 +391,8 @@ int GridModel::FirstViewRowFrom(int data_row) const {
 }
 
 int GridModel::ViewCol(int data_col) const {
-  const int view_col = data_col - body_col_offset_;
-  return view_col >= 0 && view_col < body_cols_ ? view_col : -1;
+  if (data_col < 0 || data_col >= static_cast<int>(view_col_of_.size())) return -1;
+  return view_col_of_[static_cast<size_t>(data_col)];
 }
 
 void GridModel::Mark(unsigned what) {

@@ -73,8 +73,8 @@ class GridModel : public QAbstractTableModel {
   enum Pending : unsigned {
     kNothing = 0,
     kContent = 1,    // texts or formatting changed
-    kRowsShown = 2,  // rows hidden or shown: the model was reset
-    kSizes = 4,      // row heights, column widths or hidden columns changed
+    kRowsShown = 2,  // rows or body columns hidden or shown: the model was reset
+    kSizes = 4,      // row heights, column widths or hidden fixed columns changed
   };
 
   explicit GridModel(QObject* parent = nullptr);
@@ -157,7 +157,11 @@ class GridModel : public QAbstractTableModel {
   int ViewRow(int data_row) const;  // -1: fixed, hidden, or not yet flushed
   // The first view row showing this data row or one below it; -1 when none.
   int FirstViewRowFrom(int data_row) const;
-  int DataCol(int view_col) const { return view_col + body_col_offset_; }
+  // Hidden columns are no columns of the model: assistive technology is not
+  // told of what nobody sees.
+  int DataCol(int view_col) const {
+    return view_col >= 0 && view_col < body_cols_ ? visible_cols_[static_cast<size_t>(view_col)] : -1;
+  }
   int ViewCol(int data_col) const;  // -1 for fixed columns
 
   unsigned PendingChanges() const { return pending_; }
@@ -215,6 +219,8 @@ class GridModel : public QAbstractTableModel {
   // View mapping, rebuilt on every reset.
   std::vector<int> visible_rows_;  // view row -> data row
   std::vector<int> view_row_of_;   // data row -> view row or -1
+  std::vector<int> visible_cols_;  // view column -> data column
+  std::vector<int> view_col_of_;   // data column -> view column or -1
   int body_col_offset_ = 0;
   int body_cols_ = 0;
 };

@@ -14,8 +14,9 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (MED, Desktop, answer, cell, cell_texts, check, exit_program, extents, find,  # noqa: E402
-                     focused, has_colour, labelled, press, row_with, showing, start_ready, text_of, wait_for)
+from desktop import (MED, Desktop, answer, cell, cell_texts, check, dialog, exit_program, extents,  # noqa: E402
+                     find, focused, has_colour, labelled, press, row_with, showing, start_ready, text_of,
+                     wait_for)
 
 TODAY = "2024/05/15"
 SAMPLE = "ﾉﾙﾊﾞｽｸ錠"
@@ -208,7 +209,13 @@ def remove_sample(desk, root, program, jpeg):
     """Removes the first medicine: the chosen one becomes record 1, its
     picture G0001.jpg."""
     choose_in_list(desk, root, SAMPLE)
+    table = find(root, "おくすりリスト", "table", showing=True)
+    row = extents(cell(table, row_with(table, 1, SAMPLE), 1))
     press(find(root, "おくすりリストから削除", "push button", showing=True))
+    # The question leaves the row it is about (now red) in view.
+    box = extents(dialog(root, SAMPLE + " をおくすりリストから削除します。"))
+    check(box[1] >= row[1] + row[3] or box[1] + box[3] <= row[1],
+          "the question %r covers the row %r" % (box, row))
     said = answer(root, SAMPLE + " をおくすりリストから削除します。", "はい")
     check("バックアップ" in said, "the question does not say the records are kept: %r" % said)
     wait_for(lambda: len(records(program)) == 1, 10, "the medicine removed")

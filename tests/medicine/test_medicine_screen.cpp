@@ -739,6 +739,11 @@ class MedicineScreenTest : public QObject {
     QCOMPARE(f.dialogs.Asked().first(), QString("二 をおくすりリストから削除します。\r  \r"
                                                 "削除の前に、いまの記録をバックアップに残します。\r  \r"
                                                 "本当に削除しますか?\r  \r"));
+    // The question stands clear of the row it is about, as shown.
+    QCOMPARE(f.dialogs.kept_clear.size(), size_t{1});
+    const QRect row(f.List()->mapToGlobal(f.List()->CellRect(3, 0).topLeft()), f.List()->CellRect(3, 1).bottomRight());
+    QVERIFY(f.dialogs.kept_clear[0].contains(row.topLeft()));
+    QVERIFY(f.dialogs.kept_clear[0].contains(f.List()->mapToGlobal(f.List()->CellRect(3, 1).bottomRight())));
     QCOMPARE(f.List()->BackColor(3, 1), kLightCyan);  // its colour back
     QCOMPARE(ReadAll(f.ListPath()), before);
 

@@ -94,8 +94,10 @@ class FakeDialogs : public Dialogs {
   QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) override;
   QString SaveFileName(const QString& caption, const QString& suggested, const QString& filter) override;
   QString ExistingFolder(const QString& caption, const QString& directory) override;
+  void KeepClear(const QRect& on_screen) override { kept_clear.push_back(on_screen); }
 
   std::deque<bool> next_answers;        // for AskYesNo
+  std::vector<QRect> kept_clear;        // what each KeepClear asked to keep in view
   std::deque<int> next_choices;         // for Choose; the default button when empty
   QStringList last_buttons;             // what Choose offered last
   std::deque<QString> next_inputs;      // for InputText

@@ -3,6 +3,7 @@
 // cell and its signals, key codes, the cell under the mouse and the snapshot
 // the spreadsheet export reads.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
@@ -338,6 +339,14 @@ void GridTest::HiddenRowsAndColumns() {
   QCOMPARE(grid->CellRect(1, 2).left(), col2.left() - col2.width());  // column 1 gone
   // Hidden cells keep their contents.
   QCOMPARE(grid->Text(6, 1), Label(6, 1));
+  // A screen reader is told of the columns shown only, by their headers.
+  QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(ViewOf(*grid))->tableInterface();
+  QVERIFY(table != nullptr);
+  QCOMPARE(table->columnCount(), 4);
+  QStringList headers;
+  for (int c = 0; c < table->columnCount(); ++c) headers << table->columnDescription(c);
+  QCOMPARE(headers, (QStringList{Label(0, 0), Label(0, 2), Label(0, 3), Label(0, 4)}));
+  QCOMPARE(table->cellAt(0, 1)->text(QAccessible::Name), Label(1, 2));
 
   // Top row skips hidden rows; a click lands on the data row, not the view row.
   grid->SetTopRow(5);
