@@ -49,4 +49,16 @@ void FitEventColumns(Grid& list, int content_min_twips, int kind_min_twips) {
   GridUpdateGuard batch(list);
   list.SetColWidthTwips(1, content);
   list.SetColWidthTwips(2, kind);
+  // A content longer than its column goes on in more lines of a taller row
+  // instead of being cut ("その他プラスチック類容器包装" in a narrow panel).
+  const int base_row = list.RowHeightTwips(list.Rows() - 1);  // a spare row, never made taller
+  const int room_px = std::max(1, Twips(content) - kPadding);
+  for (int r = 1; r < list.Rows(); ++r) {
+    // A line breaks between characters, so a little more than the width.
+    const int width = metrics.horizontalAdvance(list.Text(r, 1));
+    const int lines = width <= room_px ? 1 : std::min(4, (width + metrics.averageCharWidth() * 2) / room_px + 1);
+    list.SetAlignment(r, 1, lines > 1 ? Qt::AlignTop | Qt::AlignLeft : Qt::Alignment());
+    list.SetRowHeightTwips(r, lines > 1 ? std::max(base_row, PixelsToTwips(lines * metrics.lineSpacing() + 6))
+                                        : base_row);
+  }
 }

@@ -18,5 +18,6 @@ void FillEventGrid(Grid& grid, const std::vector<EventEntry>& events, int conten
 
 // The content and kind columns sized to what they hold: the content column
 // takes what it needs of the room the grid has, the kind column the rest;
-// neither goes below its given width.
+// neither goes below its given width. A content still too long for its
+// column wraps onto a second line of a taller row.
 void FitEventColumns(Grid& grid, int content_min_twips, int kind_min_twips);
