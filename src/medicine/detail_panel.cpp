@@ -1,7 +1,10 @@
+#include <algorithm>
+
 #include "medicine/detail_panel.h"
 
 #include <QButtonGroup>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -97,7 +100,8 @@ DetailPanel::DetailPanel(const Services& services, const AppPaths& paths, QWidge
   SetHoverHelp(this, QString());
 
   // The detail grid, with "URL起動" beside the web address row.
-  auto* detail_box = new QWidget(this);
+  detail_box_ = new QWidget(this);
+  QWidget* detail_box = detail_box_;
   detail_box->setObjectName(Names::kDetailGridBox);
   detail_grid_ = new Grid(detail_box);
   detail_grid_->setObjectName(Names::kDetailGrid);
@@ -116,12 +120,7 @@ DetailPanel::DetailPanel(const Services& services, const AppPaths& paths, QWidge
   open_url_->setObjectName(Names::kOpenUrlButton);
   SetHoverHelp(open_url_, kOpenUrlHelp);
   LayOutDetailGrid();
-  const int grid_width = Twips(kLabelColTwips + kValueColTwips) + 4;
-  const int grid_height = Twips(3 * kRowTwips + kCommentRowTwips) + 4;
-  detail_grid_->setGeometry(0, 0, grid_width, grid_height);
-  open_url_->setGeometry(grid_width + Twips(60), Twips(2 * kRowTwips + kCommentRowTwips) + 2, Twips(kUrlButtonTwips),
-                         Twips(kRowTwips));
-  detail_box->setFixedSize(grid_width + Twips(60 + kUrlButtonTwips), grid_height);
+  FitCommentRow();
 
   notices_[static_cast<size_t>(ModifiedArea::kTexts)] = MakeNotice(kSavedText, Names::kTextsSavedNotice, this);
   notices_[static_cast<size_t>(ModifiedArea::kPicture)] =
@@ -328,6 +327,7 @@ FileError DetailPanel::ShowMedicine(const MedicineRecord& r) {
   Grid& g = *detail_grid_;
   g.SetText(kDetailName, 1, shown_.name);
   g.SetText(kDetailComment, 1, shown_.comment);
+  FitCommentRow();
   g.SetText(kDetailRegDate, 1, shown_.reg_date);
   g.SetText(kDetailImageFile, 1, shown_.image_file);
   g.SetText(kDetailSiteUrl, 1, shown_.site_url);
@@ -485,6 +485,7 @@ void DetailPanel::OnDetailCellEdited(int row, int col) {
   const FittedFieldText fitted =
       FitTextToField(detail_grid_->Text(row, col), row == kDetailComment ? kCommentField : kSiteUrlField);
   (row == kDetailComment ? shown_.comment : shown_.site_url) = fitted.text;
+  if (row == kDetailComment) FitCommentRow();
   if (fitted.notice.IsEmpty()) return;
   detail_grid_->SetText(row, col, fitted.text);
   Show(dialogs_, fitted.notice);
@@ -604,4 +605,21 @@ bool DetailPanel::eventFilter(QObject* watched, QEvent* event) {
 void DetailPanel::FitWidth(int width) {
   columns_->setDirection(QBoxLayout::LeftToRight);
   if (minimumSizeHint().width() > width) columns_->setDirection(QBoxLayout::TopToBottom);
+}
+
+void DetailPanel::FitCommentRow() {
+  // The comment's row grows with a long comment, up to twice its height,
+  // so that what is written is read, not cut.
+  const QFontMetrics metrics(detail_grid_->font());
+  const int width = std::max(1, Twips(kValueColTwips) - 8);
+  const QRect needed = metrics.boundingRect(QRect(0, 0, width, 1 << 20),
+                                            Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, shown_.comment);
+  const int row_twips = std::clamp(PixelsToTwips(needed.height() + 8), kCommentRowTwips, 2 * kCommentRowTwips);
+  detail_grid_->SetRowHeightTwips(kDetailComment, row_twips);
+  const int grid_width = Twips(kLabelColTwips + kValueColTwips) + 4;
+  const int grid_height = Twips(3 * kRowTwips + row_twips) + 4;
+  detail_grid_->setGeometry(0, 0, grid_width, grid_height);
+  open_url_->setGeometry(grid_width + Twips(60), Twips(2 * kRowTwips + row_twips) + 2, Twips(kUrlButtonTwips),
+                         Twips(kRowTwips));
+  detail_box_->setFixedSize(grid_width + Twips(60 + kUrlButtonTwips), grid_height);
 }

@@ -168,7 +168,11 @@ class DetailPanel : public QGroupBox {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The comment's row as tall as the comment needs, within limits.
+  void FitCommentRow();
+
   QBoxLayout* columns_ = nullptr;
+  QWidget* detail_box_ = nullptr;
   void OnDetailCurrentCellChanged();
   void OnDetailCellEdited(int row, int col);
   void OnCountGridMoved();

@@ -58,7 +58,7 @@ void FitEventColumns(Grid& list, int content_min_twips, int kind_min_twips) {
     const int width = metrics.horizontalAdvance(list.Text(r, 1));
     const int lines = width <= room_px ? 1 : std::min(4, (width + metrics.averageCharWidth() * 2) / room_px + 1);
     list.SetAlignment(r, 1, lines > 1 ? Qt::AlignTop | Qt::AlignLeft : Qt::Alignment());
-    list.SetRowHeightTwips(r, lines > 1 ? std::max(base_row, PixelsToTwips(lines * metrics.lineSpacing() + 6))
-                                        : base_row);
+    list.SetRowHeightTwips(r,
+                           lines > 1 ? std::max(base_row, PixelsToTwips(lines * metrics.lineSpacing() + 6)) : base_row);
   }
 }
