@@ -190,3 +190,11 @@ bool RomajiPanel::eventFilter(QObject* watched, QEvent* event) {
   }
   return QFrame::eventFilter(watched, event);
 }
+
+void RomajiPanel::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    Q_EMIT Dismissed();
+    return;
+  }
+  QFrame::keyPressEvent(event);
+}

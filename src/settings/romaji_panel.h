@@ -54,8 +54,13 @@ class RomajiPanel : public QFrame {
 
   static const QString kScrollHelp;
 
+ Q_SIGNALS:
+  // Esc: the user is done with the table.
+  void Dismissed();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 

@@ -158,6 +158,11 @@ SettingsScreen::SettingsScreen(const Services& services, AppPaths paths, Autosta
   grid_->hide();
 
   romaji_ = new RomajiPanel(this);
+  // Esc leaves the table; the keyboard goes back to the button that shows it.
+  connect(romaji_, &RomajiPanel::Dismissed, this, [this] {
+    romaji_->hide();
+    romaji_button_->setFocus(Qt::OtherFocusReason);
+  });
   PlacePanel(romaji_, kRomajiLeft, kRomajiTop);
 
   if (editor_ != nullptr) {

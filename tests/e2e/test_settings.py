@@ -154,11 +154,11 @@ def main():
             # The kind picker comes up beside the editor for the kind column
             # and sets the kind of the row.
             editor_grid = find(root, "イベント内容", "table", showing=True)
-            desk.click(editor_grid.queryTable().getAccessibleAt(2, 2))  # row 3, the empty anniversary
+            desk.click(editor_grid.queryTable().getAccessibleAt(2, 1))  # row 3, the empty anniversary's kind
             picker = find(root, "区分の選択", showing=True)
             keep_shot(desk, first.main_window, "settings_kind_picker.png")
             desk.click(find(picker, "その他", "list item"))
-            wait_for(lambda: editor_grid.queryTable().getAccessibleAt(2, 2).name == "その他", 5, "the kind set")
+            wait_for(lambda: editor_grid.queryTable().getAccessibleAt(2, 1).name == "その他", 5, "the kind set")
 
             # The romaji table moved with its buttons and from the keyboard.
             up = find(root, "上へ", "push button", showing=True)

@@ -252,6 +252,11 @@ class SettingsScreenTest : public QObject {
     QVERIFY(!f.ExportButton()->isVisible());
     QVERIFY(!f.Editor()->KindPicker()->isVisible());
     QVERIFY(!f.Options()->isVisible());
+
+    // Esc leaves the table; the keyboard is back on the button that shows it.
+    QTest::keyClick(f.Romaji(), Qt::Key_Escape);
+    QVERIFY(!f.Romaji()->isVisible());
+    QCOMPARE(f.screen->focusWidget(), f.RomajiButton());
   }
 
   // Each button's effect on the panels, from the first opening on.
