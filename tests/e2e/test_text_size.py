@@ -40,7 +40,6 @@ def controls_with_room(root):
         try:
             state = node.getState()
             role = node.getRoleName()
-            count = node.childCount
         except Exception:
             continue
         if node is not root and not state.contains(pyatspi.STATE_SHOWING):
@@ -51,14 +50,7 @@ def controls_with_room(root):
             out.append((node, room, window))
         if role in TABLES and node is not root:
             continue
-        children = []
-        for i in range(count):
-            try:
-                child = node.getChildAtIndex(i)
-            except Exception:
-                continue
-            if child is not None:
-                children.append(child)
+        children = kids(node)
         # A panel that scrolls shows its scroll bar among its children, or in
         # a container among them.
         if role == "filler" and node is not root and any(
@@ -105,10 +97,19 @@ def role_of(node):
 
 
 def kids(node):
+    out = []
     try:
-        return [node.getChildAtIndex(i) for i in range(node.childCount)]
+        count = node.childCount
     except Exception:
-        return []
+        return out
+    for i in range(count):
+        try:
+            child = node.getChildAtIndex(i)
+        except Exception:
+            continue
+        if child is not None:
+            out.append(child)
+    return out
 
 
 def scroll_bar_shown(node):
@@ -256,31 +257,28 @@ def find_labels(root):
     return [n for n in descendants(root) if n.getRoleName() == "label"]
 
 
+def in_work_folder(scenario):
+    """Runs a scenario in a folder of its own; 0 when it passes."""
+    work = tempfile.mkdtemp(prefix="yakutoki-e2e-")
+    try:
+        scenario(work)
+    except Failure as e:
+        print("FAIL:", e)
+        return 1
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    return 0
+
+
 def main():
     """Each size in a process of its own: a process reaches one
     accessibility bus, and each size has its own desktop."""
     binary = os.path.abspath(sys.argv[1])
     if len(sys.argv) == 3 and sys.argv[2] == "switch":
-        work = tempfile.mkdtemp(prefix="yakutoki-e2e-")
-        try:
-            switch_at_once(binary, work)
-        except Failure as e:
-            print("FAIL:", e)
-            return 1
-        finally:
-            shutil.rmtree(work, ignore_errors=True)
-        return 0
+        return in_work_folder(lambda work: switch_at_once(binary, work))
     if len(sys.argv) == 5:
         width, height, percent = (int(a) for a in sys.argv[2:5])
-        work = tempfile.mkdtemp(prefix="yakutoki-e2e-")
-        try:
-            one_size(binary, work, width, height, percent)
-        except Failure as e:
-            print("FAIL:", e)
-            return 1
-        finally:
-            shutil.rmtree(work, ignore_errors=True)
-        return 0
+        return in_work_folder(lambda work: one_size(binary, work, width, height, percent))
     failed = False
     for args in (["1366", "768", "150"], ["1920", "1080", "200"], ["switch"]):
         code = subprocess.call([sys.executable, os.path.abspath(__file__), binary] + args)
