@@ -556,6 +556,23 @@ class Desktop:
 _TABLES = ("table", "tree table")
 
 
+def children(node):
+    """The accessibles right under a node (none when it went away)."""
+    out = []
+    try:
+        count = node.childCount
+    except Exception:
+        return out
+    for i in range(count):
+        try:
+            child = node.getChildAtIndex(i)
+        except Exception:
+            continue
+        if child is not None:
+            out.append(child)
+    return out
+
+
 def descendants(root, into_tables=False):
     """Every accessible under root, breadth first. The grids' cells are left
     out unless asked for: a catalogue of 15,000 rows is far too many nodes to
@@ -564,7 +581,6 @@ def descendants(root, into_tables=False):
     while queue:
         node = queue.pop(0)
         try:
-            count = node.childCount
             role = node.getRoleName()
         except Exception:
             continue
@@ -572,13 +588,7 @@ def descendants(root, into_tables=False):
             yield node
         if role in _TABLES and not into_tables and node is not root:
             continue
-        for i in range(count):
-            try:
-                child = node.getChildAtIndex(i)
-            except Exception:
-                continue
-            if child is not None:
-                queue.append(child)
+        queue.extend(children(node))
 
 
 def find(root, name=None, role=None, showing=None, seconds=15, what=None, into_tables=False):

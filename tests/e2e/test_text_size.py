@@ -15,8 +15,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (Desktop, Failure, check, enabled, exit_program, extents, find, first_run,  # noqa: E402
-                     focused, gone, press, start_ready, wait_for)
+from desktop import (Desktop, Failure, check, children, enabled, exit_program, extents, find,  # noqa: E402
+                     first_run, focused, gone, press, start_ready, wait_for)
 
 FIRST_RUN = "2024-05-15 05:00:00"
 AT = "2024-05-15 10:00:00"
@@ -50,18 +50,18 @@ def controls_with_room(root):
             out.append((node, room, window))
         if role in TABLES and node is not root:
             continue
-        children = kids(node)
+        below = children(node)
         # A panel that scrolls shows its scroll bar among its children, or in
         # a container among them.
         if role == "filler" and node is not root and any(
-                scroll_bar_shown(c) or (role_of(c) == "filler" and any(scroll_bar_shown(g) for g in kids(c)))
-                for c in children):
+                scroll_bar_shown(c) or (role_of(c) == "filler" and any(scroll_bar_shown(g) for g in children(c)))
+                for c in below):
             room = extents(node)
             # Scrolling that takes the whole window is the window not
             # fitting the screen: nothing counts as in view by it.
             if window is not None and similar(room, extents(window)):
                 raise Failure("the whole window scrolls (%r in %r)" % (room, extents(window)))
-        queue.extend((c, room, window) for c in children)
+        queue.extend((c, room, window) for c in below)
     return out
 
 
@@ -94,22 +94,6 @@ def role_of(node):
         return node.getRoleName()
     except Exception:
         return None
-
-
-def kids(node):
-    out = []
-    try:
-        count = node.childCount
-    except Exception:
-        return out
-    for i in range(count):
-        try:
-            child = node.getChildAtIndex(i)
-        except Exception:
-            continue
-        if child is not None:
-            out.append(child)
-    return out
 
 
 def scroll_bar_shown(node):
