@@ -182,10 +182,11 @@ def record_today_taken(desk, app, root, days, work):
 
 
 def type_diary(desk, app, root, days):
-    """From today's morning on to the diary column; typing opens the cell,
-    Enter saves it."""
+    """Today's diary by the keyboard alone, in six keys and the text: Alt+1
+    (this screen), Alt+H (today), End and Left twice (the diary column);
+    typing opens the cell, Enter saves it."""
     row = day_row(days, TODAY)
-    desk.key("Right", "Right", "Right", "Right")
+    desk.key("alt+1", "alt+h", "End", "Left", "Left")
     desk.type_text(TYPED_DIARY)
     desk.key("Return")
     wait_for(lambda: day_text(app.day(TODAY.strftime("%Y/%m/%d")), DIARY) == TYPED_DIARY, 30,
