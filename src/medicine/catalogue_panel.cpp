@@ -339,5 +339,14 @@ bool CataloguePanel::eventFilter(QObject* watched, QEvent* event) {
     search_box_->clear();
     return true;
   }
+  // Down from the search box goes to the first hit, where Return registers it.
+  if (watched == search_box_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+    const int first = grid_->TopRow();
+    if (!RowShown(first)) return true;
+    grid_->SetCurrentCell(first, kNameCol);
+    grid_->setFocus(Qt::TabFocusReason);
+    return true;
+  }
   return QGroupBox::eventFilter(watched, event);
 }

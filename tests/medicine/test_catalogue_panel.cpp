@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 
 #include <memory>
@@ -270,6 +271,13 @@ class CataloguePanelTest : public QObject {
     QCOMPARE(grid()->Text(grid()->TopRow(), 1).contains(QStringLiteral("REKI")) ||
                  grid()->Text(grid()->TopRow(), 2).contains(QStringLiteral("REKI")),
              true);
+    // Down from the box goes to that first hit, and Return registers it.
+    QSignalSpy register_spy(panel_.get(), &CataloguePanel::RegisterRequested);
+    QTest::keyClick(box(), Qt::Key_Down);
+    QCOMPARE(grid()->CurrentRow(), first_visible());
+    QTest::keyClick(grid()->findChild<QTableView*>(QStringLiteral("gridView")), Qt::Key_Return);
+    QCOMPARE(register_spy.count(), 1);
+    QCOMPARE(register_spy.at(0).at(0).toString(), grid()->Text(first_visible(), 1));
     // Narrowing shows the first of what is left.
     box()->setText(QStringLiteral("錠"));
     panel_->SearchAll();
