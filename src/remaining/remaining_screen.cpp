@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <algorithm>
 
@@ -38,8 +39,8 @@
 const QString RemainingScreen::kShowListCaption = QStringLiteral("日付入力リスト表示");
 const QString RemainingScreen::kHideListCaption = QStringLiteral("入力リスト非表示");
 const QString RemainingScreen::kListButtonHelp = QStringLiteral("カレンダーの表示／非表示を切り換えます。");
-const QString RemainingScreen::kCalculateHelp =
-    QStringLiteral("入力された残薬数と日付から　残薬がゼロ日,必要数および残薬を引いた処方依頼数を計算します。");
+const QString RemainingScreen::kCalculateHelp = QStringLiteral(
+    "入力された残薬数と日付から　残薬がゼロ日,必要数および残薬を引いた処方依頼数を計算します。（Alt+K）");
 const QString RemainingScreen::kHospitalHelp = QStringLiteral("処方した病院名を選択");
 const QString RemainingScreen::kReportHelp =
     QStringLiteral("処方病院ごとにエクセル形式で表示画面を出力します。印刷時の装飾はエクセル側で対応してください。");
@@ -249,6 +250,9 @@ void RemainingScreen::BuildButtons() {
   calculate_ = new QPushButton(QStringLiteral("処方数計算"), this);
   calculate_->setObjectName(Names::kCalculateButton);
   SetHoverHelp(calculate_, kCalculateHelp);
+  // Alt+K (計算, けいさん) calculates from anywhere on the screen.
+  auto* calculate_key = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_K), this);
+  connect(calculate_key, &QShortcut::activated, calculate_, &QPushButton::click);
   connect(calculate_, &QPushButton::clicked, this, &RemainingScreen::CalculatePrescription);
 
   hospital_label_ = new QLabel(QStringLiteral("処方病院名"), this);

@@ -807,8 +807,8 @@ class RemainingScreenTest : public QObject {
     QCOMPARE(probe.Over(f.Field(4)),
              QStringLiteral("次回と次々回の日付差を週で表示します。入力すると次々回診察日を再計算します。"));
     QCOMPARE(probe.Over(f.DateListButton()), QStringLiteral("カレンダーの表示／非表示を切り換えます。"));
-    const QString calculate =
-        QStringLiteral("入力された残薬数と日付から　残薬がゼロ日,必要数および残薬を引いた処方依頼数を計算します。");
+    const QString calculate = QStringLiteral(
+        "入力された残薬数と日付から　残薬がゼロ日,必要数および残薬を引いた処方依頼数を計算します。（Alt+K）");
     QCOMPARE(probe.Over(f.CalculateButton()), calculate);
     QCOMPARE(probe.Over(f.Panel()->CalculateButton()), calculate);
     QCOMPARE(probe.Over(f.Panel()), QStringLiteral("この画面移動できます。"));
@@ -844,6 +844,12 @@ class RemainingScreenTest : public QObject {
     // Tab into a date field opens the list as a click does.
     QVERIFY(f.Panel()->isVisible());
     QCOMPARE(f.screen->ActiveField(), 4);
+
+    // Alt+K calculates from wherever the keyboard is on the screen.
+    f.SetDates("2024/05/01", "2024/05/15", "2024/06/12");
+    QVERIFY(QTest::qWaitForWindowActive(f.screen.get()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::AltModifier);
+    QCOMPARE(f.Table()->Text(1, 10), QStringLiteral("2024/05/11"));
   }
 };
 
