@@ -1001,5 +1001,3 @@ void Grid::SetAccessibleCaption(const QString& caption) {
   setAccessibleName(caption);
   view_->setAccessibleName(caption);
 }
-
-GridSnapshot Grid::Snapshot() const { return model_->Snapshot(); }
