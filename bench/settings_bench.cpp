@@ -4,7 +4,8 @@
 //                   the file read whole, decoded, the same twelve columns
 //                   put into a QTableView of the list's size, today's row
 //                   near the top, painted
-//   xls_export_all_days — the list written as an .xls workbook; floor: the
+//   xls_export_all_days — the list written as an .xls workbook, its sheet
+//                   built from the values the screen keeps; floor: the
 //                   same texts written as BIFF8 cells into an OLE2 file
 //                   with libgsf
 //

@@ -1,6 +1,6 @@
 #pragma once
 // One sheet of a workbook as plain values: what the spreadsheet writer needs
-// of a table, whoever made it (a screen's grid, a report built from records).
+// of a table, whoever made it (a screen's list, a report built from records).
 
 #include <QString>
 #include <Qt>

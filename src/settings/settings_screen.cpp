@@ -1,6 +1,7 @@
 #include "settings/settings_screen.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
@@ -14,12 +15,11 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "record/event_editor.h"
-#include "report/grid_sheet.h"
 #include "report_logic/spreadsheet_export.h"
 #include "settings/romaji_panel.h"
 #include "settings/settings_texts.h"
 #include "settings_logic/all_data.h"
-#include "ui/colours.h"
+#include "settings_logic/all_data_sheet.h"
 #include "ui/desktop.h"
 #include "ui/grid.h"
 #include "ui/hover_help.h"
@@ -67,24 +67,6 @@ constexpr int kEditorHeight = 8355;
 // The all-data list.
 constexpr int kGridLeft = 3000;
 constexpr int kGridTop = 180;
-struct ColumnLook {
-  int width;
-  Qt::Alignment align;
-};
-const ColumnLook kColumns[kAllDataColumns] = {
-    {700, Qt::AlignRight | Qt::AlignVCenter},
-    {1300, Qt::AlignCenter},
-    {500, Qt::AlignCenter},
-    {1000, Qt::AlignCenter},
-    {1000, Qt::AlignCenter},
-    {1000, Qt::AlignCenter},
-    {1300, Qt::AlignCenter},
-    {4500, Qt::AlignLeft | Qt::AlignVCenter},
-    {2500, Qt::AlignLeft | Qt::AlignVCenter},
-    {2000, Qt::AlignLeft | Qt::AlignVCenter},
-    {800, Qt::AlignRight | Qt::AlignVCenter},
-    {900, Qt::AlignRight | Qt::AlignVCenter},
-};
 
 // The wait cursor while something takes a moment.
 class BusyCursor {
@@ -151,8 +133,8 @@ SettingsScreen::SettingsScreen(const Services& services, AppPaths paths, Autosta
   grid_->SetFixedRows(1);
   grid_->SetRows(1);
   for (int c = 0; c < kAllDataColumns; ++c) {
-    grid_->SetColWidthTwips(c, kColumns[c].width);
-    grid_->SetColAlignment(c, kColumns[c].align);
+    grid_->SetColWidthTwips(c, kAllDataColumnLooks[c].width_twips);
+    grid_->SetColAlignment(c, kAllDataColumnLooks[c].align);
   }
   SetHoverHelp(grid_, QString());
   grid_->hide();
@@ -382,18 +364,17 @@ void SettingsScreen::FitAllDataGrid(bool first_placing) {
 
 void SettingsScreen::FillAllDataGrid() {
   BusyCursor busy;
-  AllData data;
-  const FileError e = ReadAllData(paths_.data_dir, s_.clock.Today(), &data);
+  const FileError e = ReadAllData(paths_.data_dir, s_.clock.Today(), &list_);
   {
     GridUpdateGuard batch(*grid_);
     grid_->Clear();
-    grid_->SetRows(1 + data.rows);
+    grid_->SetRows(1 + list_.rows);
     const QStringList headers = AllDataHeaders();
     for (int c = 0; c < kAllDataColumns; ++c) grid_->SetText(0, c, headers[c]);
-    for (int r = 1; r <= data.rows; ++r)
-      for (int c = 0; c < kAllDataColumns; ++c) grid_->SetText(r, c, data.Cell(r, c));
-    const int t = data.today_row;
-    if (t >= 1) grid_->SetBackColor(t, kAllDate, t, kAllDataColumns - 1, kLightCyan);
+    for (int r = 1; r <= list_.rows; ++r)
+      for (int c = 0; c < kAllDataColumns; ++c) grid_->SetText(r, c, list_.Cell(r, c));
+    const int t = list_.today_row;
+    if (t >= 1) grid_->SetBackColor(t, kAllDate, t, kAllDataColumns - 1, QColor::fromRgb(kAllDataTodayBack));
     grid_->SetTopRow(std::max(1, t - 3));
   }
   if (e) ReportError(s_.dialogs, kAllDataPlace, e);
@@ -409,7 +390,8 @@ void SettingsScreen::ExportAllData() {
   const QString path = paths_.ExportDir() + kAllDataExportName;
   {
     BusyCursor busy;
-    if (FileError e = SaveGrid(grid_->Snapshot(), path)) {
+    // Written from the list's values, in the list's font size.
+    if (FileError e = SaveSheet(AllDataSheet(list_, grid_->font().pointSize()), path)) {
       ReportError(s_.dialogs, kExportErrorPlace, e);
       return;
     }

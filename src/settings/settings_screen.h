@@ -8,6 +8,7 @@
 
 #include "core/app_paths.h"
 #include "platform/services.h"
+#include "settings_logic/all_data.h"
 
 class Autostart;
 class EventEditor;
@@ -98,6 +99,8 @@ class SettingsScreen : public QWidget {
   QPoint romaji_at_;
   QPoint editor_at_;
   QVBoxLayout* options_layout_;
+  // The list as last read; the grid shows it and the export writes it.
+  AllData list_;
   Grid* grid_;
   RomajiPanel* romaji_;
   // Hides the kind picker when the focus goes elsewhere; cut in the

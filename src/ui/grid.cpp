@@ -1004,5 +1004,3 @@ void Grid::SetAccessibleCaption(const QString& caption) {
   setAccessibleName(caption);
   view_->setAccessibleName(caption);
 }
-
-GridSnapshot Grid::Snapshot() const { return model_->Snapshot(); }

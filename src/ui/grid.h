@@ -137,9 +137,6 @@ class Grid : public QWidget {
   // The name assistive technology reads for the grid.
   void SetAccessibleCaption(const QString& caption);
 
-  // Everything a spreadsheet writer needs, fixed cells included.
-  GridSnapshot Snapshot() const;
-
   const GridModel* Model() const { return model_; }
 
  Q_SIGNALS:

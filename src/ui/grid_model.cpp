@@ -332,47 +332,6 @@ std::vector<GridMergedRange> GridModel::Blocks(const std::vector<int>& rows, con
   return blocks;
 }
 
-// ---------------------------------------------------------------- snapshot
-
-GridSnapshot GridModel::Snapshot() const {
-  GridSnapshot s;
-  s.rows = rows_;
-  s.cols = cols_;
-  s.fixedRows = FixedRowsInTable();
-  s.fixedCols = FixedColsInTable();
-  for (int c = 0; c < cols_; ++c) {
-    s.colWidthTwips.push_back(ColWidthTwips(c));
-    s.colHidden.push_back(ColHidden(c));
-  }
-  for (int r = 0; r < rows_; ++r) {
-    s.rowHeightTwips.push_back(RowHeightTwips(r));
-    s.rowHidden.push_back(RowHidden(r));
-  }
-  s.cells.reserve(cells_.size());
-  for (int r = 0; r < rows_; ++r) {
-    for (int c = 0; c < cols_; ++c) {
-      s.cells.push_back({At(r, c).text, BackColor(r, c), ForeColor(r, c), FontSize(r, c), Bold(r, c), Alignment(r, c)});
-    }
-  }
-  if (merge_fixed_rows_) {
-    std::vector<int> rows;
-    for (int r = 0; r < s.fixedRows; ++r) {
-      if (!RowHidden(r)) rows.push_back(r);
-    }
-    std::vector<int> fixed_cols, body_cols;
-    for (int c = 0; c < cols_; ++c) {
-      if (!ColHidden(c)) (c < s.fixedCols ? fixed_cols : body_cols).push_back(c);
-    }
-    for (const std::vector<int>* cols : {&fixed_cols, &body_cols}) {
-      for (const GridMergedRange& b : Blocks(rows, *cols)) {
-        if (b.row1 == b.row2 && b.col1 == b.col2) continue;
-        s.merged.push_back({rows[b.row1], (*cols)[b.col1], rows[b.row2], (*cols)[b.col2]});
-      }
-    }
-  }
-  return s;
-}
-
 // ---------------------------------------------------------------- view side
 
 int GridModel::DataRow(int view_row) const {

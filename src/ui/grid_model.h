@@ -35,31 +35,10 @@ struct GridCell {
   Qt::Alignment align{};  // empty: the column's alignment (centred for fixed cells)
 };
 
-// One cell as it is shown, every default resolved, for writers that need the
-// whole grid (the spreadsheet export).
-struct GridCellSnapshot {
-  QString text;
-  QColor back, fore;
-  int pointSize = 0;
-  bool bold = false;
-  Qt::Alignment align{};
-};
-
 // A block of fixed cells shown as one merged cell, inclusive bounds.
 struct GridMergedRange {
   int row1 = 0, col1 = 0, row2 = 0, col2 = 0;
   bool operator==(const GridMergedRange&) const = default;
-};
-
-struct GridSnapshot {
-  int rows = 0, cols = 0, fixedRows = 0, fixedCols = 0;
-  std::vector<int> colWidthTwips;
-  std::vector<int> rowHeightTwips;
-  std::vector<bool> colHidden;
-  std::vector<bool> rowHidden;
-  std::vector<GridMergedRange> merged;  // only when merging of fixed rows is on
-  std::vector<GridCellSnapshot> cells;  // row-major, rows * cols
-  const GridCellSnapshot& Cell(int row, int col) const { return cells[static_cast<size_t>(row) * cols + col]; }
 };
 
 inline constexpr int kGridDefaultRowHeightTwips = 300;
@@ -149,8 +128,6 @@ class GridModel : public QAbstractTableModel {
   // Only fixed rows merge: runs of equal, non-empty text side by side, and a
   // run directly below one with the same columns and text.
   std::vector<GridMergedRange> Blocks(const std::vector<int>& rows, const std::vector<int>& cols) const;
-
-  GridSnapshot Snapshot() const;
 
   // The scrolling part as the view sees it. Valid as of the last reset.
   int DataRow(int view_row) const;

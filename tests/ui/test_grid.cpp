@@ -86,7 +86,7 @@ class GridTest : public QObject {
   void KeyCodes_data();
   void KeyCodes();
   void MouseRowAndCol();
-  void SnapshotHoldsEverything();
+  void MergedHeaderLeavesHiddenColumnsOut();
   void CellsLookAsTheStyleDrawsThem();
 };
 
@@ -139,7 +139,6 @@ void GridTest::FillReadAndClear() {
   nine.setPointSize(9);
   grid->setFont(nine);
   QCOMPARE(grid->FontSize(3, 0), 9);
-  QCOMPARE(grid->Snapshot().Cell(3, 0).pointSize, 9);
 }
 
 void GridTest::RangesOfFormatting_data() {
@@ -592,56 +591,20 @@ void GridTest::MouseRowAndCol() {
   QCOMPARE(grid->MouseCol(), -1);
 }
 
-void GridTest::SnapshotHoldsEverything() {
+// A hidden column takes no part in a merged header: a text shown once is
+// one cell, and merges with its twin again when the column is shown.
+void GridTest::MergedHeaderLeavesHiddenColumnsOut() {
   auto grid = MakeGrid(5, 4, 2);
   grid->SetMergeFixedRows(true);
   grid->SetText(0, 1, QStringLiteral("朝"));
   grid->SetText(0, 2, QStringLiteral("朝"));
-  grid->SetText(0, 0, QStringLiteral("No"));
-  grid->SetText(1, 0, QStringLiteral("No"));
-  grid->SetText(4, 3, QStringLiteral("画像\rファイル名"));
-  grid->SetBackColor(3, 0, 3, 3, kGreen);
-  grid->SetForeColor(4, 3, kRed);
-  grid->SetBold(4, 3, true);
-  grid->SetFontSize(4, 3, 7);
-  grid->SetColAlignment(3, Qt::AlignRight);
-  grid->SetColWidthTwips(2, 700);
   grid->SetColHidden(1, true);
-  grid->SetRowHeightTwips(3, 550);
-  grid->SetRowHidden(2, true);
-
-  const GridSnapshot s = grid->Snapshot();
-  QCOMPARE(s.rows, 5);
-  QCOMPARE(s.cols, 4);
-  QCOMPARE(s.fixedRows, 2);
-  QCOMPARE(s.fixedCols, 0);
-  QCOMPARE(s.colWidthTwips,
-           (std::vector<int>{kGridDefaultColWidthTwips, kGridDefaultColWidthTwips, 700, kGridDefaultColWidthTwips}));
-  QCOMPARE(s.rowHeightTwips[3], 550);
-  QCOMPARE(s.rowHeightTwips[4], kGridDefaultRowHeightTwips);
-  QCOMPARE(s.colHidden, (std::vector<bool>{false, true, false, false}));
-  QCOMPARE(s.rowHidden, (std::vector<bool>{false, false, true, false, false}));
-  QCOMPARE(s.cells.size(), size_t(20));
-  // Fixed cells are in it, with their header look.
-  QCOMPARE(s.Cell(0, 0).text, QStringLiteral("No"));
-  QCOMPARE(s.Cell(1, 3).text, Label(1, 3));
-  QCOMPARE(s.Cell(1, 3).back, grid->BackColor(1, 3));
-  QCOMPARE(s.Cell(1, 3).align, Qt::AlignHCenter | Qt::AlignVCenter);
-  // Body cells with what was set and what was left to the defaults.
-  QCOMPARE(s.Cell(3, 2).back, kGreen);
-  const GridCellSnapshot& cell = s.Cell(4, 3);
-  QCOMPARE(cell.text, QStringLiteral("画像\rファイル名"));  // stored as given
-  QCOMPARE(cell.fore, kRed);
-  QVERIFY(cell.bold);
-  QCOMPARE(cell.pointSize, 7);
-  QCOMPARE(cell.align, Qt::AlignRight | Qt::AlignVCenter);
-  QCOMPARE(s.Cell(4, 0).fore, QColor(Qt::black));
-  QCOMPARE(s.Cell(4, 0).pointSize, grid->FontSize(4, 0));
-  QCOMPARE(s.Cell(2, 1).text, Label(2, 1));  // hidden cells too
-  // "No" merged down; "朝" would merge across but column 1 is hidden.
-  QCOMPARE(s.merged, (std::vector<GridMergedRange>{{0, 0, 1, 0}}));
+  QCoreApplication::processEvents();
+  QCOMPARE(grid->CellRect(0, 2).width(), grid->CellRect(1, 2).width());
   grid->SetColHidden(1, false);
-  QCOMPARE(grid->Snapshot().merged, (std::vector<GridMergedRange>{{0, 0, 1, 0}, {0, 1, 0, 2}}));
+  QCoreApplication::processEvents();
+  QCOMPARE(grid->CellRect(0, 1), grid->CellRect(0, 2));
+  QCOMPARE(grid->CellRect(0, 2).width(), grid->CellRect(1, 1).width() + grid->CellRect(1, 2).width());
 }
 
 // The grid draws one-line cells from text layouts it keeps between paints;

@@ -8,13 +8,12 @@
 #include <sys/resource.h>
 #include <csignal>
 
-#include "report/grid_sheet.h"
 #include "report_logic/spreadsheet_export.h"
 #include "report_logic/xls_workbook.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/xls_reader.h"
-#include "ui/grid.h"
+#include "support_sheets.h"
 
 namespace {
 
@@ -43,17 +42,15 @@ quint32 U32(const QByteArray& b, int at) {
 }
 
 // The look of the all-data list and the report: a header row, a fixed first
-// column, Japanese texts, numbers as the screens write them, colours, a
-// two-line header, a hidden row and a hidden column, merged header cells.
-void FillSampleGrid(Grid& g) {
-  GridUpdateGuard batch(g);
-  g.SetRows(6);
-  g.SetCols(6);
-  g.SetFixedRows(1);
-  g.SetFixedCols(1);
-  g.SetMergeFixedRows(true);
+// column (grey, centred), Japanese texts, numbers as the screens write them,
+// colours, a two-line header, a hidden row and a hidden column, merged header
+// cells.
+Sheet SampleSheet() {
+  Sheet s = PlainSheet(6, 6);
+  s.fixedRows = 1;
+  s.fixedCols = 1;
   const QStringList header = {"No", "薬名", "残薬数", "残薬数", "診察日\r間隔(週)", "#Rec"};
-  for (int c = 0; c < header.size(); ++c) g.SetText(0, c, header[c]);
+  for (int c = 0; c < header.size(); ++c) CellAt(s, 0, c).text = header[c];
   const QList<QStringList> rows = {
       {"1", "ロキソニン錠60mg", "20", "6.6", "5.0", "1"},
       {"2", "アムロジピン錠５ｍｇ", "-3", "007", "1,234", "2"},
@@ -62,27 +59,36 @@ void FillSampleGrid(Grid& g) {
       {"5", "", "", "", "", "5"},
   };
   for (int r = 0; r < rows.size(); ++r)
-    for (int c = 0; c < rows[r].size(); ++c) g.SetText(r + 1, c, rows[r][c]);
-  g.SetBold(0, 0, 0, 5, true);
-  g.SetFontSize(0, 0, 0, 5, 9);
-  g.SetFontSize(1, 1, 1, 1, 14);
-  g.SetBackColor(1, 2, 5, 2, QColor(192, 255, 255));
-  g.SetBackColor(1, 3, 5, 3, QColor(245, 245, 245));
-  g.SetBackColor(2, 1, 2, 1, QColor(0, 255, 255));
-  g.SetForeColor(4, 1, 4, 1, QColor(255, 0, 0));
-  g.SetAlignment(1, 1, 5, 1, Qt::AlignLeft | Qt::AlignVCenter);
-  g.SetAlignment(1, 2, 5, 4, Qt::AlignRight | Qt::AlignVCenter);
-  g.SetColWidthTwips(0, 700);
-  g.SetColWidthTwips(1, 2300);
-  g.SetColWidthTwips(5, 50);
-  g.SetColHidden(5, true);
-  g.SetRowHeightTwips(0, 350);
-  for (int r = 1; r < 6; ++r) g.SetRowHeightTwips(r, 550);
-  g.SetRowHidden(3, true);
+    for (int c = 0; c < rows[r].size(); ++c) CellAt(s, r + 1, c).text = rows[r][c];
+  const auto fixed = [](auto& cell) {
+    cell.back = 0xE0E0E0u;
+    cell.align = Qt::AlignCenter;
+  };
+  ForBlock(s, 0, 0, 0, 5, fixed);
+  ForBlock(s, 1, 0, 5, 0, fixed);
+  ForBlock(s, 0, 0, 0, 5, [](auto& cell) {
+    cell.bold = true;
+    cell.pointSize = 9;
+  });
+  CellAt(s, 1, 1).pointSize = 14;
+  ForBlock(s, 1, 2, 5, 2, [](auto& cell) { cell.back = 0xC0FFFFu; });
+  ForBlock(s, 1, 3, 5, 3, [](auto& cell) { cell.back = 0xF5F5F5u; });
+  CellAt(s, 2, 1).back = 0x00FFFFu;
+  CellAt(s, 4, 1).fore = 0xFF0000u;
+  ForBlock(s, 1, 2, 5, 4, [](auto& cell) { cell.align = Qt::AlignRight | Qt::AlignVCenter; });
+  s.colWidthTwips[0] = 700;
+  s.colWidthTwips[1] = 2300;
+  s.colWidthTwips[5] = 50;
+  s.colHidden[5] = true;
+  s.rowHeightTwips.assign(6, 550);
+  s.rowHeightTwips[0] = 350;
+  s.rowHidden[3] = true;
+  s.merged.push_back({0, 2, 0, 3});
+  return s;
 }
 
-QString Shown(const QString& grid_text) {
-  QString t = grid_text;
+QString Shown(const QString& sheet_text) {
+  QString t = sheet_text;
   t.replace(QStringLiteral("\r"), QStringLiteral("\n"));
   return t;
 }
@@ -132,13 +138,12 @@ class XlsWriterTest : public QObject {
     }
   }
 
-  // Every cell as the grid shows it, with its look, read by an independent reader.
-  void WorkbookReadsBackAsTheGridShowsIt() {
+  // Every cell with its look, read by an independent reader.
+  void WorkbookReadsBackAsTheSheetHoldsIt() {
     QTemporaryDir dir;
-    Grid grid;
-    FillSampleGrid(grid);
+    const Sheet sample = SampleSheet();
     const QString path = dir.filePath(QStringLiteral("表.xls"));
-    QVERIFY(!SaveGrid(grid.Snapshot(), path));
+    QVERIFY(!SaveSheet(sample, path));
 
     QJsonObject sheet;
     QString error;
@@ -148,9 +153,9 @@ class XlsWriterTest : public QObject {
     QCOMPARE(sheet["rows"].toInt(), 6);
     QCOMPARE(sheet["cols"].toInt(), 6);
     for (int r = 0; r < 6; ++r)
-      for (int c = 0; c < 6; ++c) QCOMPARE(SheetText(sheet, r, c), Shown(grid.Text(r, c)));
+      for (int c = 0; c < 6; ++c) QCOMPARE(SheetText(sheet, r, c), Shown(sample.Cell(r, c).text));
 
-    // Numbers where the grid shows a number, texts where the text would change.
+    // Numbers where the sheet shows a number, texts where the text would change.
     const QList<std::pair<QPoint, QString>> types = {
         {{1, 2}, "number"}, {{1, 3}, "number"}, {{1, 4}, "number"}, {{2, 2}, "number"}, {{2, 3}, "text"},
         {{2, 4}, "text"},   {{3, 3}, "text"},   {{3, 4}, "number"}, {{4, 2}, "text"},   {{4, 3}, "text"},
@@ -198,27 +203,21 @@ class XlsWriterTest : public QObject {
   // string split between two of them comes back whole, a character pair is
   // never cut in two, and every one of six thousand rows reads back.
   void LargeSheetContinuesTheStringTable() {
-    Grid grid;
     const int rows = 6200;
-    {
-      GridUpdateGuard batch(grid);
-      grid.SetRows(rows);
-      grid.SetCols(3);
-      grid.SetFixedRows(1);
-      grid.SetText(0, 0, "No");
-      grid.SetText(0, 1, "１行日記");
-      grid.SetText(0, 2, "記念日");
-      // One character pair lands exactly on the first record's end.
-      grid.SetText(1, 1, QStringLiteral("a") + QString::fromUtf8("😀").repeated(3000));
-      grid.SetText(2, 1, QString(QChar(u'薬')).repeated(12000));
-      for (int r = 3; r < rows; ++r) {
-        grid.SetText(r, 0, QString::number(r));
-        grid.SetText(r, 1, QStringLiteral("%1日目の日記：朝の薬を飲みました𠮷").arg(r));
-        grid.SetText(r, 2, r % 7 == 0 ? QStringLiteral("ゴミの日") : QString());
-      }
+    Sheet big = PlainSheet(rows, 3);
+    big.fixedRows = 1;
+    CellAt(big, 0, 0).text = "No";
+    CellAt(big, 0, 1).text = "１行日記";
+    CellAt(big, 0, 2).text = "記念日";
+    // One character pair lands exactly on the first record's end.
+    CellAt(big, 1, 1).text = QStringLiteral("a") + QString::fromUtf8("😀").repeated(3000);
+    CellAt(big, 2, 1).text = QString(QChar(u'薬')).repeated(12000);
+    for (int r = 3; r < rows; ++r) {
+      CellAt(big, r, 0).text = QString::number(r);
+      CellAt(big, r, 1).text = QStringLiteral("%1日目の日記：朝の薬を飲みました𠮷").arg(r);
+      CellAt(big, r, 2).text = r % 7 == 0 ? QStringLiteral("ゴミの日") : QString();
     }
-    const GridSnapshot snap = grid.Snapshot();
-    const QByteArray stream = BuildWorkbookStream(SheetOf(snap));
+    const QByteArray stream = BuildWorkbookStream(big);
     int continues = 0;
     bool after_sst = false;
     for (const BiffRecord& r : Records(stream)) {
@@ -234,14 +233,14 @@ class XlsWriterTest : public QObject {
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("全データ出力.xls"));
-    QVERIFY(!SaveGrid(snap, path));
+    QVERIFY(!SaveSheet(big, path));
     QJsonObject sheet;
     QString error;
     QVERIFY2(ReadWorkbook(path, &sheet, &error), qPrintable(error));
     QCOMPARE(sheet["rows"].toInt(), rows);
     for (int r = 0; r < rows; ++r) {
       for (int c = 0; c < 3; ++c) {
-        if (SheetText(sheet, r, c) != grid.Text(r, c)) {
+        if (SheetText(sheet, r, c) != big.Cell(r, c).text) {
           QFAIL(qPrintable(
               QStringLiteral("row %1 col %2 reads back as %3").arg(r).arg(c).arg(SheetText(sheet, r, c).left(40))));
         }
@@ -252,9 +251,7 @@ class XlsWriterTest : public QObject {
   // The stream's own bookkeeping: the sheet's offset points at its BOF, the
   // text code page is UTF-16, and every record fits.
   void StreamStructure() {
-    Grid grid;
-    FillSampleGrid(grid);
-    const QByteArray stream = BuildWorkbookStream(SheetOf(grid.Snapshot()));
+    const QByteArray stream = BuildWorkbookStream(SampleSheet());
     const std::vector<BiffRecord> globals = Records(stream);
     QVERIFY(!globals.empty());
     QCOMPARE(globals.front().id, quint16(0x0809));
@@ -283,28 +280,19 @@ class XlsWriterTest : public QObject {
   void TooLargeForASheet() {
     QFETCH(int, rows);
     QFETCH(int, cols);
-    GridSnapshot snap;
-    snap.rows = rows;
-    snap.cols = cols;
-    snap.colWidthTwips.assign(static_cast<size_t>(cols), 1200);
-    snap.colHidden.assign(static_cast<size_t>(cols), false);
-    snap.rowHeightTwips.assign(static_cast<size_t>(rows), 300);
-    snap.rowHidden.assign(static_cast<size_t>(rows), false);
-    snap.cells.resize(static_cast<size_t>(rows) * static_cast<size_t>(cols));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.xls"));
-    const FileError e = SaveGrid(snap, path);
+    const FileError e = SaveSheet(PlainSheet(rows, cols), path);
     QCOMPARE(e.code, 6);
     QVERIFY(e.description.contains(QStringLiteral("65536")));
     QVERIFY(!QFile::exists(path));
   }
 
-  // An empty grid still makes a workbook that opens.
-  void EmptyGrid() {
+  // An empty sheet still makes a workbook that opens.
+  void EmptySheet() {
     QTemporaryDir dir;
-    Grid grid;
     const QString path = dir.filePath(QStringLiteral("empty.xls"));
-    QVERIFY(!SaveGrid(grid.Snapshot(), path));
+    QVERIFY(!SaveSheet(Sheet(), path));
     QJsonObject sheet;
     QString error;
     QVERIFY2(ReadWorkbook(path, &sheet, &error), qPrintable(error));

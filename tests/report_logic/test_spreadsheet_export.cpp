@@ -7,28 +7,25 @@
 #include <sys/resource.h>
 #include <csignal>
 
-#include "report/grid_sheet.h"
 #include "report_logic/spreadsheet_export.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/xls_reader.h"
-#include "ui/grid.h"
+#include "support_sheets.h"
 
 namespace {
 
 const QDate kToday(2024, 5, 15);
 
 // A small table of one header row and one row of data.
-GridSnapshot Table(const QString& text) {
-  Grid g;
-  g.SetRows(2);
-  g.SetCols(2);
-  g.SetFixedRows(1);
-  g.SetText(0, 0, QStringLiteral("薬名"));
-  g.SetText(0, 1, QStringLiteral("残薬数"));
-  g.SetText(1, 0, text);
-  g.SetText(1, 1, QStringLiteral("30"));
-  return g.Snapshot();
+Sheet Table(const QString& text) {
+  Sheet s = PlainSheet(2, 2);
+  s.fixedRows = 1;
+  CellAt(s, 0, 0).text = QStringLiteral("薬名");
+  CellAt(s, 0, 1).text = QStringLiteral("残薬数");
+  CellAt(s, 1, 0).text = text;
+  CellAt(s, 1, 1).text = QStringLiteral("30");
+  return s;
 }
 
 QStringList FilesIn(const QString& dir) {
@@ -77,7 +74,7 @@ class SpreadsheetExportTest : public QObject {
     for (int i = 0; i < 3; ++i) {
       const ExportPath next = NextExportFileName(paths, QStringLiteral("全病院"), kToday);
       QVERIFY(next.ok());
-      QVERIFY(!SaveGrid(Table(QStringLiteral("薬%1").arg(i)), next.path));
+      QVERIFY(!SaveSheet(Table(QStringLiteral("薬%1").arg(i)), next.path));
       names << SplitPath(next.path).name;
     }
     QCOMPARE(names, QStringList({"全病院2024_05_15_001.xls", "全病院2024_05_15_002.xls", "全病院2024_05_15_003.xls"}));
@@ -86,7 +83,7 @@ class SpreadsheetExportTest : public QObject {
     QVERIFY(QFile::remove(paths.ExportDir() + names[0]));
     ExportPath again = NextExportFileName(paths, QStringLiteral("全病院"), kToday);
     QCOMPARE(SplitPath(again.path).name, names[0]);
-    QVERIFY(!SaveGrid(Table(QStringLiteral("新")), again.path));
+    QVERIFY(!SaveSheet(Table(QStringLiteral("新")), again.path));
     QCOMPARE(SplitPath(NextExportFileName(paths, "全病院", kToday).path).name,
              QStringLiteral("全病院2024_05_15_004.xls"));
     // Another prefix or another day starts at 1.
@@ -192,7 +189,7 @@ class SpreadsheetExportTest : public QObject {
     QFETCH(int, code);
     QTemporaryDir dir;
     QVERIFY(WriteRaw(dir.filePath(QStringLiteral("a file")), "x"));
-    const FileError e = SaveGrid(Table(QStringLiteral("薬")), dir.filePath(relative));
+    const FileError e = SaveSheet(Table(QStringLiteral("薬")), dir.filePath(relative));
     QCOMPARE(e.code, code);
     QCOMPARE(FilesIn(dir.path()), QStringList({"a file"}));
   }
@@ -202,20 +199,18 @@ class SpreadsheetExportTest : public QObject {
   void WriteBrokenOffKeepsThePreviousFile() {
     QTemporaryDir dir;
     const QString path = dir.filePath(kAllDataExportName);
-    QVERIFY(!SaveGrid(Table(QStringLiteral("前回")), path));
+    QVERIFY(!SaveSheet(Table(QStringLiteral("前回")), path));
     const QByteArray before = ReadAll(path);
 
-    Grid big;
-    big.SetRows(3000);
-    big.SetCols(2);
-    for (int r = 0; r < 3000; ++r) big.SetText(r, 0, QStringLiteral("%1日目の日記").arg(r));
+    Sheet big = PlainSheet(3000, 2);
+    for (int r = 0; r < 3000; ++r) CellAt(big, r, 0).text = QStringLiteral("%1日目の日記").arg(r);
     rlimit old{};
     QVERIFY(getrlimit(RLIMIT_FSIZE, &old) == 0);
     const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = old;
     small.rlim_cur = 16384;
     QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
-    const FileError e = SaveGrid(big.Snapshot(), path);
+    const FileError e = SaveSheet(big, path);
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, old_handler);
 
@@ -230,8 +225,8 @@ class SpreadsheetExportTest : public QObject {
     const AppPaths paths = AppPaths::Under(dir.path(), dir.path());
     QVERIFY(!MakeExportDirectory(paths));
     const QString path = paths.ExportDir() + kAllDataExportName;
-    QVERIFY(!SaveGrid(Table(QStringLiteral("一回目")), path));
-    QVERIFY(!SaveGrid(Table(QStringLiteral("二回目")), path));
+    QVERIFY(!SaveSheet(Table(QStringLiteral("一回目")), path));
+    QVERIFY(!SaveSheet(Table(QStringLiteral("二回目")), path));
     QJsonObject sheet;
     QString error;
     QVERIFY2(ReadWorkbook(path, &sheet, &error), qPrintable(error));
