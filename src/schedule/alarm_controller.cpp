@@ -54,6 +54,7 @@ AlarmController::AlarmController(const Services& services, const AppPaths& paths
   connect(&clock_tick_, &QTimer::timeout, this, &AlarmController::OnClockTick);
   auto* clock_change = new ClockChangeWatcher(this);
   connect(clock_change, &ClockChangeWatcher::ClockChanged, this, &AlarmController::OnClockChanged);
+  clock_notice_ = clock_change->Available();
   // Shown or restored (by itself, by the user, from the taskbar): its clock
   // ticks again.
   connect(popup_, &AlarmPopup::Shown, this, [this] { PlanTick(); });
@@ -166,7 +167,7 @@ void AlarmController::OnClockChanged() {
 int AlarmController::NextTickMs() const {
   if (state_.snooze_time.isValid() || (popup_->isVisible() && popup_->IsNormalState())) return kClockTickMs;
   const QDateTime now = clock_.Now();
-  qint64 ms = kLongestSleepMs;
+  qint64 ms = LongestSleepMs();
   // Midnight starts a new day.
   ms = std::min(ms, now.msecsTo(QDateTime(now.date().addDays(1), QTime(0, 0))));
   // A slot's dose time, a moment after the minute begins.

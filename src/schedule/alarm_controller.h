@@ -90,9 +90,13 @@ class AlarmController : public QObject {
 
   // The clock ticks every half second only while someone can see it: the
   // popup up, or a snooze counting down. Otherwise the program sleeps until
-  // the next dose time, midnight, or a minute at most.
+  // the next dose time or midnight, an hour at most: a setting of the wall
+  // clock, and a wake from suspend, come as the kernel's notice
+  // (OnClockChanged). Without that notice it looks every minute.
   int NextTickMs() const;
-  static constexpr int kLongestSleepMs = 60000;
+  int LongestSleepMs() const { return clock_notice_ ? kLongestSleepMs : kLongestSleepUnwatchedMs; }
+  static constexpr int kLongestSleepMs = 3600000;
+  static constexpr int kLongestSleepUnwatchedMs = 60000;
 
   // Lays out the popup (shown once, centred, then minimised) and derives
   // today's states; the standard times go into the time entry. A question
@@ -256,4 +260,6 @@ class AlarmController : public QObject {
   std::function<RefillDates()> refill_dates_;
   // The day the refill warnings were last given: once a day is enough.
   QDate refill_told_on_;
+  // The kernel tells of a setting of the wall clock (ClockChangeWatcher).
+  bool clock_notice_ = false;
 };

@@ -277,13 +277,16 @@ class DoseReminderTest : public QObject {
     QVERIFY(!h.notifier.shown.back().body.contains(QStringLiteral("足りません")));
   }
 
-  // Idle, the program sleeps until the next dose time (a minute at most);
-  // a setting of the wall clock, forward or back, is looked at at once and
-  // the due dose still comes up.
+  // Idle, the program sleeps until the next dose time (an hour at most,
+  // the kernel telling of clock settings); a setting of the wall clock,
+  // forward or back, is looked at at once and the due dose still comes up.
   void SleepsUntilTheDoseTimeAndFollowsClockJumps() {
-    Harness h(At(6, 30));
+    Harness h(At(5, 30));
     h.Start();
+    QCOMPARE(h.controller->LongestSleepMs(), AlarmController::kLongestSleepMs);  // the notice is there
     QCOMPARE(h.controller->NextTickMs(), AlarmController::kLongestSleepMs + 20);
+    h.clock.Set(At(6, 30));
+    QCOMPARE(h.controller->NextTickMs(), 30 * 60000 + 20);
     h.clock.Set(At(6, 59, 30));
     QCOMPARE(h.controller->NextTickMs(), 30000 + 20);
 
