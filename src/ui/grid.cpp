@@ -515,10 +515,10 @@ void Grid::SetFillCol(int col) {
 
 void Grid::ApplyFillCol() {
   const int vc = fill_col_ >= 0 ? model_->ViewCol(fill_col_) : -1;
-  if (vc < 0 || model_->ColHidden(fill_col_)) return;
+  if (vc < 0) return;  // hidden, or a fixed column
   int others = 0;
   for (int c = 0; c < model_->columnCount(); ++c)
-    if (c != vc && !column_header_->isSectionHidden(c)) others += column_header_->sectionSize(c);
+    if (c != vc) others += column_header_->sectionSize(c);
   const int width = std::max(Twips(model_->ColWidthTwips(fill_col_)), view_->viewport()->width() - others);
   if (column_header_->sectionSize(vc) != width) column_header_->resizeSection(vc, width);
 }
@@ -541,11 +541,9 @@ void Grid::ApplySizes() {
 
   const int body_cols = model_->columnCount();
   for (int vc = 0; vc < body_cols; ++vc) {
-    const int c = model_->DataCol(vc);
-    const bool hidden = model_->ColHidden(c);
-    if (column_header_->isSectionHidden(vc) != hidden) column_header_->setSectionHidden(vc, hidden);
-    const int width = px(model_->ColWidthTwips(c));
-    if (!hidden && column_header_->sectionSize(vc) != width) column_header_->resizeSection(vc, width);
+    // Hidden columns are no columns of the model: every section is shown.
+    const int width = px(model_->ColWidthTwips(model_->DataCol(vc)));
+    if (column_header_->sectionSize(vc) != width) column_header_->resizeSection(vc, width);
   }
 
   const int body_rows = model_->rowCount();
@@ -720,9 +718,7 @@ std::vector<int> Grid::ShownFixedCols() const {
 // Body columns as the view has them, which is what the header must line up with.
 std::vector<int> Grid::ShownBodyCols() const {
   std::vector<int> cols;
-  for (int vc = 0; vc < model_->columnCount(); ++vc) {
-    if (!column_header_->isSectionHidden(vc)) cols.push_back(model_->DataCol(vc));
-  }
+  for (int vc = 0; vc < model_->columnCount(); ++vc) cols.push_back(model_->DataCol(vc));
   return cols;
 }
 
