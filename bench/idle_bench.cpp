@@ -139,18 +139,11 @@ int main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
   const QString dir = QCoreApplication::applicationDirPath();
 
-  QTemporaryDir home;  // the children's home, data folder and runtime folder
-  const QString share = home.filePath(QStringLiteral("share"));
-  const LivedIn folder = WriteLivedIn(share + QStringLiteral("/yakutoki"), options.size, QDate::currentDate());
+  ChildHome child;
+  MakeChildHome(child, options.size);
+  const LivedIn& folder = child.folder;
   AnswerToday(folder);
-  QDir().mkpath(home.filePath(QStringLiteral("runtime")));
-  QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
-                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("HOME"), home.path());
-  env.insert(QStringLiteral("XDG_DATA_HOME"), share);
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+  const QProcessEnvironment& env = child.env;
 
   QProcess program, floor;
   for (QProcess* child : {&program, &floor}) {

@@ -72,17 +72,10 @@ int main(int argc, char** argv) {
   const QString program = dir + QStringLiteral("/yakutoki_first_paint");
   const QString bare = dir + QStringLiteral("/bare_window");
 
-  QTemporaryDir home;  // the children's home, data folder and runtime folder
-  const QString share = home.filePath(QStringLiteral("share"));
-  const LivedIn folder = WriteLivedIn(share + QStringLiteral("/yakutoki"), options.size, QDate::currentDate());
-  QDir().mkpath(home.filePath(QStringLiteral("runtime")));
-  QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
-                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("HOME"), home.path());
-  env.insert(QStringLiteral("XDG_DATA_HOME"), share);
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+  ChildHome child;
+  MakeChildHome(child, options.size);
+  const LivedIn& folder = child.folder;
+  QProcessEnvironment env = child.env;
   if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")) && !env.contains(QStringLiteral("DISPLAY")) &&
       !env.contains(QStringLiteral("WAYLAND_DISPLAY"))) {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

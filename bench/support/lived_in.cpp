@@ -256,3 +256,16 @@ LivedIn WriteLivedIn(const QString& base_dir, const LivedInSize& size, const QDa
   WriteBackups(folder);
   return folder;
 }
+
+void MakeChildHome(ChildHome& child, const LivedInSize& size) {
+  child.share = child.home.filePath(QStringLiteral("share"));
+  child.folder = WriteLivedIn(child.share + QStringLiteral("/yakutoki"), size, QDate::currentDate());
+  const QString runtime = child.home.filePath(QStringLiteral("runtime"));
+  QDir().mkpath(runtime);
+  QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  child.env = QProcessEnvironment::systemEnvironment();
+  child.env.insert(QStringLiteral("HOME"), child.home.path());
+  child.env.insert(QStringLiteral("XDG_DATA_HOME"), child.share);
+  child.env.insert(QStringLiteral("XDG_CONFIG_HOME"), child.home.filePath(QStringLiteral("config")));
+  child.env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+}

@@ -3,7 +3,9 @@
 // through the program's own writers so that every byte is what the program
 // itself would have put there. Every benchmark measures on one of these.
 #include <QDate>
+#include <QProcessEnvironment>
 #include <QString>
+#include <QTemporaryDir>
 
 #include "core/app_paths.h"
 
@@ -36,3 +38,17 @@ struct LivedIn {
 // standard dose times and the backups a daily user has. Deterministic for a
 // given size and today.
 LivedIn WriteLivedIn(const QString& base_dir, const LivedInSize& size, const QDate& today);
+
+// A home of its own for a benchmark's child processes: a temporary HOME with
+// the lived-in folder in its data folder, a private runtime folder, and the
+// environment that points the children at them, so no child ever touches
+// the real home.
+struct ChildHome {
+  QTemporaryDir home;
+  QString share;  // XDG_DATA_HOME; the folder is share/yakutoki
+  LivedIn folder;
+  QProcessEnvironment env;
+};
+
+// Makes the home and writes the folder of `size` ending today into it.
+void MakeChildHome(ChildHome& child, const LivedInSize& size);
