@@ -3,6 +3,8 @@
 #include <QtGlobal>
 #include <array>
 
+#include "core/numbered.h"
+
 // Dose slots in the order every file and screen uses them; the number is the
 // one the files and the screens' captions count with.
 enum DoseSlot { kMorning = 1, kNoon = 2, kEvening = 3, kFree = 4 };
@@ -14,23 +16,7 @@ inline constexpr int kSlotCount = kLastSlot - kFirstSlot + 1;
 // initialisation lists the slots in order: PerSlot<int>{morning, noon,
 // evening, free}. Iteration visits the four slots in that order.
 template <typename T>
-struct PerSlot {
-  std::array<T, kSlotCount> values{};
-
-  T& operator[](int slot) { return values[Index(slot)]; }
-  const T& operator[](int slot) const { return values[Index(slot)]; }
-  auto begin() { return values.begin(); }
-  auto end() { return values.end(); }
-  auto begin() const { return values.begin(); }
-  auto end() const { return values.end(); }
-  friend bool operator==(const PerSlot&, const PerSlot&) = default;
-
- private:
-  static std::size_t Index(int slot) {
-    Q_ASSERT(slot >= kFirstSlot && slot <= kLastSlot);
-    return static_cast<std::size_t>(slot - kFirstSlot);
-  }
-};
+using PerSlot = Numbered<T, kSlotCount>;
 
 // What a day record holds for a slot. The byte on disk is the code; a
 // damaged file may hold any other byte, which the enum can carry as well

@@ -86,20 +86,18 @@ void WebSearchPanel::BuildSiteButtons() {
     SetHoverHelp(button, caption + QStringLiteral("のサイトで設定したくすりを検索します。"));
     connect(button, &QPushButton::clicked, this, [this, k] { SearchSite(k); });
     button->show();
-    sites_[static_cast<size_t>(k)] = button;
+    sites_[k] = button;
   }
   // The keyboard reaches the site buttons in their order, before the options.
   QWidget* previous = sites_[1];
   for (int k = 2; k <= kSearchSiteCount; ++k) {
-    setTabOrder(previous, sites_[static_cast<size_t>(k)]);
-    previous = sites_[static_cast<size_t>(k)];
+    setTabOrder(previous, sites_[k]);
+    previous = sites_[k];
   }
   setTabOrder(previous, options_.front());
 }
 
-QPushButton* WebSearchPanel::SiteButton(int k) const {
-  return k >= 1 && k <= kSearchSiteCount ? sites_[static_cast<size_t>(k)] : nullptr;
-}
+QPushButton* WebSearchPanel::SiteButton(int k) const { return k >= 1 && k <= kSearchSiteCount ? sites_[k] : nullptr; }
 
 QString WebSearchPanel::Keyword() const {
   // The group's ids are the options' numbers, 1 to 4; -1 when none is chosen.

@@ -9,6 +9,9 @@
 #include <array>
 #include <functional>
 
+#include "core/numbered.h"
+#include "medicine_logic/web_search.h"
+
 class Shell;
 class QButtonGroup;
 class QLineEdit;
@@ -55,7 +58,7 @@ class WebSearchPanel : public QWidget {
   std::function<QString()> shown_name_;
   QWidget* site_column_;
   QPushButton* template_;
-  std::array<QPushButton*, 6> sites_{};  // 1..5
+  Numbered<QPushButton*, kSearchSiteCount> sites_{};
   std::array<QRadioButton*, 4> options_{};
   QButtonGroup* option_group_;
   QPushButton* clear_;

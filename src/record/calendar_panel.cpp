@@ -52,16 +52,16 @@ CalendarPanel::CalendarPanel(Clock& clock, Dialogs& dialogs, const HolidayTable&
   SetHoverHelp(this, QString());
 
   auto* years = new QHBoxLayout;
-  const char* year_captions[] = {"", "<", "本年", ">"};
-  const char* year_names[] = {"", "前年", "本年", "次年"};
-  const char* year_help[] = {"", "カレンダーの表示を前年にします", "カレンダーの表示を本年にします",
+  const char* year_captions[] = {"<", "本年", ">"};
+  const char* year_names[] = {"前年", "本年", "次年"};
+  const char* year_help[] = {"カレンダーの表示を前年にします", "カレンダーの表示を本年にします",
                              "カレンダーの表示を次年にします"};
   for (int i = 1; i <= 3; ++i) {
-    QPushButton* b = MakeButton(QString::fromUtf8(year_captions[i]), CalendarPanelNames::YearButton(i),
-                                QString::fromUtf8(year_names[i]), this);
-    SetHoverHelp(b, QString::fromUtf8(year_help[i]));
+    QPushButton* b = MakeButton(QString::fromUtf8(year_captions[i - 1]), CalendarPanelNames::YearButton(i),
+                                QString::fromUtf8(year_names[i - 1]), this);
+    SetHoverHelp(b, QString::fromUtf8(year_help[i - 1]));
     connect(b, &QPushButton::clicked, this, [this, i] { PressYearButton(i); });
-    year_buttons_[static_cast<size_t>(i)] = b;
+    year_buttons_[i] = b;
     years->addWidget(b);
   }
 
@@ -73,23 +73,23 @@ CalendarPanel::CalendarPanel(Clock& clock, Dialogs& dialogs, const HolidayTable&
     b->setMinimumWidth(Twips(420));
     SetHoverHelp(b, QStringLiteral("カレンダーの表示を ") + QString::number(i) + QStringLiteral("月にします"));
     connect(b, &QPushButton::clicked, this, [this, i] { PressMonthButton(i); });
-    month_buttons_[static_cast<size_t>(i)] = b;
+    month_buttons_[i] = b;
     months->addWidget(b, (i - 1) / 6, (i - 1) % 6);
   }
 
   auto* date_row = new QHBoxLayout;
-  const char* captions[] = {"", "年", "月", "日"};
-  const char* what[] = {"", "表示年", "表示月", "選択日"};
+  const char* captions[] = {"年", "月", "日"};
+  const char* what[] = {"表示年", "表示月", "選択日"};
   for (int i = 1; i <= 3; ++i) {
     auto* value = new QLabel(this);
     value->setObjectName(CalendarPanelNames::DateLabel(i));
     // The number is what a screen reader should say; what it is goes with it.
-    value->setAccessibleDescription(QString::fromUtf8(what[i]));
+    value->setAccessibleDescription(QString::fromUtf8(what[i - 1]));
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     value->setMinimumWidth(Twips(i == 1 ? 700 : 400));
     value->setFont(Sized(value->font(), 12, true));
-    date_labels_[static_cast<size_t>(i)] = value;
-    auto* caption = new QLabel(QString::fromUtf8(captions[i]), this);
+    date_labels_[i] = value;
+    auto* caption = new QLabel(QString::fromUtf8(captions[i - 1]), this);
     caption->setObjectName(CalendarPanelNames::DateCaption(i));
     date_row->addWidget(value);
     date_row->addWidget(caption);
@@ -224,8 +224,8 @@ void CalendarPanel::ClickCalendarDate(int row, int col) {
 
 void CalendarPanel::PressYearButton(int i) {
   if (i < 1 || i > 3) return;
-  for (int k = 1; k <= 3; ++k) SetButtonColour(year_buttons_[static_cast<size_t>(k)], kButtonColour);
-  SetButtonColour(year_buttons_[static_cast<size_t>(i)], kPressedColour);
+  for (int k = 1; k <= 3; ++k) SetButtonColour(year_buttons_[k], kButtonColour);
+  SetButtonColour(year_buttons_[i], kPressedColour);
   year_ = SteppedYear(i, year_, clock_.Today().year(), years_);
   ShowCalendarDate();
   暦表示();
@@ -241,7 +241,7 @@ void CalendarPanel::PressMonthButton(int i) {
 
 void CalendarPanel::MarkMonthButton(int month) {
   for (int k = 1; k <= 12; ++k) {
-    SetButtonColour(month_buttons_[static_cast<size_t>(k)], k == month ? kPressedColour : kButtonColour);
+    SetButtonColour(month_buttons_[k], k == month ? kPressedColour : kButtonColour);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <optional>
 
+#include "core/numbered.h"
 #include "record_logic/calendar.h"
 
 class Clock;
@@ -99,9 +100,9 @@ class CalendarPanel : public QWidget {
   // without one.
   std::array<int, 49> cell_days_{};
   Grid* grid_;
-  std::array<QLabel*, 4> date_labels_{};  // 1 year, 2 month, 3 day
-  std::array<QPushButton*, 4> year_buttons_{};
-  std::array<QPushButton*, 13> month_buttons_{};
+  Numbered<QLabel*, 3> date_labels_{};        // 1 year, 2 month, 3 day
+  Numbered<QPushButton*, 3> year_buttons_{};  // 1 前年, 2 本年, 3 次年
+  Numbered<QPushButton*, 12> month_buttons_{};
   QLabel* holiday_;
   QLineEdit* date_field_;
   QLineEdit* weekday_field_;

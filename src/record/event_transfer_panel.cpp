@@ -94,17 +94,17 @@ EventTransferPanel::EventTransferPanel(const Services& services, const QString& 
   SetLabelBackground(condition_, kConditionColour);
   SetHoverHelp(condition_, QStringLiteral("設定した転送条件を表示します。"));
 
-  const char* captions[] = {"", "毎週", "毎月", "毎年"};
-  const char* help[] = {"", "設定した日付以降の同一曜日にイベントを転送します。",
+  const char* captions[] = {"毎週", "毎月", "毎年"};
+  const char* help[] = {"設定した日付以降の同一曜日にイベントを転送します。",
                         "設定した日付以降の各月の同日にイベントを転送します。",
                         "設定した日付以降の同一月日にイベントを転送します。"};
   auto* buttons = new QHBoxLayout;
   for (int i = 1; i <= 3; ++i) {
-    auto* b = new QPushButton(QString::fromUtf8(captions[i]), this);
+    auto* b = new QPushButton(QString::fromUtf8(captions[i - 1]), this);
     b->setObjectName(EventTransferNames::ConditionButton(i));
-    SetHoverHelp(b, QString::fromUtf8(help[i]));
+    SetHoverHelp(b, QString::fromUtf8(help[i - 1]));
     connect(b, &QPushButton::clicked, this, [this, i] { SetTransferCondition(i); });
-    condition_buttons_[static_cast<size_t>(i)] = b;
+    condition_buttons_[i] = b;
     buttons->addWidget(b);
   }
   transfer_ = new QPushButton(QStringLiteral("保存"), this);

@@ -10,6 +10,7 @@
 #include <array>
 #include <vector>
 
+#include "core/numbered.h"
 #include "platform/services.h"
 #include "record_logic/events.h"
 
@@ -105,6 +106,6 @@ class EventTransferPanel : public QWidget {
   QLineEdit* anniversary_;
   QLineEdit* garbage_;
   QLabel* condition_;
-  std::array<QPushButton*, 4> condition_buttons_{};
+  Numbered<QPushButton*, 3> condition_buttons_{};
   QPushButton* transfer_;
 };

@@ -157,16 +157,16 @@ void RecordScreen::BuildTopControls() {
   SetHoverHelp(chime_, QStringLiteral("実績登録ボタンをクリックしたときのBeep音切替をします。"));
   connect(chime_, &QToolButton::clicked, this, &RecordScreen::ToggleChime);
 
-  const char* maxim_captions[] = {"", "格言の埋込入替", "格言の埋込追加"};
+  const char* maxim_captions[] = {"格言の埋込入替", "格言の埋込追加"};
   const char* maxim_help[] = {
-      "", "本日までの1行日記が空白と格言転送済みの場合にことわざ、サラリーマン川柳、格言などを入れ替えます。",
+      "本日までの1行日記が空白と格言転送済みの場合にことわざ、サラリーマン川柳、格言などを入れ替えます。",
       "本日までの1行日記が空白の場合にことわざ、サラリーマン川柳、格言などを転送します。"};
   for (int i = 1; i <= 2; ++i) {
-    QPushButton* b = MakeButton(QString::fromUtf8(maxim_captions[i]), RecordScreenNames::MaximButton(i), this);
-    SetHoverHelp(b, QString::fromUtf8(maxim_help[i]));
+    QPushButton* b = MakeButton(QString::fromUtf8(maxim_captions[i - 1]), RecordScreenNames::MaximButton(i), this);
+    SetHoverHelp(b, QString::fromUtf8(maxim_help[i - 1]));
     const MaximMode mode = i == 1 ? MaximMode::kReplace : MaximMode::kAdd;
     connect(b, &QPushButton::clicked, this, [this, mode] { TransferMaxims(mode); });
-    maxim_buttons_[static_cast<size_t>(i)] = b;
+    maxim_buttons_[i] = b;
   }
 
   range_caption_ = new QLabel(QStringLiteral("表示範囲"), this);
@@ -393,8 +393,8 @@ void RecordScreen::resizeEvent(QResizeEvent* event) {
     const int maxims_left = right - 2 * kMaximWidth - 60;
     next_alarm_->setGeometry(Twips(kLeft), row1, Twips(std::max(3000, maxims_left - 120 - kLeft)), Twips(420));
     for (int i = 1; i <= 2; ++i) {
-      maxim_buttons_[static_cast<size_t>(i)]->setGeometry(Twips(maxims_left + (i - 1) * (kMaximWidth + 60)), row1,
-                                                          Twips(kMaximWidth), Twips(380));
+      maxim_buttons_[i]->setGeometry(Twips(maxims_left + (i - 1) * (kMaximWidth + 60)), row1, Twips(kMaximWidth),
+                                     Twips(380));
     }
   } else {
     next_alarm_->setGeometry(Twips(kLeft), row1, Twips(9000), Twips(420));
@@ -419,8 +419,8 @@ void RecordScreen::resizeEvent(QResizeEvent* event) {
   if (!narrow) {
     const QPoint maxims = flow.Next(kMaximWidth, kTallButton, 240);
     for (int i = 1; i <= 2; ++i) {
-      maxim_buttons_[static_cast<size_t>(i)]->setGeometry(Twips(maxims.x()), Twips(maxims.y() + (i - 1) * 420),
-                                                          Twips(kMaximWidth), Twips(380));
+      maxim_buttons_[i]->setGeometry(Twips(maxims.x()), Twips(maxims.y() + (i - 1) * 420), Twips(kMaximWidth),
+                                     Twips(380));
     }
   }
   const int row3_twips = flow.Wraps() == 0 ? 1700 : flow.Bottom() + 120;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/app_paths.h"
+#include "core/numbered.h"
 #include "core/slots.h"
 #include "platform/services.h"
 #include "record_logic/maxims.h"
@@ -169,7 +170,7 @@ class RecordScreen : public QWidget {
   QPushButton* view_button_;
   QPushButton* popup_button_;
   QToolButton* chime_;
-  std::array<QPushButton*, 3> maxim_buttons_{};
+  Numbered<QPushButton*, 2> maxim_buttons_{};
 
   QFrame* grid_frame_;
   DayGrid* days_;

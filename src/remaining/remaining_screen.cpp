@@ -236,8 +236,8 @@ void RemainingScreen::BuildDateFields() {
     connect(box, &QLineEdit::textChanged, this, &RemainingScreen::OnDateFieldChanged);
     label->setBuddy(box);
     SetHoverHelp(box, FieldHelp(k));
-    labels_[static_cast<size_t>(k)] = label;
-    fields_[static_cast<size_t>(k)] = box;
+    labels_[k] = label;
+    fields_[k] = box;
   }
 }
 
@@ -309,7 +309,7 @@ void RemainingScreen::LayOutScreen() {
     place(b, at.x(), at.y() + top - kLabelTop, w, h);
   };
   for (int k = kCheckDay; k <= kIntervalWeeks; ++k) {
-    field(labels_[static_cast<size_t>(k)], fields_[static_cast<size_t>(k)], k == kIntervalWeeks ? 1300 : 1800, 150);
+    field(labels_[k], fields_[k], k == kIntervalWeeks ? 1300 : 1800, 150);
   }
   button(list_button_, 2300, 300, kFieldTop - 20, kFieldHeight + 40);
   button(calculate_, 1800, 150, kFieldTop - 20, kFieldHeight + 40);
@@ -434,7 +434,7 @@ void RemainingScreen::OpenRemainingScreen() {
   // The table is shown whole again, so the selector says so.
   hospital_->setCurrentIndex(-1);
   chosen_hospital_.reset();
-  for (int k = kCheckDay; k <= kVisitAfterNext; ++k) SetTextColour(labels_[static_cast<size_t>(k)], kBlack);
+  for (int k = kCheckDay; k <= kVisitAfterNext; ++k) SetTextColour(labels_[k], kBlack);
   SetBase(fields_[kIntervalWeeks], kIntervalColour);
   FillRemainingTable();
 }
@@ -566,18 +566,16 @@ void RemainingScreen::WriteBackRow(int row, int col) {
 
 DateFields RemainingScreen::Fields() const {
   DateFields fields;
-  for (int k = kCheckDay; k <= kIntervalWeeks; ++k)
-    fields[static_cast<size_t>(k)] = fields_[static_cast<size_t>(k)]->text();
+  for (int k = kCheckDay; k <= kIntervalWeeks; ++k) fields[k] = fields_[k]->text();
   return fields;
 }
 
 void RemainingScreen::SetFields(const DateFields& fields) {
-  for (int k = kCheckDay; k <= kIntervalWeeks; ++k)
-    fields_[static_cast<size_t>(k)]->setText(fields[static_cast<size_t>(k)]);
+  for (int k = kCheckDay; k <= kIntervalWeeks; ++k) fields_[k]->setText(fields[k]);
 }
 
 void RemainingScreen::PaintDateFields() {
-  for (int k = kCheckDay; k <= kVisitAfterNext; ++k) SetBase(fields_[static_cast<size_t>(k)], FieldColour(k));
+  for (int k = kCheckDay; k <= kVisitAfterNext; ++k) SetBase(fields_[k], FieldColour(k));
 }
 
 bool RemainingScreen::SaveConsultationDates() {
@@ -608,7 +606,7 @@ void RemainingScreen::ShowMessage(const QString& text, double seconds) {
 bool RemainingScreen::eventFilter(QObject* watched, QEvent* event) {
   int field = kNoField;
   for (int k = kCheckDay; k <= kIntervalWeeks; ++k)
-    if (watched == fields_[static_cast<size_t>(k)]) field = k;
+    if (watched == fields_[k]) field = k;
   if (field == kNoField) return QWidget::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -632,7 +630,7 @@ bool RemainingScreen::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       if (key == Qt::Key_Escape) {
-        fields_[static_cast<size_t>(field)]->clear();
+        fields_[field]->clear();
         return true;
       }
       break;
@@ -645,11 +643,11 @@ bool RemainingScreen::eventFilter(QObject* watched, QEvent* event) {
 void RemainingScreen::ClickDateField(int field) {
   if (field < kCheckDay || field > kIntervalWeeks) return;
   active_ = field;
-  for (int k = kCheckDay; k <= kVisitAfterNext; ++k) SetTextColour(labels_[static_cast<size_t>(k)], kBlack);
+  for (int k = kCheckDay; k <= kVisitAfterNext; ++k) SetTextColour(labels_[k], kBlack);
   if (field == kIntervalWeeks) return;
   ShowDateListPanel(true);
   panel_->Instruction()->setText(DateFieldLabel(field) + QStringLiteral("のセルをクリックしてください。"));
-  SetTextColour(labels_[static_cast<size_t>(field)], kRed);
+  SetTextColour(labels_[field], kRed);
   BuildDateList();
 }
 
@@ -704,7 +702,7 @@ void RemainingScreen::PickDate(int row) {
   if (field == kIntervalWeeks) return;
   const QString date = date_list_.rows[static_cast<size_t>(row - 1)].texts[kListDate];
   if (date.isEmpty()) return;
-  QLineEdit* box = fields_[static_cast<size_t>(field)];
+  QLineEdit* box = fields_[field];
   box->setText(date);
   SetBase(box, kLightCyan);
   WaitWithEvents(s_.waiter, 0.5);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/app_paths.h"
+#include "core/numbered.h"
 #include "platform/services.h"
 #include "remaining_logic/consultation_dates.h"
 #include "remaining_logic/date_list.h"
@@ -163,8 +164,8 @@ class RemainingScreen : public QWidget {
   // rows when the screen is narrow.
   int table_top_ = 1250;
 
-  std::array<QLabel*, kDateFieldCount + 1> labels_{};
-  std::array<QLineEdit*, kDateFieldCount + 1> fields_{};
+  Numbered<QLabel*, kDateFieldCount> labels_{};
+  Numbered<QLineEdit*, kDateFieldCount> fields_{};
   QLabel* hospital_label_;
   QComboBox* hospital_;
   QPushButton* calculate_;

@@ -70,7 +70,7 @@ bool ConsultationDatesExist(const QString& settings_dir) {
 
 FileError SaveConsultationDates(const QString& settings_dir, const DateFields& fields) {
   QByteArray content;
-  for (int k = kCheckDay; k <= kIntervalWeeks; ++k) content += FormatCsvLine({fields[static_cast<size_t>(k)]});
+  for (int k = kCheckDay; k <= kIntervalWeeks; ++k) content += FormatCsvLine({fields[k]});
   return WriteWholeFile(ConsultationDatesPath(settings_dir), content);
 }
 
@@ -96,7 +96,7 @@ DateEntry ApplyDateEntry(const DateFields& fields, int field, const QDate& today
     out.prompt_field = k;
     return out;
   };
-  const auto date_of = [&](int k) { return FieldDate(fields[static_cast<size_t>(k)], today); };
+  const auto date_of = [&](int k) { return FieldDate(fields[k], today); };
 
   switch (field) {
     case kCheckDay: {
@@ -114,7 +114,7 @@ DateEntry ApplyDateEntry(const DateFields& fields, int field, const QDate& today
       // The weeks between the two need both.
       const std::optional<QDate> theirs = date_of(other);
       if (!theirs) return refuse(other);
-      out.fields[static_cast<size_t>(field)] = DateFieldText(*own);
+      out.fields[field] = DateFieldText(*own);
       const QDate next = field == kNextVisit ? *own : *theirs;
       const QDate after = field == kNextVisit ? *theirs : *own;
       out.fields[kIntervalWeeks] = WeeksText(next.daysTo(after));

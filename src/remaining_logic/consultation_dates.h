@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/file_error.h"
+#include "core/numbered.h"
 #include "core/refill.h"
 
 enum DateField {
@@ -21,8 +22,8 @@ enum DateField {
 };
 inline constexpr int kDateFieldCount = 4;
 
-// The texts of the four fields, indexed 1..4 (index 0 unused).
-using DateFields = std::array<QString, kDateFieldCount + 1>;
+// The texts of the four fields, numbered as above.
+using DateFields = Numbered<QString, kDateFieldCount>;
 
 inline constexpr const char* kConsultationDatesFileName = "残薬確認日.csv";
 inline const QString kDatesReadPlace = QStringLiteral("残薬確認日読込");

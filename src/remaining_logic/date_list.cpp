@@ -40,14 +40,14 @@ int DateList::GridRowOf(const QDate& date) const {
 
 FileError BuildDateList(const DateFields& fields, int active, const QDate& today, DateList* list) {
   *list = DateList();
-  std::array<QDate, kVisitAfterNext + 1> dates;
+  Numbered<QDate, kVisitAfterNext> dates;
   for (int k = kCheckDay; k <= kVisitAfterNext; ++k) {
-    const std::optional<QDate> date = FieldDate(fields[static_cast<size_t>(k)], today);
+    const std::optional<QDate> date = FieldDate(fields[k], today);
     if (!date) {
-      return FileError(kErrorTypeMismatch, QStringLiteral("「%1」の「%2」は日付ではありません。")
-                                               .arg(DateFieldLabel(k), fields[static_cast<size_t>(k)]));
+      return FileError(kErrorTypeMismatch,
+                       QStringLiteral("「%1」の「%2」は日付ではありません。").arg(DateFieldLabel(k), fields[k]));
     }
-    dates[static_cast<size_t>(k)] = *date;
+    dates[k] = *date;
   }
   const QDate check = dates[kCheckDay], next = dates[kNextVisit], after = dates[kVisitAfterNext];
   const QDate earliest = std::min({check, next, after, kLatestEarliest});

@@ -22,14 +22,14 @@ constexpr double kMaxZeroDayOffset = 3000000;
 
 Prescription CalculatePrescription(const DateFields& fields, const std::vector<StockRow>& rows, const QDate& today) {
   Prescription out;
-  std::array<QDate, kVisitAfterNext + 1> dates;
+  Numbered<QDate, kVisitAfterNext> dates;
   for (int k = kCheckDay; k <= kVisitAfterNext; ++k) {
-    const std::optional<QDate> date = FieldDate(fields[static_cast<size_t>(k)], today);
+    const std::optional<QDate> date = FieldDate(fields[k], today);
     if (!date) {
       out.prompt_field = k;
       return out;
     }
-    dates[static_cast<size_t>(k)] = *date;
+    dates[k] = *date;
   }
   const QDate d1 = dates[kCheckDay], d2 = dates[kNextVisit], d3 = dates[kVisitAfterNext];
   if (d2 >= d3) {

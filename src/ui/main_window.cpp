@@ -22,9 +22,8 @@ struct ButtonPlace {
   int left;
   int width;
 };
-// Positions in twips inside the top bar.
-constexpr ButtonPlace kButtons[9] = {
-    {"", 0, 0},
+// Positions in twips inside the top bar, of buttons 1 to 8.
+constexpr std::array<ButtonPlace, 8> kButtons = {{
     {"お知らせタイマー", 3120, 1710},
     {"おくすり登録", 4890, 1710},
     {"残薬管理", 6660, 1710},
@@ -33,7 +32,8 @@ constexpr ButtonPlace kButtons[9] = {
     {"ユーザーヘルプ", 13290, 1710},
     {"最小化", 15060, 1350},
     {"終了", 16470, 1170},
-};
+}};
+const ButtonPlace& Place(int k) { return kButtons.at(static_cast<size_t>(k - 1)); }
 constexpr int kTop = 650, kHeight = 660, kRaisedTop = 600, kRaisedHeight = 900;
 constexpr int kBarHeight = 1620;
 constexpr int kLayoutWidth = 18000, kLayoutHeight = 11000;
@@ -131,7 +131,7 @@ MainWindow::MainWindow(Waiter& waiter, QWidget* parent) : QWidget(parent), waite
   version_->hide();
 
   for (int k = 1; k <= 8; ++k) {
-    auto* b = new QPushButton(QString::fromUtf8(kButtons[k].caption), bar_);
+    auto* b = new QPushButton(QString::fromUtf8(Place(k).caption), bar_);
     b->setObjectName(QStringLiteral("Command1_%1").arg(k));
     b->setMouseTracking(true);
     b->setFocusPolicy(Qt::TabFocus);
@@ -139,7 +139,7 @@ MainWindow::MainWindow(Waiter& waiter, QWidget* parent) : QWidget(parent), waite
     SetHoverHelp(b, MenuHoverText(k));
     // Alt+1 .. Alt+5 reach the five screens from anywhere in the window.
     if (k <= 5) b->setShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_0 + k)));
-    buttons_[static_cast<size_t>(k)] = b;
+    buttons_[static_cast<size_t>(k - 1)] = b;
     // Keyboard users press the focused button with space: same as a mouse down.
     // (mouse presses are taken in the event filter and never become clicks).
     connect(b, &QPushButton::clicked, this, [this, k] { Press(k); });
@@ -186,23 +186,24 @@ int MainWindow::LayOutBar(int width) {
   // Where each button's left end lies, in twips: as designed when the whole
   // design fits, otherwise packed from the left end and the right end.
   const int available = PixelsToTwips(width);
-  std::array<int, 9> left{};
-  const int design_right = kButtons[8].left + kButtons[8].width + kEdge;
+  std::array<int, 8> lefts{};
+  const auto left = [&lefts](int k) -> int& { return lefts.at(static_cast<size_t>(k - 1)); };
+  const int design_right = Place(8).left + Place(8).width + kEdge;
   int shift = 0;  // how far the menu row moves down for a second row
-  int hover_right = kButtons[8].left + kButtons[8].width - kEdge;
+  int hover_right = Place(8).left + Place(8).width - kEdge;
   if (available >= design_right) {
-    for (int k = 1; k <= 8; ++k) left[static_cast<size_t>(k)] = kButtons[k].left;
+    for (int k = 1; k <= 8; ++k) left(k) = Place(k).left;
   } else {
     int x = kNarrowLeft;
     for (int k = 1; k <= 5; ++k) {
-      left[static_cast<size_t>(k)] = x;
-      x += kButtons[k].width + kGap;
+      left(k) = x;
+      x += Place(k).width + kGap;
     }
     const int menu_right = x - kGap;
     int right = available - kEdge;
     for (int k = 8; k >= 6; --k) {
-      right -= kButtons[k].width;
-      left[static_cast<size_t>(k)] = right;
+      right -= Place(k).width;
+      left(k) = right;
       right -= kGap;
     }
     const int system_left = right + kGap;
@@ -214,7 +215,7 @@ int MainWindow::LayOutBar(int width) {
     const bool raised = k == raised_;
     const int top = k <= 5 ? (raised ? kRaisedTop : kTop) + shift : system_top;
     const int height = raised ? kRaisedHeight : kHeight;
-    Button(k)->setGeometry(Twips(left[static_cast<size_t>(k)]), Twips(top), Twips(kButtons[k].width), Twips(height));
+    Button(k)->setGeometry(Twips(left(k)), Twips(top), Twips(Place(k).width), Twips(height));
   }
   // The help line: one line above the buttons, two beside the system
   // buttons when they share its row.

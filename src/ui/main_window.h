@@ -39,7 +39,7 @@ class MainWindow : public QWidget {
   // The size the layout is designed for, in pixels.
   static QSize LayoutSize();
 
-  QPushButton* Button(int k) const { return buttons_.at(static_cast<size_t>(k)); }
+  QPushButton* Button(int k) const { return buttons_.at(static_cast<size_t>(k - 1)); }
   void SetButtonsEnabled(bool enabled);
   // The screen's menu button stands out above the others.
   void RaiseMenuButton(ScreenId screen);
@@ -87,7 +87,7 @@ class MainWindow : public QWidget {
   QLabel* hover_;
   QLabel* close_hint_;
   QLabel* version_;
-  std::array<QPushButton*, 9> buttons_{};  // index 0 unused
+  std::array<QPushButton*, 8> buttons_{};  // buttons 1 to 8
   std::vector<QWidget*> screens_;
   int raised_ = 0;  // the menu button standing out (1..5), 0 for none
   std::function<bool()> close_allowed_;
