@@ -42,8 +42,8 @@ const QString RemainingScreen::kListButtonHelp = QStringLiteral("カレンダー
 const QString RemainingScreen::kCalculateHelp = QStringLiteral(
     "入力された残薬数と日付から　残薬がゼロ日,必要数および残薬を引いた処方依頼数を計算します。（Alt+K）");
 const QString RemainingScreen::kHospitalHelp = QStringLiteral("処方した病院名を選択");
-const QString RemainingScreen::kReportHelp =
-    QStringLiteral("処方病院ごとにエクセル形式で表示画面を出力します。印刷時の装飾はエクセル側で対応してください。");
+const QString RemainingScreen::kReportHelp = QStringLiteral(
+    "処方病院ごとにエクセル形式で表示画面を出力します。印刷時の装飾はエクセル側で対応してください。（Alt+P）");
 
 namespace {
 
@@ -277,12 +277,18 @@ void RemainingScreen::BuildButtons() {
   report_->setIconSize(QSize(32, 32));
   SetHoverHelp(report_, kReportHelp);
   connect(report_, &QPushButton::clicked, this, &RemainingScreen::WriteReport);
+  // Alt+P (print) writes the report from anywhere on the screen.
+  auto* report_key = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_P), this);
+  connect(report_key, &QShortcut::activated, report_, &QPushButton::click);
 
   visit_report_ = new QPushButton(QStringLiteral("受診用レポート"), this);
   visit_report_->setObjectName(Names::kVisitReportButton);
   SetHoverHelp(visit_report_,
-               QStringLiteral("受診のときに医師や薬剤師に見せるレポートを作ります（PDFで保存・印刷）。"));
+               QStringLiteral("受診のときに医師や薬剤師に見せるレポートを作ります（PDFで保存・印刷）。（Alt+J）"));
   connect(visit_report_, &QPushButton::clicked, this, &RemainingScreen::VisitReportRequested);
+  // Alt+J (受診, じゅしん) makes the visit report.
+  auto* visit_key = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_J), this);
+  connect(visit_key, &QShortcut::activated, visit_report_, &QPushButton::click);
 }
 
 // ---------------------------------------------------------------- layout

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -25,14 +26,14 @@
 #include "ui/hover_help.h"
 #include "ui/twips.h"
 
-const QString SettingsScreen::kAllDataHelp = QStringLiteral("服薬実績、１行日記の全データを表示します。");
+const QString SettingsScreen::kAllDataHelp = QStringLiteral("服薬実績、１行日記の全データを表示します。（Alt+D）");
 const QString SettingsScreen::kStartupHelp =
     QStringLiteral("このアプリをPC起動時に自動的に実行するように設定および解除します。");
 const QString SettingsScreen::kRomajiHelp = QStringLiteral(
     "ヘボン式ローマ字綴方表を表示します。おくすりリストの検索時、濁音、半濁音、吃音に迷ったとき参照してください。");
 const QString SettingsScreen::kEditorHelp = QStringLiteral("記念日などのイベントを修正、登録できます。");
 const QString SettingsScreen::kExportHelp =
-    QStringLiteral("表示されている全データをエクセル形式のファイルに出力して表示します。");
+    QStringLiteral("表示されている全データをエクセル形式のファイルに出力して表示します。（Alt+E）");
 
 namespace {
 
@@ -106,6 +107,14 @@ SettingsScreen::SettingsScreen(const Services& services, AppPaths paths, Autosta
   connect(romaji_button_, &QPushButton::clicked, this, &SettingsScreen::OnRomajiButton);
   connect(startup_, &QPushButton::clicked, this, &SettingsScreen::OnStartupButton);
   connect(export_, &QPushButton::clicked, this, &SettingsScreen::ExportAllData);
+  // Alt+D (data) shows all data and Alt+E (Excel) exports what is shown, from
+  // anywhere on the screen; the export only while its button is there.
+  auto* all_data_key = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_D), this);
+  connect(all_data_key, &QShortcut::activated, all_data_, &QPushButton::click);
+  auto* export_key = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_E), this);
+  connect(export_key, &QShortcut::activated, this, [this] {
+    if (export_->isVisible()) export_->click();
+  });
 
   // The options scroll up and down where the screen is too low for them
   // (large text on a small screen); Tab brings the control it reaches into view.

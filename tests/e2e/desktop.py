@@ -120,6 +120,10 @@ class Window:
         self.desk.run(["import", "-window", str(self.wid), path])
         return path
 
+    def activate(self):
+        """Makes the window the active one, as a click on its title would."""
+        self.desk.run(["xdotool", "windowactivate", "--sync", str(self.wid)])
+
     def close(self):
         """The close box: a polite close request through the window manager."""
         self.desk.run(["wmctrl", "-i", "-c", hex(self.wid)])
@@ -727,6 +731,16 @@ def answer(root, text, button, seconds=10):
     check(buttons, "the message %r has no button %s" % (said, button))
     press(buttons[0])
     wait_for(lambda: gone(box), 10, "the message %r closed" % text)
+    return said
+
+
+def answer_by_key(desk, root, text, key, seconds=10):
+    """Answers the message box saying `text` with one key press, as a
+    keyboard user would; returns its whole text."""
+    box = dialog(root, text, seconds)
+    said = "\n".join(n.name for n in descendants(box) if n.getRoleName() == "label" and n.name)
+    desk.key(key)
+    wait_for(lambda: gone(box), 10, "the message %r closed by %s" % (text, key))
     return said
 
 

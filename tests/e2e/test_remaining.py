@@ -15,7 +15,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (MED, Desktop, answer, check, dialog, find, opened_by_stub, press, spreadsheet_stub, wait_for,  # noqa: E402
+from desktop import (MED, Desktop, answer_by_key, check, dialog, find, opened_by_stub, press, spreadsheet_stub, wait_for,  # noqa: E402
                      write_medicine)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -138,7 +138,9 @@ def main():
             wait_for(lambda: open(dates_file, "rb").read() == expected_dates, 10, "the dates saved")
             check(find(root, "日付入力リスト", None, showing=True) is not None, "no date list panel")
 
-            press(find(root, "処方数計算", "push button", showing=True))
+            # Calculation and report with the keyboard: Alt+K, Alt+P, Return.
+            find(root, "処方数計算", "push button", showing=True)
+            desk.key("alt+k")
             wait_for(lambda: cell_text(table, 1, 10) == EXPECTED[0][0], 10, "the calculation")
             for n, expected in enumerate(EXPECTED, start=1):
                 got = tuple(cell_text(table, n, c) for c in range(10, 15))
@@ -151,7 +153,7 @@ def main():
                 app.main_window().screenshot(os.path.join(shots, "remaining_calculated.png"))
 
             # The report: the next free number, handed to the spreadsheet program.
-            press(find(root, "帳票出力", "push button"))
+            desk.key("alt+p")
             report = os.path.join(exports, "全病院2024_05_15_002.xls")
             opened = wait_for(lambda: opened_by_stub(opened_log), 15, "the report handed to the spreadsheet program")
             check(opened == [report], "opened %r" % opened)
@@ -160,7 +162,7 @@ def main():
                 dialog(root, "エクセル形式のファイルに出力しました。")
                 time.sleep(0.5)
                 desk.screenshot(os.path.join(shots, "report_saved_message.png"))
-            said = answer(root, "エクセル形式のファイルに出力しました。", "閉じる")
+            said = answer_by_key(desk, root, "エクセル形式のファイルに出力しました。", "Return")
             check(report in said, "the message does not name the file: %r" % said)
             with open(os.path.join(exports, "全病院2024_05_15_001.xls"), "rb") as f:
                 check(f.read() == b"an earlier report", "the earlier report was touched")

@@ -25,7 +25,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (DAY, Desktop, Failure, Window, answer, check, extents, find, opened_by_stub, press,  # noqa: E402
+from desktop import (DAY, Desktop, Failure, Window, answer, answer_by_key, check, extents, find, opened_by_stub, press,  # noqa: E402
                      showing, spreadsheet_stub, wait_for)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -213,8 +213,15 @@ def main():
             wait_for(lambda: second_pid not in programs_running(program_path), 15, "the second start to end")
             check(first.running(), "the first program ended")
 
-            # ---- all data and its export
-            press(find(root, "全データ表示", "push button"))
+            # ---- all data and its export, with the keyboard alone: Alt+5,
+            # Alt+D, Alt+E, Y for はい and Return for 閉じる.
+            exports = os.path.join(first.data, "エクセル出力")
+            os.makedirs(exports)
+            workbook = os.path.join(exports, "全データ出力.xls")
+            with open(workbook, "wb") as f:
+                f.write(b"the previous export")
+            first.main_window().activate()
+            desk.key("alt+5", "alt+d")
             table = find(root, "全データ", "table", showing=True)
             with open(os.path.join(first.data, "Myイベント.dat"), "rb") as f:
                 days = f.read()
@@ -244,19 +251,14 @@ def main():
                 raise Failure("the top row of the list is %r, not 2024/05/12" % seen[-1:])
             keep_shot(desk, first.main_window, "settings_all_data.png")
 
-            export = find(root, "エクセル出力", "push button", showing=True)
-            exports = os.path.join(first.data, "エクセル出力")
-            os.makedirs(exports)
-            workbook = os.path.join(exports, "全データ出力.xls")
-            with open(workbook, "wb") as f:
-                f.write(b"the previous export")
-            desk.click(export)
-            said = answer(root, "現在表示されているデータをエクセル形式で出力し表示します。", "はい")
+            find(root, "エクセル出力", "push button", showing=True)
+            desk.key("alt+e")
+            said = answer_by_key(desk, root, "現在表示されているデータをエクセル形式で出力し表示します。", "y")
             check("実行しますか?" in said and "「全データ出力.xls」は新しい内容に置き換わります" in said,
                   "the export question: %r" % said)
             opened = wait_for(lambda: opened_by_stub(opened_log), 20, "the workbook handed to the spreadsheet program")
             check(opened == [workbook], "opened %r" % opened)
-            said = answer(root, "エクセル形式のファイルに出力しました。", "閉じる")
+            said = answer_by_key(desk, root, "エクセル形式のファイルに出力しました。", "Return")
             check(workbook in said, "the message does not name the file: %r" % said)
             out = subprocess.run(["/usr/bin/python3", READ_XLS, workbook], capture_output=True, check=True)
             sheet = json.loads(out.stdout.decode("utf-8"))

@@ -814,9 +814,10 @@ class RemainingScreenTest : public QObject {
     QCOMPARE(probe.Over(f.Panel()), QStringLiteral("この画面移動できます。"));
     QCOMPARE(probe.Over(f.Control<QLabel>(RemainingScreen::Names::kHospitalCaption)),
              QStringLiteral("処方した病院名を選択"));
-    QCOMPARE(probe.Over(f.ReportButton()),
-             QStringLiteral(
-                 "処方病院ごとにエクセル形式で表示画面を出力します。印刷時の装飾はエクセル側で対応してください。"));
+    QCOMPARE(
+        probe.Over(f.ReportButton()),
+        QStringLiteral(
+            "処方病院ごとにエクセル形式で表示画面を出力します。印刷時の装飾はエクセル側で対応してください。（Alt+P）"));
     QCOMPARE(probe.Over(f.Field(1)), QStringLiteral("残薬数を数えた日を入力します。"));
     QCOMPARE(probe.Over(f.Caption(1)), QString());
     QCOMPARE(probe.Over(f.Field(1)), QStringLiteral("残薬数を数えた日を入力します。"));
@@ -850,6 +851,14 @@ class RemainingScreenTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(f.screen.get()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::AltModifier);
     QCOMPARE(f.Table()->Text(1, 10), QStringLiteral("2024/05/11"));
+    // Alt+P writes the report, Alt+J asks for the visit report.
+    QVERIFY(f.shell.opened.isEmpty());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+    QCOMPARE(f.shell.opened.size(), 1);
+    QVERIFY(f.shell.opened[0].endsWith(QStringLiteral(".xls")));
+    QSignalSpy visit(f.screen.get(), &RemainingScreen::VisitReportRequested);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_J, Qt::AltModifier);
+    QCOMPARE(visit.size(), 1);
   }
 };
 

@@ -332,7 +332,7 @@ class SettingsScreenTest : public QObject {
     Fixture f;
     HoverProbe hover;
     f.AllDataButton()->click();
-    QCOMPARE(hover.Over(f.AllDataButton()), QStringLiteral("服薬実績、１行日記の全データを表示します。"));
+    QCOMPARE(hover.Over(f.AllDataButton()), QStringLiteral("服薬実績、１行日記の全データを表示します。（Alt+D）"));
     QCOMPARE(hover.Over(f.StartupButton()),
              QStringLiteral("このアプリをPC起動時に自動的に実行するように設定および解除します。"));
     QCOMPARE(hover.Over(f.RomajiButton()),
@@ -598,6 +598,23 @@ class SettingsScreenTest : public QObject {
     QCOMPARE(QDir(f.data.Paths().ExportDir()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("全データ出力.xls")});
     QVERIFY(f.NothingUnscripted());
+  }
+
+  // Alt+D shows all data and Alt+E exports it, from anywhere on the screen;
+  // Alt+E does nothing while there is nothing shown to export.
+  void KeysShowAndExport() {
+    Fixture f;
+    f.screen->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.screen.get()));
+    f.StartupButton()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+    QVERIFY(f.dialogs.shown.empty());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+    QVERIFY(f.AllDataGrid()->isVisible());
+    f.dialogs.next_answers = {true};
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+    QVERIFY(QFileInfo::exists(f.ExportPath()));
+    QCOMPARE(f.shell.opened, QStringList{f.ExportPath()});
   }
 
   void ExportAnsweredNoWritesNothing() {
