@@ -700,6 +700,51 @@ class ApplicationTest : public QObject {
     QCOMPARE(saved.CountMorning, QString("1"));
   }
 
+  // A screen reader hears of the focus only on what is shown: a save on the
+  // details, units written back and a calculation and report on 残薬管理
+  // move the focus onto no control of a hidden screen or grid.
+  void FocusStaysOnShownControls() {
+    QCOMPARE(f_->app.StartUp(), Application::StartResult::kStarted);
+    QWidget* window = f_->app.Window()->window();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QStringList hidden_focus;
+    QObject::connect(qApp, &QApplication::focusChanged, window, [&hidden_focus](QWidget*, QWidget* now) {
+      if (now != nullptr && !now->isVisible()) hidden_focus << now->objectName();
+    });
+    const auto focus_shown = [] {
+      QWidget* now = QApplication::focusWidget();
+      return now == nullptr || now->isVisible();
+    };
+
+    MedicineListScreen* meds = f_->app.Medicines();
+    QTest::mousePress(f_->app.Window()->Button(2), Qt::LeftButton);
+    meds->ShowView(MedicineView::kDetails);
+    DetailsOf(meds)->SelectCountRow(1);
+    DetailsOf(meds)->PickUnits(QStringLiteral("   1"));
+    auto* save = Control<QPushButton>(meds, DetailPanel::Names::kSaveButton);
+    save->setFocus();
+    QTest::keyClick(save, Qt::Key_Space);
+    QVERIFY(focus_shown());
+    QCOMPARE(hidden_focus, QStringList());
+
+    QTest::mousePress(f_->app.Window()->Button(3), Qt::LeftButton);
+    RemainingScreen* remaining = f_->app.Remaining();
+    remaining->Table()->SetText(1, 2, QStringLiteral("2"));
+    remaining->WriteBackRow(1, 2);
+    QVERIFY(focus_shown());
+    remaining->DateFieldBox(2)->setText(QStringLiteral("2024/05/29"));
+    remaining->DateFieldBox(3)->setText(QStringLiteral("2024/06/26"));
+    for (const char* name : {RemainingScreen::Names::kCalculateButton, RemainingScreen::Names::kReportButton}) {
+      auto* button = Control<QPushButton>(remaining, name);
+      button->setFocus();
+      QTest::keyClick(button, Qt::Key_Space);
+      QVERIFY(focus_shown());
+    }
+    QCOMPARE(f_->shell.opened.size(), 1);
+    QCOMPARE(hidden_focus, QStringList());
+  }
+
   // Start-up asks whether the program starts with the computer, so the
   // settings screen's button says so; menu button 5 shows that screen with
   // the event editor on it, whose saves still reach the record screen.
