@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Large text on ordinary screens (Xvfb + openbox + the accessibility bus):
-150 % on 1366 x 768 and 200 % on 1920 x 1080. On every screen and view, and
-in the popup, every control the accessibility bus reports as showing lies
-inside the screen by its extents (a control inside a panel that scrolls up
+"""Text sizes on ordinary screens (Xvfb + openbox + the accessibility bus):
+100 % and 150 % on 1366 x 768, 200 % on 1920 x 1080. On every screen and
+view, and in the popup, every control the accessibility bus reports as
+showing lies inside the screen by its extents (a control inside a panel that scrolls up
 and down lies inside that panel's part of the screen, and Tab scrolls it
 into view), and none lies over another; the positions are those drawn, so
 a magnifier can follow the focus. The text size box is reached with the
@@ -264,7 +264,7 @@ def main():
         width, height, percent = (int(a) for a in sys.argv[2:5])
         return in_work_folder(lambda work: one_size(binary, work, width, height, percent))
     failed = False
-    for args in (["1366", "768", "150"], ["1920", "1080", "200"], ["switch"]):
+    for args in (["1366", "768", "100"], ["1366", "768", "150"], ["1920", "1080", "200"], ["switch"]):
         code = subprocess.call([sys.executable, os.path.abspath(__file__), binary] + args)
         print("%s: %s" % (" ".join(args), "ok" if code == 0 else "FAILED"))
         failed = failed or code != 0
