@@ -30,6 +30,8 @@ void LayOutLabelGrid(Grid* grid, const QStringList& labels, int label_twips, int
     grid->SetAlignment(r, 1, Qt::AlignCenter);
   }
   grid->SetEditable(false);
+  // The labels name the values' rows for a screen reader.
+  grid->SetRowLabelCol(0);
   // Room for every row and both columns without scroll bars.
   const int frame = 4;
   grid->setFixedSize(Twips(label_twips + value_twips) + frame,

@@ -1000,3 +1000,5 @@ void Grid::SetAccessibleCaption(const QString& caption) {
   setAccessibleName(caption);
   view_->setAccessibleName(caption);
 }
+
+void Grid::SetRowLabelCol(int col) { model_->SetRowLabelCol(col); }

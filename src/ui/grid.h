@@ -136,6 +136,9 @@ class Grid : public QWidget {
 
   // The name assistive technology reads for the grid.
   void SetAccessibleCaption(const QString& caption);
+  // A body column whose texts name their rows for assistive technology (a
+  // screen reader says "朝数 1", not "1"); -1 (the default): none.
+  void SetRowLabelCol(int col);
 
   const GridModel* Model() const { return model_; }
 

@@ -420,6 +420,8 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     for (int c = 0; c < FixedColsInTable(); ++c) {
       if (!ColHidden(c) && IsCell(row, c) && !At(row, c).text.isEmpty()) parts.append(ForDisplay(At(row, c).text));
     }
+    if (row_label_col_ >= FixedColsInTable() && IsCell(row, row_label_col_) && !At(row, row_label_col_).text.isEmpty())
+      parts.append(ForDisplay(At(row, row_label_col_).text));
   }
   parts.removeDuplicates();  // merged header cells repeat their text
   return parts.join(QLatin1Char(' '));

@@ -71,6 +71,9 @@ class GridModel : public QAbstractTableModel {
   // The fixed rows and columns that exist in the table now.
   int FixedRowsInTable() const { return std::min(fixed_rows_, rows_); }
   int FixedColsInTable() const { return std::min(fixed_cols_, cols_); }
+  // A body column whose text names its row for assistive technology, as a
+  // fixed column would (a label column drawn like the values); -1: none.
+  void SetRowLabelCol(int col) { row_label_col_ = col; }
   bool IsCell(int row, int col) const { return row >= 0 && row < rows_ && col >= 0 && col < cols_; }
   bool IsFixed(int row, int col) const { return row < FixedRowsInTable() || col < FixedColsInTable(); }
 
@@ -181,6 +184,7 @@ class GridModel : public QAbstractTableModel {
   int cols_ = 0;
   int fixed_rows_ = 0;
   int fixed_cols_ = 0;
+  int row_label_col_ = -1;
   std::vector<GridCell> cells_;
   std::vector<uint8_t> row_hidden_;
   std::vector<int> row_height_twips_;  // -1: default

@@ -346,6 +346,16 @@ void GridTest::HiddenRowsAndColumns() {
   for (int c = 0; c < table->columnCount(); ++c) headers << table->columnDescription(c);
   QCOMPARE(headers, (QStringList{Label(0, 0), Label(0, 2), Label(0, 3), Label(0, 4)}));
   QCOMPARE(table->cellAt(0, 1)->text(QAccessible::Name), Label(1, 2));
+  // A label column drawn like the values names their rows all the same.
+  const auto row_header = [&](int row) {
+    QStringList texts;
+    for (QAccessibleInterface* h : table->cellAt(row, 1)->tableCellInterface()->rowHeaderCells())
+      texts << h->text(QAccessible::Name);
+    return texts.join(QLatin1Char('|'));
+  };
+  QCOMPARE(row_header(0), QString());
+  grid->SetRowLabelCol(0);
+  QCOMPARE(row_header(0), Label(1, 0));
 
   // Top row skips hidden rows; a click lands on the data row, not the view row.
   grid->SetTopRow(5);
