@@ -138,6 +138,11 @@ def set_morning_unit_and_save(desk, root, program):
     open_view(root, "おくすり詳細登録", "おくすり詳細登録")
     choose_in_list(desk, root, CHOSEN)
     counts = find(root, "服薬数", "table", showing=True)
+    # A screen reader hears a value with its label: the label names the row.
+    morning = row_with(counts, 0, "朝数")
+    header = counts.queryTable().getRowHeader(morning)
+    check(header is not None and header.name == "朝数",
+          "the morning count's row is named %r" % (header.name if header is not None else None))
     desk.click(grid_cell(counts, "朝数"))
     units = find(root, "服薬数の選択", "list", showing=True)
     desk.click(find(units, "   1", "list item"))
