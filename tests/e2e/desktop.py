@@ -120,9 +120,14 @@ class Window:
         self.desk.run(["import", "-window", str(self.wid), path])
         return path
 
-    def activate(self):
-        """Makes the window the active one, as a click on its title would."""
-        self.desk.run(["xdotool", "windowactivate", "--sync", str(self.wid)])
+    def activate(self, seconds=10):
+        """Makes the window the active one, as the user's click on its title
+        would; asked again until the window manager has done it (a window
+        that has just come up by itself takes no focus for a moment)."""
+        def active():
+            self.desk.run(["xdotool", "windowactivate", str(self.wid)], check=False)
+            return self.desk.run(["xdotool", "getactivewindow"], check=False).strip() == str(self.wid)
+        wait_for(active, seconds, "window %d active" % self.wid, step=0.3)
 
     def close(self):
         """The close box: a polite close request through the window manager."""

@@ -71,7 +71,7 @@ def dose_falls_due(desk, binary, folder):
     find(alert, "朝時間 実績入力待ち", None)
 
     # The keyboard alone: Tab to 朝時間 飲んだ, Return.
-    desk.run(["xdotool", "windowactivate", "--sync", str(popup.wid)], check=False)
+    popup.activate()
     for _ in range(20):
         node = focused(alert)
         if node is not None and node.name == "朝時間 飲んだ":
@@ -159,7 +159,7 @@ def typing_elsewhere(desk, binary, folder):
 
     # The user comes to it: the focus is on the due slot's 飲んだ, and a key
     # a moment later answers.
-    desk.run(["xdotool", "windowactivate", "--sync", str(popup.wid)], check=False)
+    popup.activate()
     alert = find(root, "服薬タイマー", "alert")
     wait_for(lambda: (focused(alert) is not None and focused(alert).name == "朝時間 飲んだ"), 10,
              "the focus on 朝時間 飲んだ")
