@@ -349,8 +349,12 @@ void GridTest::HiddenRowsAndColumns() {
   // A label column drawn like the values names their rows all the same.
   const auto row_header = [&](int row) {
     QStringList texts;
-    for (QAccessibleInterface* h : table->cellAt(row, 1)->tableCellInterface()->rowHeaderCells())
+    // The header cells are made afresh for the caller, who lets them go.
+    for (QAccessibleInterface* h : table->cellAt(row, 1)->tableCellInterface()->rowHeaderCells()) {
+      const QAccessible::Id id = QAccessible::registerAccessibleInterface(h);
       texts << h->text(QAccessible::Name);
+      QAccessible::deleteAccessibleInterface(id);
+    }
     return texts.join(QLatin1Char('|'));
   };
   QCOMPARE(row_header(0), QString());
