@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "medicine/detail_panel.h"
 
 #include <QButtonGroup>
@@ -15,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/messages.h"
 #include "core/text_rules.h"
@@ -100,8 +99,8 @@ DetailPanel::DetailPanel(const Services& services, const AppPaths& paths, QWidge
   SetHoverHelp(this, QString());
 
   // The detail grid, with "URL起動" beside the web address row.
-  detail_box_ = new QWidget(this);
-  QWidget* detail_box = detail_box_;
+  auto* detail_box = new QWidget(this);
+  detail_box_ = detail_box;
   detail_box->setObjectName(Names::kDetailGridBox);
   detail_grid_ = new Grid(detail_box);
   detail_grid_->setObjectName(Names::kDetailGrid);

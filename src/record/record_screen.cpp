@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 
@@ -137,8 +136,7 @@ void RecordScreen::BuildTopControls() {
   connect(today_button_, &QPushButton::clicked, this, &RecordScreen::ShowToday);
   // Alt+H (本日, ほんじつ): today's first waiting dose becomes the current
   // cell from anywhere on the screen, so F1..F5 answer it at once.
-  auto* today_key = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_H), this);
-  connect(today_key, &QShortcut::activated, this, &RecordScreen::ShowToday);
+  AddPressKey(this, today_button_, QKeySequence(Qt::ALT | Qt::Key_H));
 
   view_button_ = MakeButton(RecordViewCaption(), RecordScreenNames::kViewSwitch, this);
   SetHoverHelp(view_button_, QStringLiteral("服薬実績の登録画面と記念日、ゴミ収集日の登録表示を切り替えます。"));

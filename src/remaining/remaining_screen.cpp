@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QShortcut>
 
 #include <algorithm>
 
@@ -29,6 +28,7 @@
 #include "remaining_logic/remaining_table.h"
 #include "report_logic/spreadsheet_export.h"
 #include "ui/colours.h"
+#include "ui/desktop.h"
 #include "ui/flow.h"
 #include "ui/fonts.h"
 #include "ui/grid.h"
@@ -251,8 +251,7 @@ void RemainingScreen::BuildButtons() {
   calculate_->setObjectName(Names::kCalculateButton);
   SetHoverHelp(calculate_, kCalculateHelp);
   // Alt+K (計算, けいさん) calculates from anywhere on the screen.
-  auto* calculate_key = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_K), this);
-  connect(calculate_key, &QShortcut::activated, calculate_, &QPushButton::click);
+  AddPressKey(this, calculate_, QKeySequence(Qt::ALT | Qt::Key_K));
   connect(calculate_, &QPushButton::clicked, this, &RemainingScreen::CalculatePrescription);
 
   hospital_label_ = new QLabel(QStringLiteral("処方病院名"), this);
@@ -278,8 +277,7 @@ void RemainingScreen::BuildButtons() {
   SetHoverHelp(report_, kReportHelp);
   connect(report_, &QPushButton::clicked, this, &RemainingScreen::WriteReport);
   // Alt+P (print) writes the report from anywhere on the screen.
-  auto* report_key = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_P), this);
-  connect(report_key, &QShortcut::activated, report_, &QPushButton::click);
+  AddPressKey(this, report_, QKeySequence(Qt::ALT | Qt::Key_P));
 
   visit_report_ = new QPushButton(QStringLiteral("受診用レポート"), this);
   visit_report_->setObjectName(Names::kVisitReportButton);
@@ -287,8 +285,7 @@ void RemainingScreen::BuildButtons() {
                QStringLiteral("受診のときに医師や薬剤師に見せるレポートを作ります（PDFで保存・印刷）。（Alt+J）"));
   connect(visit_report_, &QPushButton::clicked, this, &RemainingScreen::VisitReportRequested);
   // Alt+J (受診, じゅしん) makes the visit report.
-  auto* visit_key = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_J), this);
-  connect(visit_key, &QShortcut::activated, visit_report_, &QPushButton::click);
+  AddPressKey(this, visit_report_, QKeySequence(Qt::ALT | Qt::Key_J));
 }
 
 // ---------------------------------------------------------------- layout

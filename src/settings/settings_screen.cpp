@@ -6,7 +6,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -109,12 +108,8 @@ SettingsScreen::SettingsScreen(const Services& services, AppPaths paths, Autosta
   connect(export_, &QPushButton::clicked, this, &SettingsScreen::ExportAllData);
   // Alt+D (data) shows all data and Alt+E (Excel) exports what is shown, from
   // anywhere on the screen; the export only while its button is there.
-  auto* all_data_key = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_D), this);
-  connect(all_data_key, &QShortcut::activated, all_data_, &QPushButton::click);
-  auto* export_key = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_E), this);
-  connect(export_key, &QShortcut::activated, this, [this] {
-    if (export_->isVisible()) export_->click();
-  });
+  AddPressKey(this, all_data_, QKeySequence(Qt::ALT | Qt::Key_D));
+  AddPressKey(this, export_, QKeySequence(Qt::ALT | Qt::Key_E));
 
   // The options scroll up and down where the screen is too low for them
   // (large text on a small screen); Tab brings the control it reaches into view.

@@ -141,6 +141,14 @@ void AddFindShortcut(QWidget* screen, QLineEdit* box) {
   });
 }
 
+void AddPressKey(QWidget* screen, QAbstractButton* button, const QKeySequence& keys) {
+  // Like the Find key, each screen answers for its own buttons.
+  auto* key = new QShortcut(keys, screen);
+  QObject::connect(key, &QShortcut::activated, button, [button] {
+    if (button->isVisible()) button->click();
+  });
+}
+
 void UseClearFocusStyle() {
   QStyle* base = QStyleFactory::create(QStringLiteral("Fusion"));
   QApplication::setStyle(new ClearFocusStyle(base));

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QPainter>
 
+class QAbstractButton;
+class QKeySequence;
 class QLineEdit;
 class QWidget;
 
@@ -46,6 +48,10 @@ void AskForAttention(QWidget* window);
 // Ctrl+F (the desktop's Find key) takes the keyboard to `box` and selects
 // what it holds, while `screen` is shown.
 void AddFindShortcut(QWidget* screen, QLineEdit* box);
+
+// A key (Alt+K, say) that presses `button` from anywhere on `screen`, while
+// the screen and the button are shown; the button's hover help names it.
+void AddPressKey(QWidget* screen, QAbstractButton* button, const QKeySequence& keys);
 
 // A style whose keyboard focus mark is a clear 2-pixel frame, not the
 // faint dotted line older eyes miss. Applied to the whole program.

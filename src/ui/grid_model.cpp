@@ -405,8 +405,8 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
   return true;
 }
 
-// The fixed cells as header texts, for assistive technology; the screen shows
-// them through the Grid's own painting.
+// The fixed cells (and a row label column) as header texts, for assistive
+// technology; the screen shows them through the Grid's own painting.
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return QVariant();
   QStringList parts;
@@ -417,11 +417,11 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     }
   } else {
     const int row = DataRow(section);
-    for (int c = 0; c < FixedColsInTable(); ++c) {
+    const auto add = [&](int c) {
       if (!ColHidden(c) && IsCell(row, c) && !At(row, c).text.isEmpty()) parts.append(ForDisplay(At(row, c).text));
-    }
-    if (row_label_col_ >= FixedColsInTable() && IsCell(row, row_label_col_) && !At(row, row_label_col_).text.isEmpty())
-      parts.append(ForDisplay(At(row, row_label_col_).text));
+    };
+    for (int c = 0; c < FixedColsInTable(); ++c) add(c);
+    if (row_label_col_ >= FixedColsInTable()) add(row_label_col_);
   }
   parts.removeDuplicates();  // merged header cells repeat their text
   return parts.join(QLatin1Char(' '));
